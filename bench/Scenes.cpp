@@ -1,0 +1,253 @@
+#include "Scenes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+namespace bench {
+
+namespace {
+
+const char* const kContextName = "haloDeckContext1";
+const int kFillOrder[8] = {2, 0, 4, 6, 1, 3, 5, 7};
+const char* const kShapes[8] = {"sphere", "cone", "cube", "torus",
+                                "plane", "cylinder", "disc", "prism"};
+
+Icon shapeIcon(const std::string& menu, int slot) {
+  Icon icon;
+  icon.name = menu + "Icon" + std::to_string(slot);
+  icon.command = std::string("OVKBench_Run ") + kShapes[slot];
+  icon.label = std::string("Make a ") + kShapes[slot];
+  if (slot == 3) icon.docTag = std::string("OVKBench_Options ") + kShapes[slot];
+  return icon;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The ring's windows, overlays, globals and procedures, all windows off screen.
+std::string ringScript() {
+  std::string s;
+  for (int i = 0; i < 8; ++i) {
+    const std::string n = std::to_string(i);
+    s += "window -tlc -50 0 -wh 34 44 OVK_ContainerWindow" + n + ";\n";
+    s += "columnLayout OVK_Container" + n + "Column;\n";
+    s += "picture -vis 0 OVK_Container" + n + "OptionBoxIcon;\n";
+    s += "picture -vis 0 OVK_Container" + n + "SubMenuIcon;\n";
+  }
+  s +=
+      "window -tlc -50 0 -wh 40 50 OVKActiveWindow;\n"
+      "columnLayout;\n"
+      "iconTextButton -vis 0 OVKOptionActiveButton;\n"
+      "window -tlc -50 0 -wh 60 20 InfoTextWindow;\n"
+      "columnLayout;\n"
+      "iconTextButton InfoTextWindowTextButton;\n"
+      "window -tlc -50 0 -wh 40 44 OVKEditWheelWindow;\n"
+      "columnLayout;\n"
+      "symbolCheckBox OVKEditButton;\n"
+      "symbolCheckBox OVKLinkButton;\n"
+      "symbolCheckBox OVKQuitButton;\n"
+      "optionVar -fv OVKOptionBoxDelayRelease 0.5;\n"
+      // The tool returns to itself, so that every release runs the whole restore.
+      "global string $gHD_Ctx = \"haloDeckContext1\";\n"
+      "global string $gBeforeOVKMTool = \"haloDeckContext1\";\n"
+      "global string $gOVKMCurrentMenu = \"\";\n"
+      "global string $gOVKCurrentIcon[];\n"
+      "global int $gOVKBenchRuns = 0;\n"
+      "global proc OVKBench_Run(string $what) { global int $gOVKBenchRuns; $gOVKBenchRuns++; }\n"
+      "global proc OVKBench_Options(string $what) { global int $gOVKBenchRuns; "
+      "$gOVKBenchRuns++; }\n"
+      "global proc popUpEditMarkingMenu(string $menu) {}\n"
+      "global proc OVK_LinkMenu(string $menu) {}\n";
+  return s;
+}
+
+std::string menuScript(const Menu& menu) {
+  std::string s;
+  std::string entries;
+  for (size_t slot = 0; slot < menu.slots.size(); ++slot) {
+    const Icon& icon = menu.slots[slot];
+    entries += (slot ? ", " : "") + quoted(icon.name);
+    if (icon.name.empty()) continue;
+    s += "setParent OVK_Container" + std::to_string(slot) + "Column;\n";
+    s += "iconTextButton -vis 0 -c " + quoted(icon.command) + " -dtg " + quoted(icon.docTag) +
+         " -l " + quoted(icon.label) + " " + icon.name + ";\n";
+  }
+  s += "global string $gOVK_" + menu.name + "[];\n";
+  s += "$gOVK_" + menu.name + " = {" + entries + "};\n";
+  return s;
+}
+
+}  // namespace
+
+World mainMenu(int filled) {
+  Menu menu{"main", std::vector<Icon>(8)};
+  for (int k = 0; k < filled && k < 8; ++k) {
+    const int slot = kFillOrder[k];
+    menu.slots[slot] = shapeIcon("main", slot);
+  }
+  World world;
+  world.menus.push_back(menu);
+  return world;
+}
+
+World subMenuPair() {
+  Menu main{"main", std::vector<Icon>(8)};
+  Menu sub{"sub", std::vector<Icon>(8)};
+  for (int slot = 0; slot < 8; ++slot) {
+    main.slots[slot] = shapeIcon("main", slot);
+    sub.slots[slot] = shapeIcon("sub", slot);
+  }
+  main.slots[2].command = "PopupSubMenu_sub";
+  main.slots[2].opensSubMenu = true;
+  sub.slots[6].command = "PopupSubMenu_main";
+  sub.slots[6].opensSubMenu = true;
+  World world;
+  world.menus.push_back(main);
+  world.menus.push_back(sub);
+  return world;
+}
+
+// ---- null host
+
+NullScene::NullScene(const World& world) {
+  host.answerDouble("optionVar -q OVKOptionBoxDelayRelease", 0.5);
+  host.answerInt("$fakeInt = ( `currentCtx` == $gHD_Ctx ) ", 1);
+  bool subMenuMarker[8] = {};
+  for (const Menu& menu : world.menus) {
+    std::vector<std::string> names;
+    for (size_t slot = 0; slot < menu.slots.size(); ++slot) {
+      const Icon& icon = menu.slots[slot];
+      names.push_back(icon.name);
+      if (icon.name.empty()) continue;
+      host.answerString("iconTextButton -q -c " + icon.name, icon.command);
+      host.answerString("control -q -dtg " + icon.name, icon.docTag);
+      host.answerString("iconTextButton -q -l " + icon.name, icon.label);
+      if (icon.opensSubMenu) subMenuMarker[slot] = true;
+    }
+    host.answerStrings("string $fakeStringArray[] =$gOVK_" + menu.name, names);
+    host.answerStrings("$gOVKCurrentIcon = $gOVK_" + menu.name, names);
+  }
+  for (int slot = 0; slot < 8; ++slot) {
+    host.answerInt("picture -q -vis OVK_Container" + std::to_string(slot) + "SubMenuIcon",
+                   subMenuMarker[slot] ? 1 : 0);
+  }
+  host.leftDown = true;
+  ctx = std::make_unique<HaloDeckContext>();
+  ctx->setLeftMenu(world.leftMenu.c_str());
+  ctx->setMiddleMenu(world.leftMenu.c_str());
+}
+
+NullScene::~NullScene() { ctx.reset(); }
+
+void NullScene::at(int x, int y, double time) {
+  host.cursorX = x;
+  host.cursorY = y;
+  host.clock = time;
+}
+
+void NullScene::press(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doPress(event);
+}
+void NullScene::drag(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doDrag(event);
+}
+void NullScene::hold(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doHold(event);
+}
+void NullScene::release(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doRelease(event);
+}
+
+void NullScene::setCursorPath(const CursorPath& path) {
+  host.cursorPath = path;
+  if (!path.empty()) {
+    host.cursorX = path.back().first;
+    host.cursorY = path.back().second;
+  }
+}
+
+void NullScene::restartCursorPath(double time, double step) {
+  host.cursorRead = 0;
+  host.clock = time;
+  host.clockStep = step;
+}
+
+// ---- simulated host
+
+SimScene::SimScene(const World& world) {
+  std::string script = ringScript();
+  for (const Menu& menu : world.menus) script += menuScript(menu);
+  const halodeck::mel::Outcome outcome = sim.run(script);
+  if (!outcome.ok) {
+    std::fprintf(stderr, "bench: the menu script failed at line %d: %s\n", outcome.line,
+                 outcome.message.c_str());
+    std::abort();
+  }
+  ctx = std::make_unique<HaloDeckContext>();
+  sim.addContext(kContextName, ctx.get());
+  sim.setTool(kContextName);
+  ctx->setLeftMenu(world.leftMenu.c_str());
+  ctx->setMiddleMenu(world.leftMenu.c_str());
+  sim.desktop().setButton(halodeck::sim::Button::Left, true);
+  forget();
+}
+
+SimScene::~SimScene() {
+  sim.removeContext(kContextName);
+  ctx.reset();
+}
+
+void SimScene::at(int x, int y, double time) {
+  sim.desktop().setCursor(x, y);
+  sim.desktop().setTime(time, 0.0);
+}
+
+void SimScene::press(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doPress(event);
+}
+void SimScene::drag(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doDrag(event);
+}
+void SimScene::hold(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doHold(event);
+}
+void SimScene::release(int x, int y, double time) {
+  at(x, y, time);
+  ctx->doRelease(event);
+}
+
+void SimScene::setCursorPath(const CursorPath& path) { path_ = path; }
+
+void SimScene::restartCursorPath(double time, double step) {
+  sim.desktop().scriptCursor(std::deque<std::pair<int, int>>(path_.begin(), path_.end()));
+  sim.desktop().setTime(time, step);
+}
+
+long long SimScene::commandsTraced() {
+  long long n = 0;
+  for (const halodeck::sim::TraceEntry& e : sim.trace().entries())
+    if (e.op == "exec") ++n;
+  return n;
+}
+
+void SimScene::forget() {
+  sim.trace().clear();
+  sim.ui().recentCommands.clear();
+  sim.mel().clearOutput();
+}
+
+}  // namespace bench

@@ -1,0 +1,25 @@
+// The haloDeckContext command: makes a radial-menu context, edits its menus, delay
+// and icon, starts the polling loop, and queries the settings back.
+#pragma once
+
+#include <maya/MPxContextCommand.h>
+#include <maya/MStatus.h>
+
+class HaloDeckContext;
+
+class HaloDeckContextCmd : public MPxContextCommand {
+ public:
+  HaloDeckContextCmd();
+  ~HaloDeckContextCmd() override;
+
+  MStatus doEditFlags() override;
+  MStatus doQueryFlags() override;
+  MPxContext* makeObj() override;
+  MStatus appendSyntax() override;
+
+  static void* creator();
+
+  // The context this object's makeObj made; not owned. Null before makeObj and
+  // when the allocation failed.
+  HaloDeckContext* context;
+};

@@ -1,0 +1,60 @@
+// Construction, set-up and the settings of the context.
+#include <maya/MCursor.h>
+#include <maya/MToolsInfo.h>
+
+#include "HaloDeckContext.h"
+#include "host/HostMel.h"
+
+namespace {
+// Far enough in the past that no quick release after a sub-menu entry is seen
+// before the first entry.
+const double kLongAgo = -1.0e30;
+}  // namespace
+
+HaloDeckContext::HaloDeckContext()
+    : dragArmed(0),
+      buttonDown(0),
+      wheelShown(0),
+      hoverSlot(-1),  // matches no slot: the first hold always records its slot
+      lastMoveTime(0.0),
+      pressTime(0.0),
+      menuEnterTime(kLongAgo),
+      optionBoxDelay(0.0),  // kept when the option variable cannot be read
+      optionArmed(0.0),
+      editWheelMode(0.0),
+      loopCursorX(0),
+      loopCursorY(0),
+      lastPopupSlot(0),
+      centerX(0),
+      centerY(0),
+      wheelRadius(0) {
+  setTitleString("OVK Tool");
+  HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay);
+  wheelRadius = 60;
+  setCursor(MCursor::crossHairCursor);
+  setImage("Tesk/OVK/OVKCtxIcon.bmp", MPxContext::kImage1);
+}
+
+HaloDeckContext::~HaloDeckContext() {}
+
+void HaloDeckContext::toolOnSetup(MEvent&) { setHelpString(""); }
+
+void HaloDeckContext::setOptionBoxDelay(double delay) { optionBoxDelay = delay; }
+
+double HaloDeckContext::getOptionBoxDelay() const { return optionBoxDelay; }
+
+void HaloDeckContext::setLeftMenu(const MString& name) {
+  leftMenu = name;
+  MToolsInfo::setDirtyFlag(*this);
+}
+
+MString HaloDeckContext::getLeftMenu() const { return leftMenu; }
+
+void HaloDeckContext::setMiddleMenu(const MString& name) {
+  middleMenu = name;
+  MToolsInfo::setDirtyFlag(*this);
+}
+
+MString HaloDeckContext::getMiddleMenu() const { return middleMenu; }
+
+void HaloDeckContext::sourceMelCode() {}

@@ -1,0 +1,78 @@
+// Pointer geometry: the cursor position, the pointer's distance and slot around the
+// ring centre, and the ring positions of the eight slot windows.
+#include <maya/MQuaternion.h>
+#include <maya/MVector.h>
+
+#include <cmath>
+
+#include "HaloDeckContext.h"
+#include "MelText.h"
+#include "host/HostDesktop.h"
+
+namespace {
+
+// Slot of a pointer in the centre's own pixel column, where the rotation from the
+// reference vector is not determined by the two vectors: straight up is slot 0,
+// straight down slot 4, and the centre itself slot 0 (its distance 0 is below every
+// threshold at which a slot is acted on).
+const int kSlotUp = 0;
+const int kSlotDown = 4;
+const int kSlotAtCentre = 0;
+
+// The sector arithmetic: the bearing shifted by 3.5335 - 3.15 and wrapped at 6.3,
+// then divided into sectors 0.785 wide (1.2738853503184713 is the double nearest
+// to 1 / 0.785); a ninth, partial sector folds back onto slot 0.
+const double kHalfTurn = 3.15;
+const double kShift = 3.5335;
+const double kWrap = 6.3;
+const double kSectorsPerRadian = 1.2738853503184713;
+
+// The layout's start angle and step (radians), and the window anchor offsets.
+const double kLayoutStart = -1.5708;
+const double kLayoutStep = 0.785375;
+const double kAnchorLeft = 15.0;
+const double kAnchorUp = 20.0;
+
+}  // namespace
+
+void HaloDeckContext::readCursor(int& x, int& y) { HaloDeckHost::cursorPosition(x, y); }
+
+void HaloDeckContext::measurePointer(double& distance, int& slot) {
+  int x = 0;
+  int y = 0;
+  readCursor(x, y);
+  const MVector centre(static_cast<double>(centerX), static_cast<double>(centerY), 0.0);
+  const MVector pointer(static_cast<double>(x), static_cast<double>(y), 0.0);
+  const MVector offset = pointer - centre;
+  distance = offset.length();
+
+  if (offset.x == 0.0) {
+    slot = offset.y < 0.0 ? kSlotUp : (offset.y > 0.0 ? kSlotDown : kSlotAtCentre);
+    return;
+  }
+
+  // The rotation that turns the downward reference onto the offset: its angle is
+  // the angle between them, its axis says on which side of the centre the pointer is.
+  const MVector down(0.0, 1.0, 0.0);
+  const MQuaternion turn(down, offset);
+  MVector axis;
+  double theta = 0.0;
+  turn.getAxisAngle(axis, theta);
+
+  const double v = std::fmod(std::fabs((1.0 - axis.z) * kHalfTurn - theta) + kShift, kWrap);
+  const double raw = std::floor(v * kSectorsPerRadian);
+  // raw lies in 0 to 8 for every finite rotation; 8, and anything a broken
+  // rotation could give (NaN included), is slot 0.
+  slot = (raw >= 0.0 && raw < 8.0) ? static_cast<int>(raw) : 0;
+}
+
+void HaloDeckContext::layoutWheel() {
+  const double r = static_cast<double>(wheelRadius);
+  double a = kLayoutStart;
+  for (int slot = 0; slot < 8; ++slot) {
+    const int left = HaloDeckText::truncateToInt(r * std::cos(a) + centerX - kAnchorLeft);
+    const int top = HaloDeckText::truncateToInt(r * std::sin(a) + centerY - kAnchorUp);
+    placeSlotWindow(slot, left, top);
+    a += kLayoutStep;
+  }
+}

@@ -1,0 +1,51 @@
+// The polling loop behind the -startLoop flag: waits for a mouse button, then drives
+// the pointer handlers from the cursor until that button is released.
+#include "HaloDeckContext.h"
+#include "host/HostDesktop.h"
+#include "host/HostMel.h"
+
+namespace {
+
+const int kPassLimit = 1000;
+const int kNoButton = 0;
+const int kLeftButton = 1;
+const int kMiddleButton = 2;
+
+}  // namespace
+
+void HaloDeckContext::runStartLoop() {
+  int button = kNoButton;
+  int released = 0;
+  MEvent event;
+
+  for (int pass = 0; pass < kPassLimit;) {
+    if (HaloDeckHost::leftButtonPressed()) button = kLeftButton;
+    if (HaloDeckHost::middleButtonPressed()) button = kMiddleButton;
+    ++pass;
+    if (button != kNoButton) break;
+  }
+
+  readCursor(loopCursorX, loopCursorY);
+  // The first tracking pass compares with the position read for the press.
+  int previousX = loopCursorX;
+  int previousY = loopCursorY;
+  doPress(event);
+
+  for (int pass = 0; pass < kPassLimit;) {
+    readCursor(loopCursorX, loopCursorY);
+    const bool moved = previousX != loopCursorX || previousY != loopCursorY;
+    readCursor(previousX, previousY);
+    if (moved) {
+      doDrag(event);
+    } else {
+      doHold(event);
+    }
+    if (button == kLeftButton && !HaloDeckHost::leftButtonPressed()) released = 1;
+    if (button == kMiddleButton && !HaloDeckHost::middleButtonPressed()) released = 1;
+    ++pass;
+    if (released == 1) break;
+  }
+
+  HaloDeckHost::showInfo("doRelease\n");
+  doRelease(event);
+}

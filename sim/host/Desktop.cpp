@@ -1,0 +1,59 @@
+#include "host/Desktop.h"
+
+namespace halodeck::sim {
+
+void Desktop::setTime(double t, double step) {
+  time_ = t;
+  step_ = step;
+}
+
+double Desktop::readTime() {
+  const double now = time_;
+  time_ += step_;
+  return now;
+}
+
+void Desktop::setCursor(int x, int y) {
+  x_ = x;
+  y_ = y;
+  cursorScript_.clear();
+}
+
+void Desktop::scriptCursor(std::deque<std::pair<int, int>> positions) {
+  cursorScript_ = std::move(positions);
+}
+
+std::pair<int, int> Desktop::readCursor() {
+  if (!cursorScript_.empty()) {
+    x_ = cursorScript_.front().first;
+    y_ = cursorScript_.front().second;
+    cursorScript_.pop_front();
+  }
+  return {x_, y_};
+}
+
+void Desktop::setButton(Button b, bool down) {
+  ButtonState& s = state(b);
+  s.down = down;
+  s.script.clear();
+}
+
+void Desktop::scriptButton(Button b, std::deque<bool> values) {
+  ButtonState& s = state(b);
+  s.script = std::move(values);
+}
+
+bool Desktop::readButtonState(Button b) { return state(b).down; }
+
+bool Desktop::readButtonAsync(Button b) {
+  ButtonState& s = state(b);
+  if (s.script.empty()) return s.down;
+  const bool value = s.script.front();
+  s.script.pop_front();
+  if (s.script.empty()) s.down = value;
+  return value;
+}
+
+bool Desktop::buttonDown(Button b) const { return state(b).down; }
+
+}  // namespace halodeck::sim

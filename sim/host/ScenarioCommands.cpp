@@ -1,0 +1,146 @@
+// The sim* commands through which a scenario drives the simulated desktop and
+// delivers pointer events to the current tool.
+#include <maya/MEvent.h>
+#include <maya/MPxContext.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+#include "host/Simulator.h"
+
+namespace halodeck::sim {
+
+using mel::Arg;
+using mel::Invocation;
+using mel::MelError;
+using mel::Value;
+
+namespace {
+
+std::vector<Value> values(const Invocation& inv) {
+  std::vector<Value> out;
+  for (const Arg& a : inv.args) {
+    if (a.isFlag) throw MelError{inv.name + ": unexpected flag \"-" + a.text + "\""};
+    out.push_back(a.value);
+  }
+  return out;
+}
+
+std::vector<Value> valuesBetween(const Invocation& inv, size_t least, size_t most) {
+  std::vector<Value> v = values(inv);
+  if (v.size() < least || v.size() > most) {
+    std::string expected = least == most ? std::to_string(least)
+                                         : std::to_string(least) + " to " + std::to_string(most);
+    throw MelError{inv.name + ": expected " + expected + " arguments, got " +
+                   std::to_string(v.size())};
+  }
+  return v;
+}
+
+double number(const Invocation& inv, const Value& v, const char* what) {
+  if (v.isNumber()) return v.asFloat();
+  const std::string text = v.asString();
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(d))
+    throw MelError{inv.name + ": " + what + " must be a number, got \"" + text + "\""};
+  return d;
+}
+
+int pixel(const Invocation& inv, const Value& v, const char* what) {
+  const double d = number(inv, v, what);
+  if (d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
+      d > std::numeric_limits<int>::max())
+    throw MelError{inv.name + ": " + what + " must be a whole number of pixels"};
+  return int(d);
+}
+
+Button buttonNamed(const Invocation& inv, const Value& v) {
+  const std::string name = v.asString();
+  if (name == "left") return Button::Left;
+  if (name == "middle") return Button::Middle;
+  throw MelError{inv.name + ": button must be left or middle, got \"" + name + "\""};
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+}  // namespace
+
+void Simulator::defineScenarioCommands() {
+  mel_->defineCommand("simTime", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 1, 2);
+    const double t = number(inv, v[0], "the time");
+    const double step = v.size() > 1 ? number(inv, v[1], "the step") : 0.0;
+    desktop_.setTime(t, step);
+    return Value();
+  });
+  mel_->defineCommand("simCursor", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 2, 2);
+    desktop_.setCursor(pixel(inv, v[0], "x"), pixel(inv, v[1], "y"));
+    return Value();
+  });
+  mel_->defineCommand("simCursorScript", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 1, 1);
+    const std::vector<std::string> w = words(v[0].asString());
+    if (w.size() % 2 != 0)
+      throw MelError{inv.name + ": positions come in pairs \"X Y\"; got " +
+                     std::to_string(w.size()) + " numbers"};
+    std::deque<std::pair<int, int>> positions;
+    for (size_t i = 0; i < w.size(); i += 2)
+      positions.emplace_back(pixel(inv, Value::makeString(w[i]), "x"),
+                             pixel(inv, Value::makeString(w[i + 1]), "y"));
+    desktop_.scriptCursor(std::move(positions));
+    return Value();
+  });
+  mel_->defineCommand("simButton", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 2, 2);
+    const int state = pixel(inv, v[1], "the state");
+    if (state != 0 && state != 1) throw MelError{inv.name + ": the state must be 0 or 1"};
+    desktop_.setButton(buttonNamed(inv, v[0]), state == 1);
+    return Value();
+  });
+  mel_->defineCommand("simButtonScript", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 2, 2);
+    std::deque<bool> states;
+    for (const std::string& w : words(v[1].asString())) {
+      if (w != "0" && w != "1")
+        throw MelError{inv.name + ": button states must be 0 or 1, got \"" + w + "\""};
+      states.push_back(w == "1");
+    }
+    desktop_.scriptButton(buttonNamed(inv, v[0]), std::move(states));
+    return Value();
+  });
+  mel_->defineCommand("simEvent", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 1, 1);
+    const std::string kind = v[0].asString();
+    MPxContext* tool = currentContext();
+    if (!tool)
+      throw MelError{inv.name + ": the current tool \"" + currentTool_ +
+                     "\" has no pointer handlers"};
+    MEvent event;
+    if (kind == "press") {
+      tool->doPress(event);
+    } else if (kind == "drag") {
+      tool->doDrag(event);
+    } else if (kind == "hold") {
+      tool->doHold(event);
+    } else if (kind == "release") {
+      tool->doRelease(event);
+    } else {
+      throw MelError{inv.name + ": event must be press, drag, hold or release, got \"" + kind +
+                     "\""};
+    }
+    return Value();
+  });
+}
+
+}  // namespace halodeck::sim

@@ -1,0 +1,219 @@
+#include "host/Simulator.h"
+
+#include <maya/MEvent.h>
+#include <maya/MPxContext.h>
+
+#include "host/ContextCommands.h"
+#include "host/PluginLoader.h"
+
+namespace halodeck::sim {
+
+using mel::Arg;
+using mel::Invocation;
+using mel::MelError;
+using mel::Value;
+
+namespace {
+
+const char* const kBuiltinTools[] = {"selectSuperContext", "moveSuperContext",
+                                     "rotateSuperContext", "scaleSuperContext"};
+
+MelReply replyOf(const Value& v) {
+  MelReply r;
+  switch (v.type) {
+    case mel::Type::Void: r.kind = MelReply::None; break;
+    case mel::Type::Int: r.kind = MelReply::Int; r.intValue = v.i; break;
+    case mel::Type::Float: r.kind = MelReply::Double; r.doubleValue = v.f; break;
+    case mel::Type::String: r.kind = MelReply::String; r.text = v.s; break;
+    case mel::Type::IntArray: r.kind = MelReply::IntArray; r.ints = v.ia; break;
+    case mel::Type::FloatArray: r.kind = MelReply::DoubleArray; r.doubles = v.fa; break;
+    case mel::Type::StringArray: r.kind = MelReply::StringArray; r.strings = v.sa; break;
+  }
+  return r;
+}
+
+}  // namespace
+
+Simulator::Simulator() : mel_(std::make_unique<mel::Interpreter>(ui_)) {
+  contextCommands_ = std::make_unique<ContextCommands>(*this);
+  plugins_ = std::make_unique<PluginLoader>(*this);
+  defineHostCommands();
+  defineScenarioCommands();
+  previousBackend_ = hostBackend();
+  setHostBackend(this);
+}
+
+Simulator::~Simulator() {
+  // Modules go first: their contexts and commands live in their code.
+  plugins_->unloadAll();
+  contextCommands_.reset();
+  if (hostBackend() == this) setHostBackend(previousBackend_);
+}
+
+mel::Outcome Simulator::run(std::string_view source) { return mel_->run(source); }
+
+// ---- tools
+
+void Simulator::addContext(const std::string& name, MPxContext* context) {
+  contexts_[name] = context;
+}
+
+void Simulator::removeContext(const std::string& name) {
+  auto it = contexts_.find(name);
+  if (it == contexts_.end()) return;
+  if (currentTool_ == name) {
+    it->second->toolOffCleanup();
+    currentTool_ = kBuiltinTools[0];
+  }
+  contexts_.erase(it);
+}
+
+MPxContext* Simulator::context(const std::string& name) const {
+  auto it = contexts_.find(name);
+  return it == contexts_.end() ? nullptr : it->second;
+}
+
+bool Simulator::isTool(const std::string& name) const {
+  for (const char* builtin : kBuiltinTools)
+    if (name == builtin) return true;
+  return contexts_.count(name) != 0;
+}
+
+MPxContext* Simulator::currentContext() const { return context(currentTool_); }
+
+void Simulator::setTool(const std::string& name) {
+  if (!isTool(name)) throw MelError{"setToolTo: no tool context named \"" + name + "\""};
+  if (MPxContext* leaving = currentContext()) leaving->toolOffCleanup();
+  currentTool_ = name;
+  if (MPxContext* entering = currentContext()) {
+    MEvent event;
+    entering->toolOnSetup(event);
+  }
+}
+
+// ---- host backend
+
+bool Simulator::executeCommand(const std::string& command, bool display, bool undo,
+                               bool wantResult, MelReply& reply) {
+  TraceEntry entry;
+  entry.op = "exec";
+  entry.text = command;
+  entry.display = display ? 1 : 0;
+  entry.undo = undo ? 1 : 0;
+  trace_.add(entry);
+  if (undo) undo_.push_back(command);
+  if (display) mel_->write(command + "\n");
+  const mel::Outcome outcome = mel_->run(command);
+  if (!outcome.ok) return false;
+  if (wantResult) reply = replyOf(outcome.value);
+  return true;
+}
+
+void Simulator::notice(const HostNotice& n) {
+  TraceEntry entry;
+  switch (n.op) {
+    case HostNotice::Info:
+      entry.op = "info";
+      mel_->write(n.text.size() && n.text.back() == '\n' ? n.text : n.text + "\n");
+      break;
+    case HostNotice::Warning:
+      entry.op = "warning";
+      mel_->write("// Warning: " + n.text + "\n");
+      break;
+    case HostNotice::Error:
+      entry.op = "error";
+      mel_->write("// Error: " + n.text + "\n");
+      break;
+    case HostNotice::Dirty: entry.op = "dirty"; break;
+    case HostNotice::Title: entry.op = "title"; break;
+    case HostNotice::Help: entry.op = "help"; break;
+    case HostNotice::Image: entry.op = "image"; entry.index = n.index; break;
+    case HostNotice::Cursor: entry.op = "cursor"; break;
+    case HostNotice::Result:
+      entry.op = "result";
+      entry.numeric = n.numeric;
+      entry.number = n.number;
+      break;
+  }
+  if (entry.op != "dirty") entry.text = n.text;
+  trace_.add(entry);
+}
+
+MStatus Simulator::registerContextCommand(const std::string& name,
+                                          ContextCommandCreator creator) {
+  TraceEntry entry;
+  entry.op = "register";
+  entry.text = name;
+  trace_.add(entry);
+  return contextCommands_->add(name, creator);
+}
+
+MStatus Simulator::deregisterContextCommand(const std::string& name) {
+  TraceEntry entry;
+  entry.op = "deregister";
+  entry.text = name;
+  trace_.add(entry);
+  return contextCommands_->remove(name);
+}
+
+void Simulator::cursorPosition(int& x, int& y) {
+  const auto [cx, cy] = desktop_.readCursor();
+  x = cx;
+  y = cy;
+}
+
+bool Simulator::buttonDown(int virtualKey) {
+  if (virtualKey == kVirtualKeyLeftButton) return desktop_.readButtonState(Button::Left);
+  if (virtualKey == kVirtualKeyMiddleButton) return desktop_.readButtonState(Button::Middle);
+  return false;
+}
+
+bool Simulator::buttonPressed(int virtualKey) {
+  if (virtualKey == kVirtualKeyLeftButton) return desktop_.readButtonAsync(Button::Left);
+  if (virtualKey == kVirtualKeyMiddleButton) return desktop_.readButtonAsync(Button::Middle);
+  return false;
+}
+
+// ---- MEL commands of the host
+
+namespace {
+
+void expectArgs(const Invocation& inv, size_t count) {
+  size_t values = 0;
+  for (const Arg& a : inv.args) {
+    if (a.isFlag) throw MelError{inv.name + ": unexpected flag \"-" + a.text + "\""};
+    ++values;
+  }
+  if (values != count)
+    throw MelError{inv.name + ": expected " + std::to_string(count) + " argument" +
+                   (count == 1 ? "" : "s") + ", got " + std::to_string(values)};
+}
+
+}  // namespace
+
+void Simulator::defineHostCommands() {
+  mel_->defineCommand("timerX", [this](Invocation& inv) {
+    expectArgs(inv, 0);
+    return Value::makeFloat(desktop_.readTime());
+  });
+  mel_->defineCommand("currentCtx", [this](Invocation& inv) {
+    expectArgs(inv, 0);
+    return Value::makeString(currentTool_);
+  });
+  mel_->defineCommand("setToolTo", [this](Invocation& inv) {
+    expectArgs(inv, 1);
+    setTool(inv.args[0].value.asString());
+    return Value();
+  });
+  mel_->defineCommand("loadPlugin", [this](Invocation& inv) {
+    expectArgs(inv, 1);
+    return Value::makeStringArray({plugins_->load(inv.args[0].value.asString())});
+  });
+  mel_->defineCommand("unloadPlugin", [this](Invocation& inv) {
+    expectArgs(inv, 1);
+    plugins_->unload(inv.args[0].value.asString());
+    return Value();
+  });
+}
+
+}  // namespace halodeck::sim

@@ -1,0 +1,90 @@
+// The simulated host: a MEL interpreter with its UI model, the desktop, the tools,
+// loaded plug-ins and the trace of every plug-in call. Constructing a Simulator
+// installs it as the host that the SDK stand-in serves; destroying it gives that
+// role back to the one installed before.
+#pragma once
+
+#include <halodeck/HostBackend.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Desktop.h"
+#include "host/Trace.h"
+#include "mel/Interpreter.h"
+
+class MPxContext;
+
+namespace halodeck::sim {
+
+class ContextCommands;
+class PluginLoader;
+
+class Simulator : public HostBackend {
+ public:
+  Simulator();
+  ~Simulator() override;
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Runs MEL as the scenario's own statements (the interpreter's top level).
+  mel::Outcome run(std::string_view source);
+
+  mel::Interpreter& mel() { return *mel_; }
+  mel::UiModel& ui() { return ui_; }
+  Desktop& desktop() { return desktop_; }
+  Trace& trace() { return trace_; }
+  const Trace& trace() const { return trace_; }
+  const std::string& output() const { return mel_->output(); }
+  // Commands run through the host with undo on, in order.
+  const std::vector<std::string>& undoRecord() const { return undo_; }
+
+  // Tools: the built-in tools, and contexts made by context commands or handed in
+  // by a test (not owned then).
+  void addContext(const std::string& name, MPxContext* context);
+  void removeContext(const std::string& name);
+  MPxContext* context(const std::string& name) const;
+  bool isTool(const std::string& name) const;
+  const std::string& currentTool() const { return currentTool_; }
+  MPxContext* currentContext() const;
+  // setToolTo: cleans up the tool left and sets up the one made current.
+  void setTool(const std::string& name);  // throws mel::MelError for an unknown tool
+
+  // Plug-ins: "haloDeckContext" (or any name without a path) resolves to this path.
+  void setDefaultPluginPath(const std::string& path) { defaultPluginPath_ = path; }
+  const std::string& defaultPluginPath() const { return defaultPluginPath_; }
+  PluginLoader& plugins() { return *plugins_; }
+  ContextCommands& contextCommands() { return *contextCommands_; }
+
+  // HostBackend
+  bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
+                      MelReply& reply) override;
+  void notice(const HostNotice& notice) override;
+  MStatus registerContextCommand(const std::string& name,
+                                 ContextCommandCreator creator) override;
+  MStatus deregisterContextCommand(const std::string& name) override;
+  void cursorPosition(int& x, int& y) override;
+  bool buttonDown(int virtualKey) override;
+  bool buttonPressed(int virtualKey) override;
+
+ private:
+  void defineHostCommands();
+  void defineScenarioCommands();
+
+  mel::UiModel ui_;
+  std::unique_ptr<mel::Interpreter> mel_;
+  Desktop desktop_;
+  Trace trace_;
+  std::vector<std::string> undo_;
+  std::map<std::string, MPxContext*> contexts_;
+  std::string currentTool_ = "selectSuperContext";
+  std::string defaultPluginPath_;
+  std::unique_ptr<ContextCommands> contextCommands_;
+  std::unique_ptr<PluginLoader> plugins_;
+  HostBackend* previousBackend_ = nullptr;  // restored when this one goes
+};
+
+}  // namespace halodeck::sim

@@ -1,0 +1,70 @@
+// Syntax tree of a parsed MEL source: one node type for statements and
+// expressions, kept simple so the evaluator can walk it with a switch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mel/Value.h"
+
+namespace halodeck::mel::detail {
+
+enum class Kind {
+  // expressions
+  IntLit,     // ival
+  FloatLit,   // fval
+  StrLit,     // text
+  Var,        // text = name without '$'
+  Index,      // text = variable name; kids[0] = index
+  ArrayLit,   // kids = elements
+  Unary,      // text = "-", "+" or "!"; kids[0]
+  Binary,     // text = operator; kids[0], kids[1]
+  Ternary,    // kids[0] ? kids[1] : kids[2]
+  Assign,     // text = "=", "+=", ...; kids[0] = Var/Index target, kids[1] = value
+  IncDec,     // text = "++"/"--"; flag = prefix; kids[0] = Var/Index target
+  Call,       // name(args): text = name; kids = argument expressions
+  Command,    // command form or back-quoted: text = name; kids = FlagArg/values
+  FlagArg,    // "-flag" in command form: text = flag name
+  // statements
+  Empty,
+  Block,      // kids = statements
+  ExprStmt,   // kids[0]
+  Decl,       // type, flag = global; kids = Declarator
+  Declarator, // text = name; flag = array; kids[0] = size or null, kids[1] = init or null
+  If,         // kids[0] cond, kids[1] then, kids[2] else or null
+  While,      // kids[0] cond, kids[1] body
+  DoWhile,    // kids[0] body, kids[1] cond
+  For,        // kids[0] init (Block of ExprStmt), kids[1] cond or null, kids[2] step, kids[3] body
+  ForIn,      // text = variable; kids[0] array expr, kids[1] body
+  Return,     // kids[0] value or null
+  Break,
+  Continue,
+  ProcDef,    // text = name; type = return type; flag = global;
+              // kids = parameter Declarators (type in Node::type), last kid = body Block
+};
+
+struct Node;
+using NodePtr = std::unique_ptr<Node>;
+
+struct Node {
+  Kind kind = Kind::Empty;
+  int line = 0;
+  int column = 0;
+  std::string text;
+  long long ival = 0;
+  double fval = 0.0;
+  Type type = Type::Void;
+  bool flag = false;
+  int depth = 1;  // height of this subtree, bounded by the parser
+  std::vector<NodePtr> kids;
+
+  const Node* kid(size_t k) const { return k < kids.size() ? kids[k].get() : nullptr; }
+};
+
+struct Program {
+  std::vector<NodePtr> statements;
+  int sourceId = 0;  // identifies the run() that parsed it
+};
+
+}  // namespace halodeck::mel::detail

@@ -1,0 +1,13 @@
+// Registration of the built-in commands into an Evaluator.
+#pragma once
+
+namespace halodeck::mel::detail {
+
+class Evaluator;
+
+// print, eval, evalDeferred, size, optionVar, string2MelString, addToRecentCommandQueue
+void addCoreCommands(Evaluator& ev);
+// window, showWindow, layouts, setParent, controls, control, deleteUI
+void addUiCommands(Evaluator& ev);
+
+}  // namespace halodeck::mel::detail

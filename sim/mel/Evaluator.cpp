@@ -1,0 +1,629 @@
+// Runs parsed MEL: statements, expressions, scopes, procedures and commands.
+#include "Evaluator.h"
+
+#include <new>
+
+#include "Commands.h"
+#include "Operators.h"
+#include "Parser.h"
+#include "StackGuard.h"
+
+namespace halodeck::mel::detail {
+
+namespace {
+
+[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
+
+// Adds a scope to a frame for the lifetime of a block.
+struct ScopeGuard {
+  Frame& frame;
+  explicit ScopeGuard(Frame& f) : frame(f) { frame.scopes.emplace_back(); }
+  ~ScopeGuard() { frame.scopes.pop_back(); }
+  ScopeGuard(const ScopeGuard&) = delete;
+  ScopeGuard& operator=(const ScopeGuard&) = delete;
+};
+
+template <typename T>
+struct Restore {
+  T& ref;
+  T saved;
+  Restore(T& r, T now) : ref(r), saved(r) { ref = now; }
+  ~Restore() { ref = saved; }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+};
+
+std::string withName(const std::string& message, const std::string& var) {
+  return message + " (assigning to $" + var + ")";
+}
+
+}  // namespace
+
+Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
+  top_.topLevel = true;
+  top_.scopes.emplace_back();
+  addCoreCommands(*this);
+  addUiCommands(*this);
+}
+
+// ---- running sources ----
+
+void Evaluator::report(const Outcome& o) {
+  write("// Error: line " + std::to_string(o.line) + ": " + o.message + "\n");
+}
+
+Outcome Evaluator::run(std::string_view source) {
+  Outcome out;
+  bool outermost = runDepth_ == 0;
+  if (outermost) {
+    loops_ = 0;
+    work_ = 0;
+  }
+  auto failed = [&](std::string message, int line, int column) {
+    out.ok = false;
+    out.message = std::move(message);
+    out.line = line;
+    out.column = column;
+    report(out);
+    return out;
+  };
+  if (source.size() > limits().maxSourceLength) {
+    return failed("source too long (" + std::to_string(source.size()) + " characters)", 1, 1);
+  }
+  if (callDepth_ >= limits().maxCallDepth) return failed("call depth exceeded", 1, 1);
+  work_ += source.size();
+  if (work_ > limits().maxWork) return failed("work limit exceeded", 1, 1);
+
+  std::shared_ptr<Program> program;
+  try {
+    program = std::make_shared<Program>(parseProgram(source, limits().maxNesting));
+  } catch (const SyntaxError& e) {
+    return failed(e.message, e.line, e.column);
+  } catch (const std::bad_alloc&) {
+    return failed("out of memory", 1, 1);
+  }
+  program->sourceId = ++nextSourceId_;
+  defineProcedures(program);
+
+  bool reported = false;
+  {
+    Restore<int> runs(runDepth_, runDepth_ + 1);
+    Restore<int> calls(callDepth_, callDepth_ + 1);
+    Restore<Frame*> frame(frame_, &top_);
+    Restore<Value*> last(top_.last, &out.value);
+    Restore<int> sourceId(top_.sourceId, program->sourceId);
+    for (const NodePtr& stmt : program->statements) {
+      try {
+        exec(*stmt);
+      } catch (EvalError& e) {
+        out.ok = false;
+        out.message = std::move(e.message);
+        out.line = e.line;
+        out.column = e.column;
+        reported = e.reported;
+      } catch (const std::bad_alloc&) {
+        out.ok = false;
+        out.message = "out of memory";
+        out.line = stmt->line;
+        out.column = stmt->column;
+      } catch (const std::exception& e) {
+        out.ok = false;
+        out.message = e.what();
+        out.line = stmt->line;
+        out.column = stmt->column;
+      }
+      if (outermost) flushDeferred();
+      if (!out.ok) break;
+    }
+  }
+  if (!out.ok) {
+    out.value = Value();
+    if (!reported) report(out);
+  }
+  return out;
+}
+
+Value Evaluator::evalNested(std::string_view source) {
+  Outcome o = run(source);
+  if (!o.ok) throw ReportedError{MelError{o.message}};
+  return o.value;
+}
+
+void Evaluator::defer(std::string command, bool first) {
+  if (first) {
+    deferred_.push_front(std::move(command));
+  } else {
+    deferred_.push_back(std::move(command));
+  }
+}
+
+void Evaluator::flushDeferred() {
+  while (!deferred_.empty()) {
+    std::string command = std::move(deferred_.front());
+    deferred_.pop_front();
+    if (++loops_ > limits().maxLoopIterations) {
+      deferred_.clear();
+      write("// Error: loop limit exceeded while running deferred commands\n");
+      return;
+    }
+    run(command);  // reports its own errors; the outer outcome stays as it is
+  }
+}
+
+void Evaluator::defineProcedures(const std::shared_ptr<const Program>& program) {
+  for (const NodePtr& stmt : program->statements) {
+    if (stmt->kind == Kind::ProcDef) procedures[stmt->text] = Procedure{stmt.get(), program};
+  }
+}
+
+const Value* Evaluator::topLevelVariable(const std::string& name) const {
+  const Scope& top = top_.scopes.front();
+  if (auto l = top.locals.find(name); l != top.locals.end()) return &l->second;
+  if (auto g = top.globals.find(name); g != top.globals.end()) return g->second;
+  if (auto g = globals_.find(name); g != globals_.end()) return &g->second;
+  return nullptr;
+}
+
+// ---- limits ----
+
+void Evaluator::tick() {
+  if (++loops_ > limits().maxLoopIterations) fail("loop limit exceeded");
+}
+
+void Evaluator::charge(size_t units) {
+  work_ += units;
+  if (work_ > limits().maxWork) fail("work limit exceeded");
+}
+
+void Evaluator::checkStack() const {
+  if (stackNearlyFull()) fail("nesting too deep for the stack");
+}
+
+// ---- statements ----
+
+Evaluator::Flow Evaluator::exec(const Node& n) {
+  try {
+    checkStack();
+    return execNode(n);
+  } catch (ReportedError& e) {
+    throw EvalError{std::move(e.message), n.line, n.column, true};
+  } catch (MelError& e) {
+    throw EvalError{std::move(e.message), n.line, n.column, false};
+  }
+}
+
+Evaluator::Flow Evaluator::execNode(const Node& n) {
+  switch (n.kind) {
+    case Kind::Empty:
+    case Kind::ProcDef: return Flow::Normal;
+    case Kind::Block: return execBlock(n);
+    case Kind::ExprStmt: setLast(eval(*n.kid(0))); return Flow::Normal;
+    case Kind::Decl: execDeclaration(n); return Flow::Normal;
+    case Kind::If:
+      if (truthy(eval(*n.kid(0)))) return exec(*n.kid(1));
+      return n.kid(2) ? exec(*n.kid(2)) : Flow::Normal;
+    case Kind::While:
+    case Kind::DoWhile:
+    case Kind::For: return execLoop(n);
+    case Kind::ForIn: return execForIn(n);
+    case Kind::Return: return execReturn(n);
+    case Kind::Break: return Flow::Break;
+    case Kind::Continue: return Flow::Continue;
+    default: setLast(eval(n)); return Flow::Normal;  // a command statement
+  }
+}
+
+void Evaluator::setLast(const Value& v) {
+  if (frame_->last) *frame_->last = v;
+}
+
+Evaluator::Flow Evaluator::execBlock(const Node& n) {
+  ScopeGuard scope(*frame_);
+  for (const NodePtr& k : n.kids) {
+    Flow f = exec(*k);
+    if (f != Flow::Normal) return f;
+  }
+  return Flow::Normal;
+}
+
+Evaluator::Flow Evaluator::execLoop(const Node& n) {
+  const Node* cond = n.kind == Kind::DoWhile ? n.kid(1) : n.kid(n.kind == Kind::For ? 1 : 0);
+  const Node& body = *n.kid(n.kind == Kind::For ? 3 : (n.kind == Kind::DoWhile ? 0 : 1));
+  if (n.kind == Kind::For) {
+    for (const NodePtr& e : n.kids[0]->kids) eval(*e->kids[0]);
+  }
+  bool first = true;
+  for (;;) {
+    tick();
+    bool testFirst = n.kind != Kind::DoWhile || !first;
+    first = false;
+    if (testFirst && cond && !truthy(eval(*cond))) break;
+    Flow f = exec(body);
+    if (f == Flow::Break) break;
+    if (f == Flow::Return) return f;
+    if (n.kind == Kind::For) {
+      for (const NodePtr& e : n.kids[2]->kids) eval(*e->kids[0]);
+    }
+  }
+  return Flow::Normal;
+}
+
+Evaluator::Flow Evaluator::execForIn(const Node& n) {
+  Value array = eval(*n.kid(0));
+  if (!array.isArray()) fail(std::string("'for ... in' needs an array, got ") + typeName(array.type));
+  size_t count = array.arraySize();
+  for (size_t k = 0; k < count; ++k) {
+    tick();
+    Value* var = findVariable(n.text);
+    if (!var) var = declareImplicit(n.text, elementType(array.type));
+    try {
+      *var = convertValue(elementAt(array, k), var->type);
+    } catch (MelError& e) {
+      fail(withName(e.message, n.text));
+    }
+    Flow f = exec(*n.kid(1));
+    if (f == Flow::Break) break;
+    if (f == Flow::Return) return f;
+  }
+  return Flow::Normal;
+}
+
+void Evaluator::execDeclaration(const Node& d) {
+  for (const NodePtr& one : d.kids) {
+    const std::string& name = one->text;
+    Type t = one->flag ? arrayTypeOf(d.type) : d.type;
+    size_t size = 0;
+    if (one->kid(0)) size = arrayIndex(eval(*one->kid(0)), name);
+    bool hasInit = one->kid(1) != nullptr;
+    Value init;
+    if (hasInit) {
+      try {
+        init = convertValue(eval(*one->kid(1)), t);
+      } catch (MelError& e) {
+        fail(withName(e.message, name));
+      }
+    }
+    Scope& scope = frame_->scopes.back();
+    Value* slot = nullptr;
+    auto sameType = [&](const Value& existing, const char* what) {
+      if (existing.type != t) {
+        fail(std::string(what) + " $" + name + " is already declared as " + typeName(existing.type) +
+             ", not " + typeName(t));
+      }
+    };
+    if (d.flag) {
+      if (scope.locals.count(name)) fail("$" + name + " is already declared as a local variable");
+      auto it = globals_.find(name);
+      if (it == globals_.end()) {
+        it = globals_.emplace(name, emptyValue(t)).first;
+      } else {
+        sameType(it->second, "global variable");
+      }
+      scope.globals[name] = &it->second;
+      slot = &it->second;
+    } else if (auto g = scope.globals.find(name); g != scope.globals.end()) {
+      sameType(*g->second, "variable");
+      slot = g->second;
+    } else if (auto l = scope.locals.find(name); l != scope.locals.end()) {
+      sameType(l->second, "variable");
+      slot = &l->second;
+    } else {
+      slot = &scope.locals.emplace(name, emptyValue(t)).first->second;
+    }
+    if (size > slot->arraySize()) {
+      charge(size);
+      setElement(*slot, size - 1, elementAt(*slot, size - 1));
+    }
+    if (hasInit) *slot = std::move(init);
+    setLast(hasInit ? *slot : Value());
+  }
+}
+
+Evaluator::Flow Evaluator::execReturn(const Node& n) {
+  const Node* def = frame_->proc;
+  if (!def) fail("'return' outside a procedure");
+  if (n.kid(0)) {
+    Value v = eval(*n.kid(0));
+    if (def->type == Type::Void) {
+      fail("procedure \"" + def->text + "\" has no return type, so it cannot return a value");
+    }
+    try {
+      frame_->returned = convertValue(v, def->type);
+    } catch (MelError& e) {
+      fail("procedure \"" + def->text + "\" returns " + typeName(def->type) + ": " + e.message);
+    }
+  } else if (def->type != Type::Void) {
+    fail("procedure \"" + def->text + "\" must return a value of type " + typeName(def->type));
+  }
+  return Flow::Return;
+}
+
+// ---- variables ----
+
+Value* Evaluator::findVariable(const std::string& name) {
+  for (auto it = frame_->scopes.rbegin(); it != frame_->scopes.rend(); ++it) {
+    if (auto l = it->locals.find(name); l != it->locals.end()) return &l->second;
+    if (auto g = it->globals.find(name); g != it->globals.end()) return g->second;
+  }
+  if (frame_->topLevel) {
+    if (auto g = globals_.find(name); g != globals_.end()) return &g->second;
+  }
+  return nullptr;
+}
+
+Value* Evaluator::declareImplicit(const std::string& name, Type t) {
+  if (t == Type::Void) fail("cannot assign a command that returns nothing to $" + name);
+  return &frame_->scopes.back().locals.emplace(name, emptyValue(t)).first->second;
+}
+
+size_t Evaluator::arrayIndex(const Value& v, const std::string& var) const {
+  if (!v.isNumber()) {
+    fail("the index of $" + var + " must be a number, not " + typeName(v.type));
+  }
+  long long k = v.asInt();
+  if (k < 0) fail("index " + std::to_string(k) + " of $" + var + " is out of range");
+  if (static_cast<unsigned long long>(k) >= limits().maxArrayLength) {
+    fail("index " + std::to_string(k) + " of $" + var + " is beyond the array size limit (" +
+         std::to_string(limits().maxArrayLength) + ")");
+  }
+  return static_cast<size_t>(k);
+}
+
+// ---- expressions ----
+
+Value Evaluator::eval(const Node& n) {
+  try {
+    checkStack();
+    return evalNode(n);
+  } catch (ReportedError& e) {
+    throw EvalError{std::move(e.message), n.line, n.column, true};
+  } catch (MelError& e) {
+    throw EvalError{std::move(e.message), n.line, n.column, false};
+  }
+}
+
+Value Evaluator::evalNode(const Node& n) {
+  switch (n.kind) {
+    case Kind::IntLit: return Value::makeInt(n.ival);
+    case Kind::FloatLit: return Value::makeFloat(n.fval);
+    case Kind::StrLit: charge(n.text.size()); return Value::makeString(n.text);
+    case Kind::Var: {
+      Value* v = findVariable(n.text);
+      if (!v) fail("undeclared variable $" + n.text);
+      charge(valueCost(*v));
+      return *v;
+    }
+    case Kind::Index: return evalIndex(n);
+    case Kind::ArrayLit: return evalArray(n);
+    case Kind::Unary: return evalUnary(n);
+    case Kind::Binary: {
+      if (n.text == "&&" || n.text == "||") {
+        bool left = truthy(eval(*n.kid(0)));
+        if (n.text == "&&" ? !left : left) return Value::makeInt(left ? 1 : 0);
+        return Value::makeInt(truthy(eval(*n.kid(1))) ? 1 : 0);
+      }
+      Value a = eval(*n.kid(0));
+      Value b = eval(*n.kid(1));
+      Value r = binaryOp(n.text, a, b, limits().maxStringLength);
+      charge(r.s.size());
+      return r;
+    }
+    case Kind::Ternary: return truthy(eval(*n.kid(0))) ? eval(*n.kid(1)) : eval(*n.kid(2));
+    case Kind::Assign: return evalAssign(n);
+    case Kind::IncDec: return evalIncDec(n);
+    case Kind::Call:
+    case Kind::Command: return evalInvocation(n);
+    default: fail("this statement cannot be used as a value");
+  }
+}
+
+Value Evaluator::evalIndex(const Node& n) {
+  Value index = eval(*n.kid(0));
+  Value* v = findVariable(n.text);
+  if (!v) fail("undeclared variable $" + n.text);
+  if (!v->isArray()) fail("$" + n.text + " is not an array (it is " + typeName(v->type) + ")");
+  Value r = elementAt(*v, arrayIndex(index, n.text));
+  charge(valueCost(r));
+  return r;
+}
+
+Value Evaluator::evalArray(const Node& n) {
+  std::vector<Value> items;
+  Type t = Type::Int;
+  for (const NodePtr& k : n.kids) {
+    items.push_back(eval(*k));
+    const Value& v = items.back();
+    if (v.isVoid()) fail("an array element cannot be a command that returns nothing");
+    if (v.isArray()) fail(std::string("an array element cannot be an array (") + typeName(v.type) + ")");
+    if (v.type == Type::String) t = Type::String;
+    else if (v.type == Type::Float && t == Type::Int) t = Type::Float;
+  }
+  if (items.empty()) t = Type::String;
+  Value out = emptyValue(arrayTypeOf(t));
+  for (size_t k = 0; k < items.size(); ++k) setElement(out, k, items[k]);
+  return out;
+}
+
+Value Evaluator::evalUnary(const Node& n) {
+  Value v = eval(*n.kid(0));
+  if (n.text == "!") return Value::makeInt(truthy(v) ? 0 : 1);
+  if (!v.isNumber()) {
+    fail("unary '" + n.text + "' needs a number, not " + std::string(typeName(v.type)));
+  }
+  if (n.text == "+") return v;
+  if (v.type == Type::Int) {
+    return Value::makeInt(static_cast<long long>(0ull - static_cast<unsigned long long>(v.i)));
+  }
+  return Value::makeFloat(-v.f);
+}
+
+Value Evaluator::evalAssign(const Node& n) {
+  const Node& target = *n.kid(0);
+  const std::string& name = target.text;
+  Value rhs = eval(*n.kid(1));
+  std::string op = n.text == "=" ? std::string() : n.text.substr(0, 1);
+  size_t maxString = limits().maxStringLength;
+  if (target.kind == Kind::Var) {
+    Value* v = findVariable(name);
+    if (!v) {
+      if (!op.empty()) fail("undeclared variable $" + name);
+      v = declareImplicit(name, rhs.type);
+    }
+    try {
+      if (op.empty()) {
+        *v = convertValue(rhs, v->type);
+      } else if (op == "+" && v->type == Type::String && !rhs.isVoid() && !rhs.isArray()) {
+        std::string add = rhs.asString();
+        if (v->s.size() + add.size() > maxString) {
+          fail("string too long (more than " + std::to_string(maxString) + " characters)");
+        }
+        v->s += add;
+      } else {
+        *v = convertValue(binaryOp(op, *v, rhs, maxString), v->type);
+      }
+    } catch (MelError& e) {
+      fail(withName(e.message, name));
+    }
+    charge(valueCost(*v));
+    return *v;
+  }
+  Value index = eval(*target.kid(0));
+  Value* v = findVariable(name);
+  if (!v) {
+    if (!op.empty() || (!rhs.isNumber() && rhs.type != Type::String)) fail("undeclared variable $" + name);
+    v = declareImplicit(name, arrayTypeOf(rhs.type));
+  }
+  if (!v->isArray()) fail("$" + name + " is not an array (it is " + typeName(v->type) + ")");
+  size_t k = arrayIndex(index, name);
+  size_t before = v->arraySize();
+  try {
+    if (op.empty()) {
+      setElement(*v, k, rhs);
+    } else {
+      setElement(*v, k, binaryOp(op, elementAt(*v, k), rhs, maxString));
+    }
+  } catch (MelError& e) {
+    fail(withName(e.message, name));
+  }
+  charge(v->arraySize() - before + 1);
+  return elementAt(*v, k);
+}
+
+Value Evaluator::evalIncDec(const Node& n) {
+  const Node& target = *n.kid(0);
+  const std::string& name = target.text;
+  long long step = n.text == "++" ? 1 : -1;
+  if (target.kind == Kind::Var) {
+    Value* v = findVariable(name);
+    if (!v) fail("undeclared variable $" + name);
+    Value old = *v;
+    if (v->type == Type::Int) {
+      v->i = static_cast<long long>(static_cast<unsigned long long>(v->i) +
+                                    static_cast<unsigned long long>(step));
+    } else if (v->type == Type::Float) {
+      v->f += static_cast<double>(step);
+    } else {
+      fail("'" + n.text + "' needs an int or float variable, $" + name + " is " + typeName(v->type));
+    }
+    return n.flag ? *v : old;
+  }
+  Value index = eval(*target.kid(0));
+  Value* v = findVariable(name);
+  if (!v) fail("undeclared variable $" + name);
+  if (v->type != Type::IntArray && v->type != Type::FloatArray) {
+    fail("'" + n.text + "' needs an int or float array element, $" + name + " is " + typeName(v->type));
+  }
+  size_t k = arrayIndex(index, name);
+  Value old = elementAt(*v, k);
+  setElement(*v, k, binaryOp("+", old, Value::makeInt(step), 0));
+  return n.flag ? elementAt(*v, k) : old;
+}
+
+Value Evaluator::evalInvocation(const Node& n) {
+  Invocation inv;
+  inv.name = n.text;
+  inv.line = n.line;
+  for (const NodePtr& k : n.kids) {
+    Arg a;
+    if (k->kind == Kind::FlagArg) {
+      a.isFlag = true;
+      a.text = k->text;
+    } else {
+      a.value = eval(*k);
+      bool literal = n.kind == Kind::Command && !k->text.empty() &&
+                     (k->kind == Kind::IntLit || k->kind == Kind::FloatLit || k->kind == Kind::StrLit);
+      a.text = literal ? k->text : a.value.asString();
+      charge(a.text.size());
+    }
+    inv.args.push_back(std::move(a));
+  }
+  return call(n.text, inv, n);
+}
+
+Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) {
+  if (auto b = builtins.find(name); b != builtins.end()) return b->second(inv);
+  if (auto u = userCommands.find(name); u != userCommands.end()) {
+    std::shared_ptr<CommandFn> fn = u->second;  // survives removeCommand while running
+    try {
+      return (*fn)(inv);
+    } catch (MelError&) {
+      throw;
+    } catch (EvalError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      fail("command \"" + name + "\" failed: " + e.what());
+    } catch (...) {
+      fail("command \"" + name + "\" failed");
+    }
+  }
+  if (procedures.count(name)) return callProcedure(name, inv, at);
+  fail("unknown command \"" + name + "\"");
+}
+
+Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, const Node& at) {
+  Procedure proc = procedures.at(name);  // a copy keeps the definition alive if it is redefined
+  const Node& def = *proc.def;
+  tick();
+  if (callDepth_ >= limits().maxCallDepth) fail("call depth exceeded");
+  size_t params = static_cast<size_t>(def.ival);
+  if (inv.args.size() != params) {
+    fail("procedure \"" + name + "\" takes " + std::to_string(params) +
+         (params == 1 ? " argument" : " arguments") + ", got " + std::to_string(inv.args.size()));
+  }
+  Frame f;
+  f.scopes.emplace_back();
+  f.proc = &def;
+  f.sourceId = proc.program->sourceId;
+  for (size_t k = 0; k < params; ++k) {
+    const Node& p = *def.kids[k];
+    const Arg& a = inv.args[k];
+    Value v = a.isFlag ? Value::makeString("-" + a.text) : a.value;
+    try {
+      f.scopes.front().locals[p.text] = convertValue(v, p.type);
+    } catch (MelError& e) {
+      fail("argument " + std::to_string(k + 1) + " of \"" + name + "\": " + e.message);
+    }
+  }
+  int callerSource = frame_->sourceId;
+  {
+    Restore<Frame*> frame(frame_, &f);
+    Restore<int> depth(callDepth_, callDepth_ + 1);
+    try {
+      exec(*def.kids.back());
+    } catch (EvalError& e) {
+      // A line number of another source means nothing here: point at the call.
+      if (f.sourceId != callerSource) {
+        e.line = at.line;
+        e.column = at.column;
+      }
+      throw;
+    }
+  }
+  if (def.type == Type::Void) return Value();
+  if (f.returned.isVoid()) return emptyValue(def.type);
+  return std::move(f.returned);
+}
+
+}  // namespace halodeck::mel::detail

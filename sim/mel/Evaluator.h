@@ -1,0 +1,116 @@
+// The engine behind Interpreter: variables and scopes, procedures, command
+// dispatch, limits and the deferred-command queue.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Ast.h"
+#include "mel/Interpreter.h"
+
+namespace halodeck::mel::detail {
+
+// A runtime error with the position of the node it came from.
+struct EvalError {
+  std::string message;
+  int line = 0;
+  int column = 0;
+  bool reported = false;  // already written to the output by a nested run
+};
+
+// Thrown by commands that ran MEL which failed and already reported it.
+struct ReportedError : MelError {};
+
+struct Scope {
+  std::map<std::string, Value> locals;
+  std::map<std::string, Value*> globals;  // globals this scope declared with `global`
+};
+
+struct Frame {
+  std::deque<Scope> scopes;  // a deque, so pointers to outer scopes stay valid
+  bool topLevel = false;
+  const Node* proc = nullptr;  // the ProcDef being run
+  Value returned;
+  Value* last = nullptr;  // where statement values go (top level only)
+  int sourceId = 0;
+};
+
+struct Procedure {
+  const Node* def = nullptr;
+  std::shared_ptr<const Program> program;  // keeps `def` alive
+};
+
+class Evaluator {
+ public:
+  Evaluator(Interpreter& host, UiModel& ui);
+
+  // Parses and runs at top level. Errors are written to the output.
+  Outcome run(std::string_view source);
+  // For eval: runs `source` nested and returns its value, or throws
+  // ReportedError when it failed.
+  Value evalNested(std::string_view source);
+  void defer(std::string command, bool first);
+
+  void write(std::string_view text) { host_.write(text); }
+  const Limits& limits() const { return host_.limits; }
+  UiModel& ui() { return ui_; }
+
+  std::map<std::string, CommandFn> builtins;
+  std::map<std::string, std::shared_ptr<CommandFn>> userCommands;
+  std::map<std::string, Procedure> procedures;
+
+  const Value* topLevelVariable(const std::string& name) const;
+
+ private:
+  enum class Flow { Normal, Break, Continue, Return };
+
+  Flow exec(const Node& n);
+  Flow execNode(const Node& n);
+  Flow execBlock(const Node& n);
+  Flow execLoop(const Node& n);
+  Flow execForIn(const Node& n);
+  void execDeclaration(const Node& n);
+  Flow execReturn(const Node& n);
+
+  Value eval(const Node& n);
+  Value evalNode(const Node& n);
+  Value evalArray(const Node& n);
+  Value evalUnary(const Node& n);
+  Value evalAssign(const Node& n);
+  Value evalIncDec(const Node& n);
+  Value evalIndex(const Node& n);
+  Value evalInvocation(const Node& n);
+
+  Value call(const std::string& name, Invocation& inv, const Node& at);
+  Value callProcedure(const std::string& name, const Invocation& inv, const Node& at);
+
+  Value* findVariable(const std::string& name);
+  Value* declareImplicit(const std::string& name, Type t);
+  size_t arrayIndex(const Value& v, const std::string& var) const;
+  void setLast(const Value& v);
+
+  void tick();                 // one loop iteration or call
+  void charge(size_t units);   // data copied
+  void checkStack() const;
+  void flushDeferred();
+  void defineProcedures(const std::shared_ptr<const Program>& program);
+  void report(const Outcome& o);
+
+  Interpreter& host_;
+  UiModel& ui_;
+  std::map<std::string, Value> globals_;
+  Frame top_;
+  Frame* frame_ = &top_;
+  std::deque<std::string> deferred_;
+  int runDepth_ = 0;
+  int callDepth_ = 0;
+  int nextSourceId_ = 0;
+  long long loops_ = 0;
+  unsigned long long work_ = 0;
+};
+
+}  // namespace halodeck::mel::detail

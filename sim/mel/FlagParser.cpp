@@ -1,0 +1,131 @@
+// Flag parsing shared by the built-in commands.
+#include "FlagParser.h"
+
+#include <cstring>
+
+namespace halodeck::mel::detail {
+
+namespace {
+
+[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
+
+bool isNumericText(const std::string& s) {
+  size_t p = 0;
+  while (p < s.size() && s[p] == ' ') ++p;
+  if (p < s.size() && (s[p] == '-' || s[p] == '+')) ++p;
+  size_t digits = 0;
+  while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p, ++digits;
+  if (p < s.size() && s[p] == '.') {
+    ++p;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p, ++digits;
+  }
+  while (p < s.size() && s[p] == ' ') ++p;
+  return digits > 0 && p == s.size();
+}
+
+Value convertFlagValue(const Value& v, char kind, const std::string& flag, const std::string& cmd) {
+  std::string where = "flag -" + flag + " of \"" + cmd + "\"";
+  if (v.isVoid()) fail(where + " was given a command that returns nothing");
+  if (v.isArray()) fail(where + " was given an array");
+  switch (kind) {
+    case 'b':
+      if (v.type == Type::String) {
+        const std::string& s = v.s;
+        if (s == "true" || s == "on" || s == "yes") return Value::makeInt(1);
+        if (s == "false" || s == "off" || s == "no") return Value::makeInt(0);
+        if (!isNumericText(s)) fail(where + " needs a boolean, got \"" + s + "\"");
+      }
+      return Value::makeInt(v.asFloat() != 0.0 ? 1 : 0);
+    case 'i':
+      if (v.type == Type::String && !isNumericText(v.s)) {
+        fail(where + " needs an integer, got \"" + v.s + "\"");
+      }
+      return Value::makeInt(v.asInt());
+    case 'f':
+      if (v.type == Type::String && !isNumericText(v.s)) {
+        fail(where + " needs a number, got \"" + v.s + "\"");
+      }
+      return Value::makeFloat(v.asFloat());
+    default: return Value::makeString(v.asString());
+  }
+}
+
+const FlagSpec* findSpec(const std::vector<FlagSpec>& specs, const std::string& name) {
+  for (const FlagSpec& s : specs) {
+    if (name == s.longName || name == s.shortName) return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const FlagUse* ParsedFlags::last(const char* longName) const {
+  for (auto it = uses.rbegin(); it != uses.rend(); ++it) {
+    if (std::strcmp(it->spec->longName, longName) == 0) return &*it;
+  }
+  return nullptr;
+}
+
+std::string ParsedFlags::object() const {
+  return positional.empty() ? std::string() : positional.back().asString();
+}
+
+ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& specs,
+                       bool queryTakesNoValues) {
+  ParsedFlags out;
+  for (const Arg& a : inv.args) {
+    if (a.isFlag && (a.text == "q" || a.text == "query") && findSpec(specs, a.text)) out.query = true;
+  }
+  bool noValues = queryTakesNoValues && out.query;
+  for (size_t k = 0; k < inv.args.size(); ++k) {
+    const Arg& a = inv.args[k];
+    if (!a.isFlag) {
+      out.positional.push_back(a.value);
+      continue;
+    }
+    const FlagSpec* spec = findSpec(specs, a.text);
+    if (!spec) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
+    FlagUse use;
+    use.spec = spec;
+    size_t count = noValues ? 0 : std::strlen(spec->args);
+    for (size_t v = 0; v < count; ++v) {
+      size_t at = k + 1 + v;
+      if (at >= inv.args.size() || inv.args[at].isFlag) {
+        fail("flag -" + a.text + " of \"" + inv.name + "\" needs " + std::to_string(count) +
+             (count == 1 ? " value" : " values"));
+      }
+      use.values.push_back(convertFlagValue(inv.args[at].value, spec->args[v], a.text, inv.name));
+    }
+    k += count;
+    out.uses.push_back(std::move(use));
+  }
+  return out;
+}
+
+Value defaultFlagValue(const FlagSpec& spec) {
+  size_t n = std::strlen(spec.args);
+  auto scalar = [](char kind) {
+    if (kind == 's') return Value::makeString("");
+    if (kind == 'f') return Value::makeFloat(0.0);
+    return Value::makeInt(0);
+  };
+  if (n <= 1) return scalar(n == 0 ? 'b' : spec.args[0]);
+  bool allInts = std::strspn(spec.args, "ib") == n;
+  if (allInts) return Value::makeIntArray(std::vector<long long>(n, 0));
+  if (std::strspn(spec.args, "f") == n) return Value::makeFloatArray(std::vector<double>(n, 0.0));
+  return Value::makeStringArray(std::vector<std::string>(n));
+}
+
+Value storedFlagValue(const FlagUse& use) {
+  if (use.values.empty()) return Value::makeInt(1);
+  if (use.values.size() == 1) return use.values[0];
+  Value d = defaultFlagValue(*use.spec);
+  for (size_t k = 0; k < use.values.size(); ++k) {
+    if (d.type == Type::IntArray) d.ia[k] = use.values[k].asInt();
+    else if (d.type == Type::FloatArray) d.fa[k] = use.values[k].asFloat();
+    else d.sa[k] = use.values[k].asString();
+  }
+  return d;
+}
+
+}  // namespace halodeck::mel::detail

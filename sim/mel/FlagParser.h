@@ -1,0 +1,47 @@
+// Reads the flags of a command invocation against a table of the flags the
+// command knows, converting each flag's values to the types it expects.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mel/Interpreter.h"
+
+namespace halodeck::mel::detail {
+
+// `args` lists the flag's value types in order: 'b' bool (as Int 0/1), 'i' int,
+// 'f' float, 's' string; "" for a flag without values.
+struct FlagSpec {
+  const char* longName;
+  const char* shortName;
+  const char* args;
+};
+
+struct FlagUse {
+  const FlagSpec* spec = nullptr;
+  std::vector<Value> values;
+};
+
+struct ParsedFlags {
+  std::vector<FlagUse> uses;      // in the order given
+  std::vector<Value> positional;  // values that are not a flag's
+  bool query = false;             // -query/-q was given
+
+  bool has(const char* longName) const { return last(longName) != nullptr; }
+  const FlagUse* last(const char* longName) const;
+  // The object the command acts on: the last positional value, or "".
+  std::string object() const;
+};
+
+// When `queryTakesNoValues` is set and -query/-q is present, flags name what to
+// query and take no values (as in `window -q -tlc name`).
+ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& specs,
+                       bool queryTakesNoValues);
+
+// The value a flag reads as before it is ever set: 0, 0.0, "" or an array of those.
+Value defaultFlagValue(const FlagSpec& spec);
+// The value to store for one use of a flag: its value, an array of its values,
+// or Int 1 for a flag without values.
+Value storedFlagValue(const FlagUse& use);
+
+}  // namespace halodeck::mel::detail

@@ -1,0 +1,44 @@
+// The public face of the interpreter; the work is done by detail::Evaluator.
+#include "mel/Interpreter.h"
+
+#include "Evaluator.h"
+
+namespace halodeck::mel {
+
+struct Interpreter::Impl {
+  detail::Evaluator ev;
+  Impl(Interpreter& host, UiModel& ui) : ev(host, ui) {}
+};
+
+Interpreter::Interpreter(UiModel& ui) : impl_(std::make_unique<Impl>(*this, ui)), ui_(ui) {}
+
+Interpreter::~Interpreter() = default;
+
+Outcome Interpreter::run(std::string_view source) { return impl_->ev.run(source); }
+
+void Interpreter::defineCommand(const std::string& name, CommandFn fn) {
+  impl_->ev.userCommands[name] = std::make_shared<CommandFn>(std::move(fn));
+}
+
+void Interpreter::removeCommand(const std::string& name) { impl_->ev.userCommands.erase(name); }
+
+bool Interpreter::hasCommand(const std::string& name) const {
+  return impl_->ev.builtins.count(name) != 0 || impl_->ev.userCommands.count(name) != 0;
+}
+
+bool Interpreter::hasProcedure(const std::string& name) const {
+  return impl_->ev.procedures.count(name) != 0;
+}
+
+void Interpreter::write(std::string_view text) {
+  output_.append(text.data(), text.size());
+  if (onOutput) onOutput(text);
+}
+
+const Value* Interpreter::variable(const std::string& nameWithDollar) const {
+  std::string name = nameWithDollar;
+  if (!name.empty() && name[0] == '$') name.erase(0, 1);
+  return impl_->ev.topLevelVariable(name);
+}
+
+}  // namespace halodeck::mel

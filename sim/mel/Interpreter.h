@@ -1,0 +1,96 @@
+// A MEL interpreter: the subset of the host's scripting language that menu scripts,
+// scenarios and the plug-in's commands use, acting on a UiModel.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UiModel.h"
+#include "Value.h"
+
+namespace halodeck::mel {
+
+// Thrown by command implementations (and the interpreter) to make the current
+// command fail; the message is reported as "// Error: line L: message".
+struct MelError {
+  std::string message;
+};
+
+// One argument of a command invocation, as written in command form
+// (`name -flag value word;`) or call form (`name(value, ...)`).
+struct Arg {
+  bool isFlag = false;  // "-flag": text holds the flag name without the minus
+  std::string text;     // flag name, or the text of the value
+  Value value;          // the value (for a flag: Void)
+};
+
+struct Invocation {
+  std::string name;
+  std::vector<Arg> args;
+  int line = 0;
+};
+
+using CommandFn = std::function<Value(Invocation&)>;
+
+struct Outcome {
+  bool ok = true;
+  Value value;          // value of the last statement run
+  std::string message;  // error message, without the "// Error: line L: " prefix
+  int line = 0;         // line and column of the error, 1-based, within the source
+  int column = 0;
+};
+
+struct Limits {
+  long long maxLoopIterations = 1'000'000;  // per outermost run
+  int maxCallDepth = 200;                   // procedures, eval and nested runs together
+  size_t maxStringLength = 16u << 20;
+  size_t maxArrayLength = 1u << 20;
+  size_t maxSourceLength = 4u << 20;
+  int maxNesting = 256;                     // blocks, parentheses and operators in one source
+  unsigned long long maxWork = 1ull << 30;  // characters and elements copied, per outermost run
+};
+
+class Interpreter {
+ public:
+  explicit Interpreter(UiModel& ui);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // Parses the whole source, then runs its statements in order at top level,
+  // stopping at the first error. Errors are also written to the output as
+  // "// Error: line L: message\n". When this run is the outermost one, the
+  // deferred-command queue is run after each top-level statement.
+  Outcome run(std::string_view source);
+
+  // Commands that the simulator or a loaded plug-in adds; they override nothing
+  // built in. A command may call run() again (nested).
+  void defineCommand(const std::string& name, CommandFn fn);
+  void removeCommand(const std::string& name);
+  bool hasCommand(const std::string& name) const;
+  bool hasProcedure(const std::string& name) const;
+
+  // Script-editor output: print, errors, and what write() is given.
+  void write(std::string_view text);
+  const std::string& output() const { return output_; }
+  void clearOutput() { output_.clear(); }
+  std::function<void(std::string_view)> onOutput;
+
+  // Variables, for tests and the simulator: a global or top-level variable.
+  const Value* variable(const std::string& nameWithDollar) const;
+
+  Limits limits;
+  UiModel& ui() { return ui_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  UiModel& ui_;
+  std::string output_;
+};
+
+}  // namespace halodeck::mel

@@ -1,0 +1,435 @@
+// Built-in commands that create, edit and query windows and controls in the UiModel.
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "Commands.h"
+#include "Evaluator.h"
+#include "FlagParser.h"
+
+namespace halodeck::mel::detail {
+
+namespace {
+
+[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
+
+enum class Mode { Create, Edit, Query, Exists };
+
+// Generated names: one counter per base name ("iconTextButton1", "window2", ...).
+struct Names {
+  std::map<std::string, long long> next;
+
+  std::string make(const UiModel& ui, const std::string& base) {
+    long long& n = next[base];
+    for (;;) {
+      std::string candidate = base + std::to_string(++n);
+      if (!ui.exists(candidate)) return candidate;
+    }
+  }
+};
+
+struct ControlKind {
+  std::string type;
+  bool layout = false;
+  std::vector<FlagSpec> flags;
+};
+
+int clampInt(long long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+bool is(const FlagUse& use, const char* longName) { return std::strcmp(use.spec->longName, longName) == 0; }
+
+bool isModeFlag(const FlagUse& use) {
+  return is(use, "edit") || is(use, "query") || is(use, "exists");
+}
+
+Mode modeOf(const ParsedFlags& p, const std::string& cmd) {
+  if (p.has("exists")) return Mode::Exists;
+  bool edit = p.has("edit");
+  if (edit && p.query) fail("\"" + cmd + "\" cannot edit and query at the same time");
+  if (p.query) return Mode::Query;
+  return edit ? Mode::Edit : Mode::Create;
+}
+
+std::string needObject(const ParsedFlags& p, const std::string& cmd, Mode m) {
+  if (p.positional.size() > 1) {
+    fail("\"" + cmd + "\" takes one object name, got " + std::to_string(p.positional.size()));
+  }
+  std::string obj = p.object();
+  if (obj.empty() && (m == Mode::Edit || m == Mode::Query)) {
+    fail("\"" + cmd + (m == Mode::Edit ? " -edit" : " -query") + "\" needs an object name");
+  }
+  return obj;
+}
+
+const FlagUse& queried(const ParsedFlags& p, const std::string& cmd) {
+  for (const FlagUse& use : p.uses) {
+    if (!isModeFlag(use)) return use;
+  }
+  fail("\"" + cmd + " -query\" needs a flag saying what to query");
+}
+
+void checkNewName(const UiModel& ui, const std::string& name) {
+  if (name.find('|') != std::string::npos) fail("invalid object name \"" + name + "\"");
+  if (ui.exists(name)) fail("an object named \"" + name + "\" already exists");
+}
+
+Value looked(const std::map<std::string, Value>& looks, const FlagSpec& spec) {
+  auto it = looks.find(spec.longName);
+  return it == looks.end() ? defaultFlagValue(spec) : it->second;
+}
+
+// ---- windows ----
+
+const std::vector<FlagSpec>& windowFlags() {
+  static const std::vector<FlagSpec> flags = {
+      {"edit", "e", ""},
+      {"query", "q", ""},
+      {"exists", "ex", ""},
+      {"topLeftCorner", "tlc", "ii"},
+      {"widthHeight", "wh", "ii"},
+      {"width", "w", "i"},
+      {"height", "h", "i"},
+      {"title", "t", "s"},
+      {"visible", "vis", "b"},
+      {"sizeable", "s", "b"},
+      {"titleBar", "tb", "b"},
+      {"toolbox", "tlb", "b"},
+      {"menuBar", "mb", "b"},
+      {"menuBarVisible", "mbv", "b"},
+      {"minimizeButton", "mnb", "b"},
+      {"maximizeButton", "mxb", "b"},
+      {"resizeToFitChildren", "rtf", "b"},
+      {"retain", "ret", ""},
+      {"iconName", "in", "s"},
+      {"titleBarMenu", "tbm", "b"},
+      {"topEdge", "te", "i"},
+      {"leftEdge", "le", "i"},
+      {"backgroundColor", "bgc", "fff"},
+      {"closeCommand", "cc", "s"},
+  };
+  return flags;
+}
+
+void editWindow(Window& w, const ParsedFlags& p) {
+  for (const FlagUse& use : p.uses) {
+    if (isModeFlag(use)) continue;
+    const std::vector<Value>& v = use.values;
+    if (is(use, "topLeftCorner")) {
+      w.top = clampInt(v[0].i);
+      w.left = clampInt(v[1].i);
+    } else if (is(use, "widthHeight")) {
+      w.width = clampInt(v[0].i);
+      w.height = clampInt(v[1].i);
+    } else if (is(use, "width")) {
+      w.width = clampInt(v[0].i);
+    } else if (is(use, "height")) {
+      w.height = clampInt(v[0].i);
+    } else if (is(use, "title")) {
+      w.title = v[0].s;
+    } else if (is(use, "visible")) {
+      w.shown = v[0].i != 0;
+    } else {
+      w.looks[use.spec->longName] = storedFlagValue(use);
+    }
+  }
+}
+
+Value queryWindow(const Window& w, const FlagSpec& spec) {
+  std::string f = spec.longName;
+  if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
+  if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
+  if (f == "width") return Value::makeInt(w.width);
+  if (f == "height") return Value::makeInt(w.height);
+  if (f == "title") return Value::makeString(w.title);
+  if (f == "visible") return Value::makeInt(w.shown ? 1 : 0);
+  return looked(w.looks, spec);
+}
+
+Value windowCommand(UiModel& ui, Names& names, Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, windowFlags(), true);
+  Mode m = modeOf(p, "window");
+  std::string obj = needObject(p, "window", m);
+  if (m == Mode::Exists) return Value::makeInt(ui.findWindow(obj) ? 1 : 0);
+  if (m == Mode::Create) {
+    std::string name = obj.empty() ? names.make(ui, "window") : obj;
+    checkNewName(ui, name);
+    Window w;
+    w.name = name;
+    editWindow(w, p);
+    ui.windows[name] = std::move(w);
+    ui.currentParent = name;
+    return Value::makeString(name);
+  }
+  Window* w = ui.findWindow(obj);
+  if (!w) fail("window \"" + obj + "\" not found");
+  if (m == Mode::Edit) {
+    editWindow(*w, p);
+    return Value();
+  }
+  return queryWindow(*w, *queried(p, "window").spec);
+}
+
+// ---- controls ----
+
+std::vector<FlagSpec> withCommon(std::vector<FlagSpec> own) {
+  static const FlagSpec common[] = {
+      {"edit", "e", ""},
+      {"query", "q", ""},
+      {"exists", "ex", ""},
+      {"parent", "p", "s"},
+      {"visible", "vis", "b"},
+      {"width", "w", "i"},
+      {"height", "h", "i"},
+      {"annotation", "ann", "s"},
+      {"docTag", "dtg", "s"},
+      {"enable", "en", "b"},
+      {"manage", "m", "b"},
+      {"backgroundColor", "bgc", "fff"},
+      {"noBackground", "nbg", "b"},
+      {"preventOverride", "po", "b"},
+  };
+  own.insert(own.begin(), std::begin(common), std::end(common));
+  return own;
+}
+
+const std::vector<ControlKind>& controlKinds() {
+  static const std::vector<ControlKind> kinds = {
+      {"control", false, withCommon({})},
+      {"iconTextButton", false,
+       withCommon({{"command", "c", "s"},
+                   {"label", "l", "s"},
+                   {"imageOverlayLabel", "iol", "s"},
+                   {"image", "i", "s"},
+                   {"image1", "i1", "s"},
+                   {"image2", "i2", "s"},
+                   {"image3", "i3", "s"},
+                   {"style", "st", "s"},
+                   {"flat", "fla", "b"},
+                   {"font", "fn", "s"},
+                   {"align", "al", "s"},
+                   {"highlightImage", "hi", "s"},
+                   {"selectionImage", "si", "s"},
+                   {"disabledImage", "di", "s"},
+                   {"doubleClickCommand", "dcc", "s"},
+                   {"labelOffset", "lo", "i"},
+                   {"marginWidth", "mw", "i"},
+                   {"marginHeight", "mh", "i"},
+                   {"overlayLabelColor", "olc", "fff"},
+                   {"overlayLabelBackColor", "olb", "ffff"},
+                   {"useAlpha", "ua", "b"},
+                   {"scaleIcon", "sic", "b"},
+                   {"commandRepeatable", "rpt", "b"},
+                   {"sourceType", "stp", "s"}})},
+      {"picture", false, withCommon({{"image", "i", "s"}, {"tile", "t", "b"}})},
+      {"symbolCheckBox", false,
+       withCommon({{"value", "v", "b"},
+                   {"image", "i", "s"},
+                   {"onImage", "oni", "s"},
+                   {"offImage", "ofi", "s"},
+                   {"changeCommand", "cc", "s"},
+                   {"onCommand", "onc", "s"},
+                   {"offCommand", "ofc", "s"},
+                   {"highlightImage", "hi", "s"},
+                   {"disableOnImage", "dni", "s"},
+                   {"disableOffImage", "dfi", "s"},
+                   {"innerMargin", "imr", "b"}})},
+      {"columnLayout", true,
+       withCommon({{"adjustableColumn", "adj", "b"},
+                   {"rowSpacing", "rs", "i"},
+                   {"columnWidth", "cw", "i"},
+                   {"columnAttach", "cat", "si"},
+                   {"columnAlign", "cal", "s"},
+                   {"columnOffset", "co", "si"}})},
+      {"rowLayout", true,
+       withCommon({{"numberOfColumns", "nc", "i"},
+                   {"adjustableColumn", "adj", "i"},
+                   {"columnWidth", "cw", "ii"},
+                   {"columnWidth2", "cw2", "ii"},
+                   {"columnWidth3", "cw3", "iii"},
+                   {"columnAttach", "cat", "isi"},
+                   {"columnAlign", "cal", "is"},
+                   {"rowAttach", "rat", "isi"}})},
+  };
+  return kinds;
+}
+
+bool isLayoutType(const std::string& type) {
+  for (const ControlKind& k : controlKinds()) {
+    if (k.type == type) return k.layout;
+  }
+  return false;
+}
+
+void editControl(Control& c, const ParsedFlags& p) {
+  for (const FlagUse& use : p.uses) {
+    if (isModeFlag(use) || is(use, "parent")) continue;
+    const Value& v = use.values.empty() ? Value() : use.values[0];
+    if (is(use, "visible")) c.visible = v.i != 0;
+    else if (is(use, "width")) c.width = clampInt(v.i);
+    else if (is(use, "height")) c.height = clampInt(v.i);
+    else if (is(use, "value")) c.value = clampInt(v.i);
+    else if (is(use, "annotation")) c.annotation = v.s;
+    else if (is(use, "docTag")) c.docTag = v.s;
+    else if (is(use, "command")) c.command = v.s;
+    else if (is(use, "label")) c.label = v.s;
+    else if (is(use, "imageOverlayLabel")) c.overlayLabel = v.s;
+    else if (is(use, "image") || is(use, "image1")) c.image = v.s;
+    else if (is(use, "changeCommand")) c.changeCommand = v.s;
+    else if (is(use, "onImage")) c.onImage = v.s;
+    else if (is(use, "offImage")) c.offImage = v.s;
+    else c.looks[use.spec->longName] = storedFlagValue(use);
+  }
+}
+
+Value queryControl(const Control& c, const FlagSpec& spec) {
+  std::string f = spec.longName;
+  if (f == "visible") return Value::makeInt(c.visible ? 1 : 0);
+  if (f == "width") return Value::makeInt(c.width);
+  if (f == "height") return Value::makeInt(c.height);
+  if (f == "value") return Value::makeInt(c.value);
+  if (f == "annotation") return Value::makeString(c.annotation);
+  if (f == "docTag") return Value::makeString(c.docTag);
+  if (f == "command") return Value::makeString(c.command);
+  if (f == "label") return Value::makeString(c.label);
+  if (f == "imageOverlayLabel") return Value::makeString(c.overlayLabel);
+  if (f == "image" || f == "image1") return Value::makeString(c.image);
+  if (f == "changeCommand") return Value::makeString(c.changeCommand);
+  if (f == "onImage") return Value::makeString(c.onImage);
+  if (f == "offImage") return Value::makeString(c.offImage);
+  if (f == "parent") return Value::makeString(c.parent);
+  return looked(c.looks, spec);
+}
+
+std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name) {
+  if (const FlagUse* use = p.last("parent")) {
+    const std::string& wanted = use->values[0].s;
+    if (const Window* w = ui.findWindow(wanted)) return w->name;
+    const Control* c = ui.findControl(wanted);
+    if (c && isLayoutType(c->type)) return c->name;
+    fail("parent \"" + wanted + "\" not found (it must be a window or a layout)");
+  }
+  if (ui.currentParent.empty() || !ui.exists(ui.currentParent)) {
+    fail("no window to hold the control \"" + name + "\"");
+  }
+  return ui.currentParent;
+}
+
+Value controlCommand(UiModel& ui, Names& names, const ControlKind& kind, Invocation& inv) {
+  const std::string& type = kind.type;
+  bool anyType = type == "control";
+  ParsedFlags p = parseFlags(inv, kind.flags, true);
+  Mode m = modeOf(p, type);
+  std::string obj = needObject(p, type, m);
+  Control* c = obj.empty() ? nullptr : ui.findControl(obj);
+  if (m == Mode::Exists) return Value::makeInt(c && (anyType || c->type == type) ? 1 : 0);
+  if (m == Mode::Create) {
+    if (anyType) fail("\"control\" only edits and queries; create controls with their own command");
+    std::string name = obj.empty() ? names.make(ui, type) : obj;
+    checkNewName(ui, name);
+    Control made;
+    made.name = name;
+    made.type = type;
+    made.parent = parentFor(ui, p, name);
+    editControl(made, p);
+    ui.controls[name] = std::move(made);
+    ui.creationOrder.push_back(name);
+    if (kind.layout) ui.currentParent = name;
+    return Value::makeString(name);
+  }
+  if (!c) fail(type + " \"" + obj + "\" not found");
+  if (!anyType && c->type != type) fail("\"" + obj + "\" is a " + c->type + ", not a " + type);
+  if (m == Mode::Edit) {
+    if (p.has("parent")) fail("cannot change the parent of \"" + obj + "\"");
+    editControl(*c, p);
+    return Value();
+  }
+  return queryControl(*c, *queried(p, type).spec);
+}
+
+// ---- the rest ----
+
+// The window that holds `name` (itself when it is a window), or "".
+std::string windowOf(const UiModel& ui, std::string name) {
+  for (size_t steps = 0; steps <= ui.controls.size(); ++steps) {
+    if (ui.findWindow(name)) return name;
+    const Control* c = ui.findControl(name);
+    if (!c) return "";
+    name = c->parent;
+  }
+  return "";
+}
+
+Value showWindow(UiModel& ui, Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, {}, false);
+  std::string name = needObject(p, "showWindow", Mode::Create);
+  if (name.empty()) name = windowOf(ui, ui.currentParent);
+  if (name.empty()) fail("\"showWindow\" needs a window name");
+  Window* w = ui.findWindow(name);
+  if (!w) fail("window \"" + name + "\" not found");
+  w->shown = true;
+  return Value();
+}
+
+Value setParent(UiModel& ui, Invocation& inv) {
+  static const std::vector<FlagSpec> specs = {
+      {"query", "q", ""}, {"upLevel", "u", ""}, {"topLevel", "top", ""}};
+  ParsedFlags p = parseFlags(inv, specs, false);
+  if (p.query) return Value::makeString(ui.currentParent);
+  if (p.has("topLevel")) {
+    ui.currentParent.clear();
+    return Value::makeString("");
+  }
+  std::string target = needObject(p, "setParent", Mode::Create);
+  if (p.has("upLevel") || target == "..") {
+    if (const Control* c = ui.findControl(ui.currentParent)) ui.currentParent = c->parent;
+    return Value::makeString(ui.currentParent);
+  }
+  if (target.empty()) fail("\"setParent\" needs a window or layout name, or ..");
+  if (const Window* w = ui.findWindow(target)) {
+    ui.currentParent = w->name;
+  } else if (const Control* c = ui.findControl(target)) {
+    if (!isLayoutType(c->type)) fail("\"" + target + "\" is a " + c->type + ", not a layout");
+    ui.currentParent = c->name;
+  } else {
+    fail("window or layout \"" + target + "\" not found");
+  }
+  return Value::makeString(ui.currentParent);
+}
+
+Value deleteUI(UiModel& ui, Invocation& inv) {
+  static const std::vector<FlagSpec> specs = {
+      {"window", "wnd", ""}, {"control", "ctl", ""}, {"layout", "lay", ""}};
+  ParsedFlags p = parseFlags(inv, specs, false);
+  if (p.positional.empty()) fail("\"deleteUI\" needs the name of what to delete");
+  for (const Value& v : p.positional) {
+    std::string name = v.asString();
+    if (p.has("window") && !ui.findWindow(name)) fail("window \"" + name + "\" not found");
+    if ((p.has("control") || p.has("layout")) && !ui.findControl(name)) {
+      fail("control \"" + name + "\" not found");
+    }
+    if (!ui.remove(name)) fail("object \"" + name + "\" not found");
+  }
+  return Value();
+}
+
+}  // namespace
+
+void addUiCommands(Evaluator& ev) {
+  auto names = std::make_shared<Names>();
+  UiModel& ui = ev.ui();
+  auto& b = ev.builtins;
+  b["window"] = [&ui, names](Invocation& inv) { return windowCommand(ui, *names, inv); };
+  for (const ControlKind& kind : controlKinds()) {
+    const ControlKind* k = &kind;
+    b[kind.type] = [&ui, names, k](Invocation& inv) { return controlCommand(ui, *names, *k, inv); };
+  }
+  b["showWindow"] = [&ui](Invocation& inv) { return showWindow(ui, inv); };
+  b["setParent"] = [&ui](Invocation& inv) { return setParent(ui, inv); };
+  b["deleteUI"] = [&ui](Invocation& inv) { return deleteUI(ui, inv); };
+}
+
+}  // namespace halodeck::mel::detail

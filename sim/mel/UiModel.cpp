@@ -1,0 +1,81 @@
+// Lookup and removal of windows and controls in the UI model.
+#include "mel/UiModel.h"
+
+#include <algorithm>
+#include <set>
+
+namespace halodeck::mel {
+
+namespace {
+
+// The short name of a '|' path: its last non-empty element.
+std::string shortName(const std::string& nameOrPath) {
+  size_t end = nameOrPath.size();
+  while (end > 0 && nameOrPath[end - 1] == '|') --end;
+  size_t bar = nameOrPath.rfind('|', end == 0 ? 0 : end - 1);
+  size_t begin = (bar == std::string::npos || end == 0) ? 0 : bar + 1;
+  return nameOrPath.substr(begin, end - begin);
+}
+
+template <typename Map>
+auto* findIn(Map& map, const std::string& nameOrPath) {
+  auto it = map.find(shortName(nameOrPath));
+  return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+Window* UiModel::findWindow(const std::string& nameOrPath) { return findIn(windows, nameOrPath); }
+Control* UiModel::findControl(const std::string& nameOrPath) { return findIn(controls, nameOrPath); }
+const Window* UiModel::findWindow(const std::string& nameOrPath) const {
+  return findIn(windows, nameOrPath);
+}
+const Control* UiModel::findControl(const std::string& nameOrPath) const {
+  return findIn(controls, nameOrPath);
+}
+
+bool UiModel::exists(const std::string& nameOrPath) const {
+  return findWindow(nameOrPath) != nullptr || findControl(nameOrPath) != nullptr;
+}
+
+std::vector<std::string> UiModel::descendantsOf(const std::string& parentName) const {
+  // Controls are created after their parents, so one pass in creation order
+  // collects every level of nesting.
+  std::set<std::string> inside{parentName};
+  std::vector<std::string> out;
+  for (const std::string& name : creationOrder) {
+    auto it = controls.find(name);
+    if (it == controls.end() || name == parentName) continue;
+    if (inside.count(it->second.parent)) {
+      inside.insert(name);
+      out.push_back(name);
+    }
+  }
+  return out;
+}
+
+std::vector<const Control*> UiModel::controlsIn(const std::string& windowName) const {
+  std::vector<const Control*> out;
+  for (const std::string& name : descendantsOf(shortName(windowName))) {
+    out.push_back(&controls.at(name));
+  }
+  return out;
+}
+
+bool UiModel::remove(const std::string& nameOrPath) {
+  std::string name = shortName(nameOrPath);
+  bool isWindow = windows.count(name) != 0;
+  if (!isWindow && controls.count(name) == 0) return false;
+  std::vector<std::string> doomed = descendantsOf(name);
+  doomed.push_back(name);
+  std::set<std::string> gone(doomed.begin(), doomed.end());
+  for (const std::string& d : doomed) controls.erase(d);
+  if (isWindow) windows.erase(name);
+  creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
+                                     [&](const std::string& n) { return gone.count(n) != 0; }),
+                      creationOrder.end());
+  if (gone.count(currentParent)) currentParent.clear();
+  return true;
+}
+
+}  // namespace halodeck::mel

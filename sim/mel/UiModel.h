@@ -1,0 +1,86 @@
+// The UI model that MEL commands act on: windows, controls, option variables, the
+// recent-command queue. Plain data, read directly by tests and the viewer.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Value.h"
+
+namespace halodeck::mel {
+
+struct Window {
+  std::string name;
+  int top = 0;
+  int left = 0;
+  int width = 100;
+  int height = 100;
+  std::string title;
+  bool shown = false;  // set by showWindow
+  // Looks-only flags (-sizeable, -titleBar, ...) by long flag name, as last set.
+  std::map<std::string, Value> looks;
+};
+
+struct Control {
+  std::string name;    // short name, unique in this model
+  std::string type;    // "iconTextButton", "picture", "symbolCheckBox", "columnLayout", ...
+  std::string parent;  // short name of the window or layout holding it
+  bool visible = true;
+  std::string command;       // -command / -c
+  std::string docTag;        // -docTag / -dtg
+  std::string label;         // -label / -l
+  std::string overlayLabel;  // -imageOverlayLabel / -iol
+  std::string image;         // -image / -image1 / -i
+  std::string annotation;    // -annotation / -ann
+  int value = 0;             // -value / -v (check boxes)
+  int width = 0;
+  int height = 0;
+  std::string changeCommand;  // -changeCommand / -cc (check boxes)
+  std::string onImage;        // -onImage / -oni
+  std::string offImage;       // -offImage / -ofi
+  // Looks-only flags (-style, -flat, -font, ...) by long flag name, as last set.
+  std::map<std::string, Value> looks;
+};
+
+struct OptionVar {
+  Value value;  // Int, Float or String (or an array)
+};
+
+struct RecentCommand {
+  std::string command;
+  std::string label;
+};
+
+class UiModel {
+ public:
+  std::map<std::string, Window> windows;
+  std::map<std::string, Control> controls;
+  std::map<std::string, OptionVar> optionVars;
+  std::vector<RecentCommand> recentCommands;
+
+  // Lookup by short name or by a '|'-separated path whose last element is the name.
+  Window* findWindow(const std::string& nameOrPath);
+  Control* findControl(const std::string& nameOrPath);
+  const Window* findWindow(const std::string& nameOrPath) const;
+  const Control* findControl(const std::string& nameOrPath) const;
+
+  // Windows in name order; controls of a window (direct and nested) in creation order.
+  std::vector<const Control*> controlsIn(const std::string& windowName) const;
+
+  // True when a window or control has this short name (or '|' path).
+  bool exists(const std::string& nameOrPath) const;
+  // Deletes a window or control and everything it holds; false when not found.
+  // The current parent falls back to "" when it is deleted.
+  bool remove(const std::string& nameOrPath);
+  // Short names of the controls held by `parentName`, directly or nested, in
+  // creation order.
+  std::vector<std::string> descendantsOf(const std::string& parentName) const;
+
+  // The parent new controls are created in ("" when no window is open).
+  std::string currentParent;
+  std::vector<std::string> creationOrder;  // control names in creation order
+};
+
+}  // namespace halodeck::mel

@@ -1,0 +1,18 @@
+// A named host cursor shape.
+#pragma once
+
+#include <maya/MApiExport.h>
+
+class HALODECK_SDK_API MCursor {
+ public:
+  static const MCursor defaultCursor;
+  static const MCursor crossHairCursor;
+  static const MCursor handCursor;
+
+  const char* name() const { return name_; }
+  bool operator==(const MCursor& other) const;
+
+ private:
+  explicit constexpr MCursor(const char* name) : name_(name) {}
+  const char* name_;
+};

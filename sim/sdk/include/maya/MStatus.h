@@ -1,0 +1,42 @@
+// Result of a host operation: success or one of the failure codes.
+#pragma once
+
+#include <maya/MApiExport.h>
+
+class MString;
+
+namespace MS {
+enum MStatusCode {
+  kSuccess = 0,
+  kFailure,
+  kInsufficientMemory,
+  kInvalidParameter,
+  kLicenseFailure,
+  kUnknownParameter,
+  kNotImplemented,
+  kNotFound,
+  kEndOfFile
+};
+}  // namespace MS
+
+class HALODECK_SDK_API MStatus {
+ public:
+  MStatus() = default;
+  MStatus(MS::MStatusCode code) : code_(code) {}  // NOLINT: implicit like the host's
+
+  bool operator==(const MStatus& other) const { return code_ == other.code_; }
+  bool operator==(MS::MStatusCode code) const { return code_ == code; }
+  bool operator!=(const MStatus& other) const { return code_ != other.code_; }
+  bool operator!=(MS::MStatusCode code) const { return code_ != code; }
+  explicit operator bool() const { return code_ == MS::kSuccess; }
+
+  MS::MStatusCode statusCode() const { return code_; }
+  bool error() const { return code_ != MS::kSuccess; }
+
+  // Reports the message, with this status, in the host's script-editor output.
+  void perror(const char* message) const;
+  void perror(const MString& message) const;
+
+ private:
+  MS::MStatusCode code_ = MS::kSuccess;
+};

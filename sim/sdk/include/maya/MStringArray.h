@@ -1,0 +1,25 @@
+// The host's array of strings.
+#pragma once
+
+#include <maya/MApiExport.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+#include <vector>
+
+class HALODECK_SDK_API MStringArray {
+ public:
+  MStringArray() = default;
+  MStringArray(unsigned int length, const MString& initial);
+
+  unsigned int length() const;
+  MStatus setLength(unsigned int length);
+  // Index within 0 to length() - 1; outside that range the host's behaviour is undefined.
+  const MString& operator[](unsigned int index) const;
+  MString& operator[](unsigned int index);
+  MStatus append(const MString& element);
+  MStatus clear();
+
+ private:
+  std::vector<MString> items_;
+};

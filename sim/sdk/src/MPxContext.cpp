@@ -1,0 +1,79 @@
+#include <maya/MCursor.h>
+#include <maya/MPxContext.h>
+#include <maya/MToolsInfo.h>
+
+#include <cstring>
+
+#include "Notices.h"
+
+using halodeck::HostNotice;
+
+const MCursor MCursor::defaultCursor("default");
+const MCursor MCursor::crossHairCursor("crossHair");
+const MCursor MCursor::handCursor("hand");
+
+bool MCursor::operator==(const MCursor& other) const {
+  return std::strcmp(name_, other.name_) == 0;
+}
+
+MPxContext::MPxContext() = default;
+MPxContext::~MPxContext() = default;
+
+void MPxContext::toolOnSetup(MEvent&) {}
+void MPxContext::toolOffCleanup() {}
+MStatus MPxContext::doPress(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doRelease(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doDrag(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doHold(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doEnterRegion(MEvent&) { return MS::kSuccess; }
+void MPxContext::deleteAction() {}
+void MPxContext::completeAction() {}
+MStatus MPxContext::addManipulator(const MObject&) { return MS::kNotImplemented; }
+MStatus MPxContext::deleteManipulators() { return MS::kSuccess; }
+MStatus MPxContext::newToolCommand() { return MS::kNotImplemented; }
+MString MPxContext::className() const { return "MPxContext"; }
+void MPxContext::abortAction() {}
+bool MPxContext::processNumericalInput() { return false; }
+bool MPxContext::feedbackNumericalInput() const { return false; }
+int MPxContext::argTypeNumericalInput(unsigned) const { return 0; }
+void MPxContext::getClassName(MString& name) const { name = className(); }
+
+void MPxContext::setTitleString(const MString& title) {
+  title_ = title;
+  halodeck::sendNotice(HostNotice::Title, title.asChar(), this);
+}
+
+void MPxContext::setHelpString(const MString& help) {
+  help_ = help;
+  halodeck::sendNotice(HostNotice::Help, help.asChar(), this);
+}
+
+MStatus MPxContext::setImage(const MString& image, ImageIndex index) {
+  if (index < kImage1 || index > kImage3) return MS::kInvalidParameter;
+  images_[index] = image;
+  if (halodeck::HostBackend* backend = halodeck::hostBackend()) {
+    HostNotice n;
+    n.op = HostNotice::Image;
+    n.text = image.asChar();
+    n.index = int(index) + 1;
+    n.source = this;
+    backend->notice(n);
+  }
+  return MS::kSuccess;
+}
+
+MString MPxContext::getImage(ImageIndex index, MStatus* status) const {
+  const bool valid = index >= kImage1 && index <= kImage3;
+  if (status) *status = valid ? MS::kSuccess : MS::kInvalidParameter;
+  return valid ? images_[index] : MString();
+}
+
+MStatus MPxContext::setCursor(const MCursor& cursor) {
+  cursor_ = cursor.name();
+  halodeck::sendNotice(HostNotice::Cursor, cursor.name(), this);
+  return MS::kSuccess;
+}
+
+void MToolsInfo::setDirtyFlag(const MPxContext& context) {
+  halodeck::sendNotice(HostNotice::Dirty, "", &context);
+}

@@ -1,0 +1,299 @@
+// Built-in commands: windows, controls, layouts, option variables, print, eval.
+#include <algorithm>
+#include <stdexcept>
+
+#include "MenuHost.h"
+
+namespace halodeck::mel::testing {
+namespace {
+
+struct QueryCase {
+  const char* query;
+  Value expected;
+};
+
+TEST(MelUiQueries, EachQueryReturnsWhatTheModelHolds) {
+  const std::vector<QueryCase> cases = {
+      {"window -q -tlc OVK_ContainerWindow3", IA({100, 200})},
+      {"window -q -topLeftCorner InfoTextWindow", IA({-50, 0})},
+      {"window -q -wh OVK_ContainerWindow3", IA({300, 240})},
+      {"window -q -w OVK_ContainerWindow3", I(300)},
+      {"window -q -height OVK_ContainerWindow3", I(240)},
+      {"window -q -t OVK_ContainerWindow3", S("Menu")},
+      {"window -q -vis OVK_ContainerWindow3", I(0)},
+      {"window -q -s OVK_ContainerWindow3", I(0)},
+      {"window -q -tb OVK_ContainerWindow3", I(0)},
+      {"window -q -mnb OVK_ContainerWindow3", I(0)},
+      {"window -ex OVK_ContainerWindow3", I(1)},
+      {"window -q -ex OVK_ContainerWindow9", I(0)},
+      {"window -exists sphereBtn", I(0)},
+      {"iconTextButton -q -c cubeBtn", S("polyCube")},
+      {"iconTextButton -q -command sphereBtn", S("polySphere")},
+      {"iconTextButton -q -dtg cubeBtn", S("cube")},
+      {"iconTextButton -q -l cubeBtn", S("Cube")},
+      {"iconTextButton -q -i cubeBtn", S("cube.png")},
+      {"iconTextButton -q -i1 sphereBtn", S("sphere.png")},
+      {"iconTextButton -q -w sphereBtn", I(40)},
+      {"iconTextButton -q -h sphereBtn", I(36)},
+      {"iconTextButton -q -ann cubeBtn", S("Make a cube")},
+      {"iconTextButton -q -st InfoTextWindowTextButton", S("textOnly")},
+      {"iconTextButton -q -c InfoTextWindowTextButton", S("")},
+      {"iconTextButton -q -dtg InfoTextWindowTextButton", S("")},
+      {"iconTextButton -q -l InfoTextWindowTextButton", S("")},
+      {"iconTextButton -q -iol InfoTextWindowTextButton", S("")},
+      {"iconTextButton -q -vis OVKOptionActiveButton", I(0)},
+      {"iconTextButton -q -vis sphereBtn", I(1)},
+      {"iconTextButton -ex sphereBtn", I(1)},
+      {"iconTextButton -q -ex OVK_Container3SubMenuIcon", I(0)},
+      {"picture -q -i OVK_Container3SubMenuIcon", S("sub.png")},
+      {"picture -q -vis OVK_Container3SubMenuIcon", I(0)},
+      {"picture -q -vis OVK_Container3OptionBoxIcon", I(1)},
+      {"symbolCheckBox -q -v OVKEditButton", I(1)},
+      {"symbolCheckBox -q -v OVKLinkButton", I(0)},
+      {"symbolCheckBox -q -oni OVKEditButton", S("on.png")},
+      {"symbolCheckBox -q -ofi OVKEditButton", S("off.png")},
+      {"symbolCheckBox -q -cc OVKEditButton", S("OVK_Toggle")},
+      {"control -q -vis OVK_Container3SubMenuIcon", I(0)},
+      {"control -q -dtg sphereBtn", S("sphere")},
+      {"control -q -w sphereBtn", I(40)},
+      {"control -q -ann cubeBtn", S("Make a cube")},
+      {"control -q -p sphereBtn", S("columnLayout1")},
+      {"control -ex OVKQuitButton", I(1)},
+      {"control -ex NoSuchButton", I(0)},
+      {"columnLayout -ex columnLayout1", I(1)},
+      {"optionVar -q OVKOptionBoxDelayRelease", F(0.25)},
+      {"optionVar -ex OVKOptionBoxDelayRelease", I(1)},
+      {"optionVar -ex NoSuchVar", I(0)},
+      {"optionVar -q NoSuchVar", I(0)},
+  };
+  MenuHost host;
+  for (const QueryCase& c : cases) {
+    Outcome o = host.mel.run(c.query);
+    ASSERT_TRUE(o.ok) << c.query << ": " << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected)) << c.query;
+  }
+}
+
+TEST(MelUiQueries, QueriesFollowEdits) {
+  MenuHost host;
+  ASSERT_TRUE(host.mel.run("iconTextButton -e -l \"Ball\" -c \"polyBall\" -dtg ball -vis 0 sphereBtn;"
+                           "window -e -wh 11 22 -t \"T\" OVK_ContainerWindow3; showWindow OVK_ContainerWindow3")
+                  .ok);
+  Control& c = host.control("sphereBtn");
+  EXPECT_EQ(c.label, "Ball");
+  EXPECT_EQ(c.command, "polyBall");
+  EXPECT_EQ(c.docTag, "ball");
+  EXPECT_FALSE(c.visible);
+  Window& w = host.window("OVK_ContainerWindow3");
+  EXPECT_EQ(w.width, 11);
+  EXPECT_EQ(w.height, 22);
+  EXPECT_TRUE(w.shown);
+  EXPECT_TRUE(sameValue(host.mel.run("iconTextButton -q -l sphereBtn").value, S("Ball")));
+  EXPECT_TRUE(sameValue(host.mel.run("window -q -wh OVK_ContainerWindow3").value, IA({11, 22})));
+  EXPECT_TRUE(sameValue(host.mel.run("window -q -vis OVK_ContainerWindow3").value, I(1)));
+}
+
+TEST(MelUiQueries, PathsNameTheirLastElement) {
+  MenuHost host;
+  const char* path = "OVK_ContainerWindow3|columnLayout1|sphereBtn";
+  Outcome o = host.mel.run(std::string("iconTextButton -e -l \"Path\" ") + path + ";" +
+                           "control -q -vis " + path);
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_TRUE(sameValue(o.value, I(1)));
+  EXPECT_EQ(host.control("sphereBtn").label, "Path");
+  EXPECT_EQ(host.ui.findControl(path), &host.control("sphereBtn"));
+  EXPECT_EQ(host.ui.findWindow("|OVK_ContainerWindow3"), &host.window("OVK_ContainerWindow3"));
+  EXPECT_EQ(host.ui.findControl("OVK_ContainerWindow3|columnLayout1|nothing"), nullptr);
+}
+
+TEST(MelUiCommands, ControlsAreMadeInTheCurrentParentWithUniqueNames) {
+  UiModel ui;
+  Interpreter mel(ui);
+  Outcome o = mel.run(
+      "window W; columnLayout L; string $a = `iconTextButton`; string $b = `iconTextButton -vis 0`;"
+      "setParent ..; picture P; setParent L; symbolCheckBox C;");
+  ASSERT_TRUE(o.ok) << o.message;
+  std::string a = mel.variable("$a")->s, b = mel.variable("$b")->s;
+  EXPECT_NE(a, b);
+  ASSERT_NE(ui.findControl(a), nullptr);
+  ASSERT_NE(ui.findControl(b), nullptr);
+  EXPECT_TRUE(ui.findControl(a)->visible);
+  EXPECT_FALSE(ui.findControl(b)->visible);
+  EXPECT_EQ(ui.findControl(a)->parent, "L");
+  EXPECT_EQ(ui.findControl("P")->parent, "W");
+  EXPECT_EQ(ui.findControl("C")->parent, "L");
+  std::vector<std::string> order;
+  for (const Control* c : ui.controlsIn("W")) order.push_back(c->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"L", a, b, "P", "C"}));
+}
+
+TEST(MelUiCommands, CreationErrorsNameTheProblem) {
+  struct Case {
+    const char* source;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"iconTextButton lonely", "no window to hold the control \"lonely\""},
+      {"window W; iconTextButton B; picture B", "an object named \"B\" already exists"},
+      {"window W; window W", "an object named \"W\" already exists"},
+      {"window W; iconTextButton -p Nowhere B", "parent \"Nowhere\" not found"},
+      {"window W; iconTextButton B; picture -e -vis 0 B", "\"B\" is a iconTextButton, not a picture"},
+      {"window W; iconTextButton -foo 1 B", "invalid flag -foo for \"iconTextButton\""},
+      {"window W; iconTextButton B -w", "flag -w of \"iconTextButton\" needs 1 value"},
+      {"window W; iconTextButton -w wide B", "needs an integer, got \"wide\""},
+      {"window -e -tlc 1", "flag -tlc of \"window\" needs 2 values"},
+      {"window -e -tlc 1 W", "flag -tlc of \"window\" needs an integer, got \"W\""},
+      {"window W; window -e -q -w W", "cannot edit and query at the same time"},
+      {"window W; window -q W", "needs a flag saying what to query"},
+      {"window W; deleteUI W; showWindow W", "window \"W\" not found"},
+      {"deleteUI Nothing", "object \"Nothing\" not found"},
+      {"control newOne", "\"control\" only edits and queries"},
+  };
+  for (const Case& c : cases) {
+    UiModel ui;
+    Interpreter mel(ui);
+    Outcome o = mel.run(c.source);
+    EXPECT_FALSE(o.ok) << c.source;
+    EXPECT_NE(o.message.find(c.message), std::string::npos) << c.source << " -> " << o.message;
+  }
+}
+
+TEST(MelUiCommands, DeleteUIRemovesAWindowWithEverythingInIt) {
+  MenuHost host;
+  ASSERT_TRUE(host.mel.run("deleteUI OVK_ContainerWindow3").ok);
+  EXPECT_EQ(host.ui.findWindow("OVK_ContainerWindow3"), nullptr);
+  for (const char* gone : {"columnLayout1", "sphereBtn", "cubeBtn", "OVK_Container3SubMenuIcon"}) {
+    EXPECT_EQ(host.ui.findControl(gone), nullptr) << gone;
+    EXPECT_EQ(std::count(host.ui.creationOrder.begin(), host.ui.creationOrder.end(), gone), 0) << gone;
+  }
+  EXPECT_NE(host.ui.findControl("OVKEditButton"), nullptr);
+  ASSERT_TRUE(host.mel.run("deleteUI OVK_ContainerWindow2").ok);  // the current parent's window
+  EXPECT_EQ(host.ui.currentParent, "");
+}
+
+TEST(MelUiCommands, FailedQueryReportsAnErrorAndNoValue) {
+  MenuHost host;
+  Outcome o = host.mel.run("iconTextButton -q -c noSuchButton");
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.value.isVoid());
+  EXPECT_EQ(o.message, "iconTextButton \"noSuchButton\" not found");
+  EXPECT_EQ(host.mel.output(), "// Error: line 1: iconTextButton \"noSuchButton\" not found\n");
+}
+
+TEST(MelOptionVar, SetQueryExistsRemove) {
+  struct Case {
+    const char* source;
+    Value expected;
+  };
+  const std::vector<Case> cases = {
+      {"optionVar -iv a 3; optionVar -q a", I(3)},
+      {"optionVar -intValue a 2.9; optionVar -q a", I(2)},
+      {"optionVar -fv b 1.5; optionVar -query b", F(1.5)},
+      {"optionVar -sv c \"hello\"; optionVar -q c", S("hello")},
+      {"optionVar -sv c \"x\" -iv d 4; optionVar -q d", I(4)},
+      {"optionVar -iv e 1; optionVar -ex e", I(1)},
+      {"optionVar -iv e 1; optionVar -rm e; optionVar -exists e", I(0)},
+      {"optionVar -iv e 1; optionVar -remove e; optionVar -q e", I(0)},
+      {"optionVar -sva l \"x\" -sva l \"y\"; optionVar -q l", SA({"x", "y"})},
+  };
+  for (const Case& c : cases) {
+    UiModel ui;
+    Interpreter mel(ui);
+    Outcome o = mel.run(c.source);
+    ASSERT_TRUE(o.ok) << c.source << ": " << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected)) << c.source;
+  }
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run("optionVar -iv delay 7").ok);
+  EXPECT_TRUE(sameValue(ui.optionVars.at("delay").value, I(7)));
+}
+
+TEST(MelCoreCommands, PrintWritesScalarsAndOneArrayElementPerLine) {
+  struct Case {
+    const char* source;
+    const char* output;
+  };
+  const std::vector<Case> cases = {
+      {"print \"a\"; print 3; print 2.50", "a32.5"},
+      {"print(1 + 2)", "3"},
+      {"string $a[] = {\"x\", \"y\"}; print $a", "x\ny\n"},
+      {"int $n[] = {1, 2, 3}; print $n", "1\n2\n3\n"},
+      {"print (0.1 + 0.2)", "0.3"},
+      {"print \"line\\n\"", "line\n"},
+  };
+  for (const Case& c : cases) {
+    UiModel ui;
+    Interpreter mel(ui);
+    std::string seen;
+    mel.onOutput = [&seen](std::string_view t) { seen.append(t); };
+    Outcome o = mel.run(c.source);
+    ASSERT_TRUE(o.ok) << c.source << ": " << o.message;
+    EXPECT_EQ(mel.output(), c.output) << c.source;
+    EXPECT_EQ(seen, c.output) << c.source;
+  }
+}
+
+TEST(MelCoreCommands, EvalRunsNestedAndReturnsItsValue) {
+  MenuHost host;
+  Outcome o = host.mel.run("eval \"OVK_Describe(\\\"s\\\", 2)\"");
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_TRUE(sameValue(o.value, S("main:ss")));
+  o = host.mel.run("string $r = eval(\"1 + 41\"); $r");
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_TRUE(sameValue(o.value, S("42")));
+}
+
+TEST(MelCoreCommands, EvalErrorFailsTheOuterCommandAndIsReportedOnce) {
+  MenuHost host;
+  Outcome o = host.mel.run("$before = 1;\neval \"fooBar\";\n$after = 1;");
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.line, 2);
+  EXPECT_EQ(o.message, "unknown command \"fooBar\"");
+  EXPECT_EQ(host.mel.output(), "// Error: line 1: unknown command \"fooBar\"\n");
+  EXPECT_NE(host.mel.variable("$before"), nullptr);
+  EXPECT_EQ(host.mel.variable("$after"), nullptr);
+}
+
+TEST(MelCoreCommands, SizeOfArraysAndStrings) {
+  struct Case {
+    const char* source;
+    long long size;
+  };
+  const std::vector<Case> cases = {
+      {"size($gOVK_main)", 2},
+      {"size(\"hello\")", 5},
+      {"string $e[]; size($e)", 0},
+      {"size {1, 2, 3}", 3},
+      {"int $a[]; $a[4] = 1; size($a)", 5},
+  };
+  MenuHost host;
+  for (const Case& c : cases) {
+    Outcome o = host.mel.run(c.source);
+    ASSERT_TRUE(o.ok) << c.source << ": " << o.message;
+    EXPECT_TRUE(sameValue(o.value, I(c.size))) << c.source;
+  }
+  EXPECT_FALSE(host.mel.run("size(3)").ok);
+}
+
+TEST(MelCoreCommands, HostCommandsComeAndGo) {
+  UiModel ui;
+  Interpreter mel(ui);
+  EXPECT_TRUE(mel.hasCommand("window"));
+  EXPECT_FALSE(mel.hasCommand("hostThing"));
+  mel.defineCommand("hostThing", [](Invocation& inv) { return Value::makeInt(static_cast<long long>(inv.args.size())); });
+  EXPECT_TRUE(mel.hasCommand("hostThing"));
+  EXPECT_TRUE(sameValue(mel.run("hostThing a -b 3").value, I(3)));
+  mel.removeCommand("hostThing");
+  EXPECT_FALSE(mel.hasCommand("hostThing"));
+  EXPECT_FALSE(mel.run("hostThing").ok);
+  mel.defineCommand("window", [](Invocation&) { return Value::makeString("not built in"); });
+  EXPECT_TRUE(sameValue(mel.run("window -ex nothing").value, I(0)));  // built-in wins
+  mel.defineCommand("throws", [](Invocation&) -> Value { throw std::runtime_error("host broke"); });
+  Outcome o = mel.run("throws");
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.message.find("host broke"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace halodeck::mel::testing

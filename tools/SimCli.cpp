@@ -1,0 +1,251 @@
+#include "SimCli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+
+#include "host/PluginLoader.h"
+#include "host/Simulator.h"
+
+#ifndef HALODECK_BUILT_PLUGIN
+#define HALODECK_BUILT_PLUGIN ""
+#endif
+#ifndef HALODECK_PLUGIN_FILE_NAME
+#define HALODECK_PLUGIN_FILE_NAME "haloDeckContext.so"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace halodeck::tools {
+
+namespace {
+
+const char* const kProgram = "halodeck-sim";
+
+// Reads a whole file. On failure `error` says why, in words for the user.
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    error = "no such file";
+    return false;
+  }
+  if (fs::is_directory(path, ec)) {
+    error = "it is a directory";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buffer[1 << 14];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  const int readErrno = errno;
+  std::fclose(file);
+  if (failed) {
+    error = std::strerror(readErrno);
+    return false;
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// "FILE:LINE:COLUMN" of an error, as compilers write it; without a known line only
+// the file.
+std::string location(const std::string& file, const mel::Outcome& outcome) {
+  std::string where = file;
+  if (outcome.line > 0) {
+    where += ":" + std::to_string(outcome.line);
+    if (outcome.column > 0) where += ":" + std::to_string(outcome.column);
+  }
+  return where;
+}
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+bool optionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                 std::string& value, std::string& error, bool& matched) {
+  const std::string& arg = args[i];
+  matched = false;
+  if (arg == name) {
+    matched = true;
+    if (i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
+      return false;
+    }
+    value = args[++i];
+  } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+    matched = true;
+    value = arg.substr(name.size() + 1);
+  } else {
+    return true;
+  }
+  if (value.empty()) {
+    error = "option " + name + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (arg == "--help" || arg == "-h") {
+        o.help = true;
+        continue;
+      }
+      bool matched = false;
+      if (!optionValue(args, i, "--plugin", o.plugin, parsed.error, matched)) return parsed;
+      if (matched) continue;
+      if (!optionValue(args, i, "--trace", o.trace, parsed.error, matched)) return parsed;
+      if (matched) continue;
+      parsed.error = "unknown option " + arg;
+      return parsed;
+    }
+    if (!o.scenario.empty()) {
+      parsed.error = "one scenario at a time; got \"" + o.scenario + "\" and \"" + arg + "\"";
+      return parsed;
+    }
+    o.scenario = arg;
+  }
+  if (o.scenario.empty() && !o.help) {
+    parsed.error = "no scenario given";
+    return parsed;
+  }
+  parsed.ok = true;
+  return parsed;
+}
+
+std::string usage() {
+  return std::string("Usage: ") + kProgram +
+         " [--plugin PATH] [--trace FILE] SCENARIO.mel\n"
+         "\n"
+         "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
+         "standard output.\n"
+         "\n"
+         "  --plugin PATH  the module that loadPlugin \"haloDeckContext\" loads\n"
+         "                 (default: the one built beside this program)\n"
+         "  --trace FILE   write every call the plug-in makes into the host, as JSON Lines\n"
+         "  --help         show this text\n"
+         "\n"
+         "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
+         "statements stopped it; 2 a usage error, or the scenario cannot be read.\n";
+}
+
+std::string defaultPluginPath(const std::string& programPath) {
+  const std::string built = HALODECK_BUILT_PLUGIN;
+  std::error_code ec;
+  if (!built.empty() && fs::exists(built, ec)) return built;
+
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || program.empty()) program = fs::absolute(programPath, ec);
+  const fs::path folder = program.parent_path();
+  for (const fs::path& candidate :
+       {folder / ".." / "plugin" / HALODECK_PLUGIN_FILE_NAME, folder / HALODECK_PLUGIN_FILE_NAME,
+        folder / ".." / "plug-ins" / HALODECK_PLUGIN_FILE_NAME}) {
+    if (fs::exists(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return built.empty() ? (folder / HALODECK_PLUGIN_FILE_NAME).string() : built;
+}
+
+void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders) {
+  sim.mel().defineCommand("source", [&sim, &folders](mel::Invocation& inv) {
+    if (inv.args.size() != 1 || inv.args[0].isFlag)
+      throw mel::MelError{"source: expected one file name"};
+    const std::string name = inv.args[0].value.asString();
+    fs::path path(name);
+    if (path.is_relative() && !folders.empty()) path = fs::path(folders.back()) / path;
+    const std::string file = path.lexically_normal().string();
+    std::string text;
+    std::string why;
+    if (!readFile(file, text, why))
+      throw mel::MelError{"source: cannot read \"" + file + "\": " + why};
+    folders.push_back(folderOf(file));
+    const mel::Outcome outcome = sim.mel().run(text);
+    folders.pop_back();
+    if (!outcome.ok)
+      throw mel::MelError{"source: " + location(file, outcome) + ": " + outcome.message};
+    return mel::Value();
+  });
+}
+
+int run(const std::vector<std::string>& args, const std::string& programPath, std::ostream& out,
+        std::ostream& err) {
+  const ParsedOptions parsed = parseOptions(args);
+  if (!parsed.ok) {
+    err << kProgram << ": " << parsed.error << "\n" << usage();
+    return kExitUsage;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    out << usage();
+    return kExitOk;
+  }
+
+  std::string source;
+  std::string why;
+  if (!readFile(o.scenario, source, why)) {
+    err << kProgram << ": cannot read scenario \"" << o.scenario << "\": " << why << "\n";
+    return kExitUsage;
+  }
+
+  // Opened before the run, so that an unwritable trace fails before anything runs.
+  std::ofstream traceFile;
+  if (!o.trace.empty()) {
+    traceFile.open(o.trace, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      err << kProgram << ": cannot write trace \"" << o.trace << "\": " << std::strerror(errno)
+          << "\n";
+      return kExitUsage;
+    }
+  }
+
+  sim::Simulator sim;
+  std::error_code ec;
+  sim.setDefaultPluginPath(o.plugin.empty() ? defaultPluginPath(programPath)
+                                            : fs::absolute(o.plugin, ec).string());
+  sim.mel().onOutput = [&out](std::string_view text) { out << text << std::flush; };
+  std::vector<std::string> folders{folderOf(o.scenario)};
+  defineSourceCommand(sim, folders);
+
+  const mel::Outcome outcome = sim.run(source);
+  // The host unloads its plug-ins when it quits; their deregistration is traced too.
+  sim.plugins().unloadAll();
+
+  int status = kExitOk;
+  if (!outcome.ok) {
+    err << location(o.scenario, outcome) << ": error: " << outcome.message << "\n";
+    status = kExitMelError;
+  }
+  if (traceFile.is_open()) {
+    traceFile << sim.trace().jsonLines();
+    traceFile.close();
+    if (!traceFile) {
+      err << kProgram << ": cannot write trace \"" << o.trace << "\"\n";
+      if (status == kExitOk) status = kExitUsage;
+    }
+  }
+  return status;
+}
+
+}  // namespace halodeck::tools

@@ -1,0 +1,54 @@
+// The halodeck-sim command line: reads the options, runs one scenario in the
+// simulated host and writes its trace. main() only hands argv to run().
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace halodeck::sim {
+class Simulator;
+}
+
+namespace halodeck::tools {
+
+// Exit statuses of the program.
+enum ExitStatus {
+  kExitOk = 0,        // the scenario ran to its end
+  kExitMelError = 1,  // a MEL error in one of the scenario's own statements stopped it
+  kExitUsage = 2,     // bad options, or no scenario that can be read
+};
+
+struct Options {
+  bool help = false;
+  std::string plugin;    // --plugin PATH; empty: the module built beside the program
+  std::string trace;     // --trace FILE; empty: no trace
+  std::string scenario;  // SCENARIO.mel
+};
+
+struct ParsedOptions {
+  bool ok = false;
+  std::string error;  // what is wrong with the command line, when !ok
+  Options options;
+};
+
+// Reads the arguments after the program name.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+std::string usage();
+
+// The module that "loadPlugin haloDeckContext" loads when --plugin is not given:
+// the one the build placed beside this program. `programPath` is argv[0].
+std::string defaultPluginPath(const std::string& programPath);
+
+// Adds `source "FILE"` to the simulator: runs a MEL file, a relative name resolved
+// against the folder of the file being run (`folders` is that stack; its back is the
+// innermost file's folder).
+void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders);
+
+// The whole program: parses `args`, runs the scenario with the script-editor output
+// going to `out`, reports problems on `err`, and returns the exit status.
+int run(const std::vector<std::string>& args, const std::string& programPath, std::ostream& out,
+        std::ostream& err);
+
+}  // namespace halodeck::tools
