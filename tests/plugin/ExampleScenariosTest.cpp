@@ -83,7 +83,8 @@ const std::vector<ScenarioCase>& scenarios() {
        {exec("string $fakeStringArray[] =$gOVK_main"),
         exec("picture -q -vis OVK_Container4SubMenuIcon"),
         exec("iconTextButton -q -c OVK_main4"), exec("$gOVKMCurrentMenu =\"shapes\""),
-        exec("$gOVKCurrentIcon = $gOVK_shapes"), exec("window -e -tlc 380 484 OVK_ContainerWindow0"),
+        exec("$gOVKCurrentIcon = $gOVK_shapes"),
+        exec("window -e -tlc 380 484 OVK_ContainerWindow0"),
         undoable("OVKDemo_Run plane"), exec(queued("OVK_shapes2")),
         exec("$gOVKCurrentIcon = $gOVK_shapes"), undoable("OVKDemo_Run cylinder"),
         exec(queued("OVK_shapes4"))},
@@ -165,7 +166,8 @@ TEST(ExampleScenarios, EachRunsToItsEndAndItsTraceHoldsTheKeyCommandsInOrder) {
 TEST(ExampleScenarios, EveryScenarioFileHasItsCheck) {
   std::set<std::string> checked;
   for (const ScenarioCase& c : scenarios()) checked.insert(c.file);
-  for (const auto& entry : fs::directory_iterator(std::string(HALODECK_EXAMPLES_DIR) + "/scenarios"))
+  const fs::path folder = fs::path(HALODECK_EXAMPLES_DIR) / "scenarios";
+  for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path().extension() == ".mel") {
       EXPECT_TRUE(checked.count(entry.path().filename().string()))
           << entry.path() << " has no row in the scenario table";

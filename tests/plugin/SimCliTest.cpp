@@ -85,8 +85,17 @@ TEST(SimCli, OptionsAndArgumentsGiveTheirExitStatusAndOneClearMessage) {
   }
 }
 
-TEST(SimCli, AnUnreadableScenarioSaysWhy) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+TEST(SimCli, AScenarioThatCannotBeReadSaysWhy) {
+  TempDir dir;
+  // Opens, but reading it fails: the process's memory at address 0.
+  const ProcessResult io = runSim({"/proc/self/mem"}, dir.path());
+  EXPECT_EQ(io.exitStatus, 2);
+  EXPECT_EQ(io.err,
+            "halodeck-sim: cannot read scenario \"/proc/self/mem\": Input/output error\n");
+}
+
+TEST(SimCli, AScenarioWithoutReadPermissionSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   TempDir dir;
   writeText(dir / "secret.mel", "print 1;\n");
   fs::permissions(dir / "secret.mel", fs::perms::none);
@@ -100,7 +109,7 @@ TEST(SimCli, AnUnreadableScenarioSaysWhy) {
 
 struct MelErrorCase {
   std::string scenario;
-  std::string where;  // "LINE:COLUMN" of the statement that failed
+  std::string where;  // "LINE:COLUMN" of what failed: the command, or the variable
   std::string printed;  // what ran before it
   std::string notPrinted;  // what comes after it
 };
@@ -109,9 +118,9 @@ TEST(SimCli, AMelErrorStopsTheScenarioAndNamesFileLineAndColumn) {
   const MelErrorCase cases[] = {
       {"print \"before\\n\";\n\n    noSuchCommand 1 2;\nprint \"after\\n\";\n", "3:5", "before\n",
        "after"},
-      {"print \"before\\n\";\nint $i = 1;\n  print ($undeclared + 1);\nprint \"after\\n\";\n", "3:3",
-       "before\n", "after"},
-      {"print \"before\\n\"; setToolTo noSuchTool; print \"after\\n\";\n", "1:18", "before\n",
+      {"print \"before\\n\";\nint $i = 1;\n  print ($undeclared + 1);\nprint \"after\\n\";\n",
+       "3:10", "before\n", "after"},
+      {"print \"before\\n\"; setToolTo noSuchTool; print \"after\\n\";\n", "1:19", "before\n",
        "after"},
   };
   for (const MelErrorCase& c : cases) {
