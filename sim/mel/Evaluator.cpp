@@ -108,7 +108,7 @@ Outcome Evaluator::run(std::string_view source) {
         out.column = stmt->column;
       } catch (const std::exception& e) {
         out.ok = false;
-        out.message = e.what();
+        out.message = std::string("internal error: ") + e.what();
         out.line = stmt->line;
         out.column = stmt->column;
       }

@@ -65,6 +65,10 @@ class Evaluator {
 
   const Value* topLevelVariable(const std::string& name) const;
 
+  // Counts data a script makes the interpreter copy or scan; throws MelError
+  // when the run's work limit is exceeded.
+  void charge(size_t units);
+
  private:
   enum class Flow { Normal, Break, Continue, Return };
 
@@ -93,8 +97,7 @@ class Evaluator {
   size_t arrayIndex(const Value& v, const std::string& var) const;
   void setLast(const Value& v);
 
-  void tick();                 // one loop iteration or call
-  void charge(size_t units);   // data copied
+  void tick();  // one loop iteration or call
   void checkStack() const;
   void flushDeferred();
   void defineProcedures(const std::shared_ptr<const Program>& program);

@@ -51,7 +51,7 @@ struct Limits {
   size_t maxArrayLength = 1u << 20;
   size_t maxSourceLength = 4u << 20;
   int maxNesting = 256;                     // blocks, parentheses and operators in one source
-  unsigned long long maxWork = 1ull << 30;  // characters and elements copied, per outermost run
+  unsigned long long maxWork = 1ull << 28;  // characters and elements copied, per outermost run
 };
 
 class Interpreter {

@@ -101,23 +101,14 @@ Token Lexer::next() {
 }
 
 Token Lexer::lexToken() {
-  bool space = skipBlanks();
+  skipBlanks();
   Token t;
   t.line = here_.line;
   t.column = here_.column;
-  t.spaceBefore = space;
   if (atEnd()) return t;
   char c = peekChar();
-  if (isDigit(c) || (c == '.' && isDigit(peekChar(1)))) {
-    Token n = lexNumber();
-    n.spaceBefore = space;
-    return n;
-  }
-  if (c == '"') {
-    Token s = lexString();
-    s.spaceBefore = space;
-    return s;
-  }
+  if (isDigit(c) || (c == '.' && isDigit(peekChar(1)))) return lexNumber();
+  if (c == '"') return lexString();
   if (c == '$') {
     advance();
     if (!isIdentStart(peekChar())) fail("expected a variable name after '$'");

@@ -23,7 +23,6 @@ struct Token {
   double fval = 0.0;
   int line = 1;
   int column = 1;
-  bool spaceBefore = false;  // blanks or a comment came right before it
 
   bool is(const char* punct) const { return kind == Tok::Punct && text == punct; }
   bool isWord(const char* word) const { return kind == Tok::Ident && text == word; }

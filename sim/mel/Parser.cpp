@@ -110,7 +110,7 @@ class Parser {
   // ---- statements ----
 
   NodePtr statement() {
-    const Token& t = lx_.peek();
+    const Token t = lx_.peek();
     Nest nest(*this, t);
     if (t.kind == Tok::End) Lexer::failAt("expected a statement, found end of input", t.line, t.column);
     if (t.is(";")) return make(Kind::Empty, lx_.next());
@@ -139,8 +139,7 @@ class Parser {
       }
       lx_.reset(m);  // name(...) starts an expression
     }
-    Token at = t;
-    NodePtr stmt = make(Kind::ExprStmt, at);
+    NodePtr stmt = make(Kind::ExprStmt, t);
     adopt(*stmt, expression());
     endStatement("expression");
     return stmt;
@@ -149,7 +148,6 @@ class Parser {
   NodePtr block() {
     Token open = expect("{", "to open a block");
     NodePtr b = make(Kind::Block, open);
-    ++blockDepth_;
     for (;;) {
       const Token& t = lx_.peek();
       if (t.is("}")) break;
@@ -160,7 +158,6 @@ class Parser {
       adopt(*b, statement());
     }
     lx_.next();
-    --blockDepth_;
     return b;
   }
 
@@ -327,7 +324,7 @@ class Parser {
   }
 
   NodePtr procDefinition(bool isGlobal, const Token& kw) {
-    if (blockDepth_ > 0 || inProc_) {
+    if (depth_ > 1 || inProc_) {  // only a top-level statement may define a procedure
       Lexer::failAt("procedures can only be defined at top level", kw.line, kw.column);
     }
     NodePtr p = make(Kind::ProcDef, kw);
@@ -653,7 +650,6 @@ class Parser {
   int maxNesting_;
   int maxTreeDepth_;
   int depth_ = 0;
-  int blockDepth_ = 0;
   int loopDepth_ = 0;
   bool inProc_ = false;
 };

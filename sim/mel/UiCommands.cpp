@@ -152,8 +152,8 @@ Value queryWindow(const Window& w, const FlagSpec& spec) {
 Value windowCommand(UiModel& ui, Names& names, Invocation& inv) {
   ParsedFlags p = parseFlags(inv, windowFlags(), true);
   Mode m = modeOf(p, "window");
+  if (m == Mode::Exists) return Value::makeInt(ui.findWindow(p.object()) ? 1 : 0);
   std::string obj = needObject(p, "window", m);
-  if (m == Mode::Exists) return Value::makeInt(ui.findWindow(obj) ? 1 : 0);
   if (m == Mode::Create) {
     std::string name = obj.empty() ? names.make(ui, "window") : obj;
     checkNewName(ui, name);
@@ -323,9 +323,12 @@ Value controlCommand(UiModel& ui, Names& names, const ControlKind& kind, Invocat
   bool anyType = type == "control";
   ParsedFlags p = parseFlags(inv, kind.flags, true);
   Mode m = modeOf(p, type);
+  if (m == Mode::Exists) {
+    const Control* found = ui.findControl(p.object());
+    return Value::makeInt(found && (anyType || found->type == type) ? 1 : 0);
+  }
   std::string obj = needObject(p, type, m);
   Control* c = obj.empty() ? nullptr : ui.findControl(obj);
-  if (m == Mode::Exists) return Value::makeInt(c && (anyType || c->type == type) ? 1 : 0);
   if (m == Mode::Create) {
     if (anyType) fail("\"control\" only edits and queries; create controls with their own command");
     std::string name = obj.empty() ? names.make(ui, type) : obj;
@@ -400,7 +403,7 @@ Value setParent(UiModel& ui, Invocation& inv) {
   return Value::makeString(ui.currentParent);
 }
 
-Value deleteUI(UiModel& ui, Invocation& inv) {
+Value deleteUI(Evaluator& ev, UiModel& ui, Invocation& inv) {
   static const std::vector<FlagSpec> specs = {
       {"window", "wnd", ""}, {"control", "ctl", ""}, {"layout", "lay", ""}};
   ParsedFlags p = parseFlags(inv, specs, false);
@@ -411,6 +414,7 @@ Value deleteUI(UiModel& ui, Invocation& inv) {
     if ((p.has("control") || p.has("layout")) && !ui.findControl(name)) {
       fail("control \"" + name + "\" not found");
     }
+    ev.charge(ui.creationOrder.size());  // removal scans every control
     if (!ui.remove(name)) fail("object \"" + name + "\" not found");
   }
   return Value();
@@ -429,7 +433,7 @@ void addUiCommands(Evaluator& ev) {
   }
   b["showWindow"] = [&ui](Invocation& inv) { return showWindow(ui, inv); };
   b["setParent"] = [&ui](Invocation& inv) { return setParent(ui, inv); };
-  b["deleteUI"] = [&ui](Invocation& inv) { return deleteUI(ui, inv); };
+  b["deleteUI"] = [&ev, &ui](Invocation& inv) { return deleteUI(ev, ui, inv); };
 }
 
 }  // namespace halodeck::mel::detail

@@ -239,6 +239,7 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
       {"break;", "syntax error: 'break' outside a loop", 1},
       {"return 1;", "syntax error: 'return' outside a procedure", 1},
       {"{ proc p() {} }", "syntax error: procedures can only be defined at top level", 1},
+      {"if (1) global proc p() {}", "syntax error: procedures can only be defined at top level", 1},
       {"int $a = 99999999999999999999;", "syntax error: number too large", 1},
       {"$ = 1", "syntax error: expected a variable name after '$'", 1},
       {"$x = 1 # 2;", "syntax error: unexpected '#'", 1},
@@ -405,6 +406,7 @@ TEST(MelLimits, RunawayLoopsAndRecursionEndWithAnError) {
       {"string $s = \"x\"; while (1) $s = $s + $s;", "string too long"},
       {"string $s = \"x\"; while (1) $s += $s;", "string too long"},
       {"int $a[]; $a[2000000] = 1;", "index 2000000 of $a is beyond the array size limit"},
+      {"string $big[]; $big[5000] = \"\"; while (1) size($big);", "work limit exceeded"},
   };
   for (const Case& c : cases) {
     UiModel ui;
@@ -412,6 +414,7 @@ TEST(MelLimits, RunawayLoopsAndRecursionEndWithAnError) {
     mel.limits.maxLoopIterations = 20000;
     mel.limits.maxStringLength = 1 << 16;
     mel.limits.maxArrayLength = 1 << 16;
+    mel.limits.maxWork = 1 << 20;
     Outcome o = mel.run(c.source);
     EXPECT_FALSE(o.ok) << c.source;
     EXPECT_NE(o.message.find(c.message), std::string::npos) << c.source << " -> " << o.message;
@@ -466,17 +469,19 @@ TEST(MelLimits, DeeplyNestedInputFailsCleanly) {
   EXPECT_TRUE(sameValue(o.value, I(202)));
 }
 
-TEST(MelLimits, DeepRecursionThroughDeepExpressionsEndsWithoutACrash) {
+TEST(MelLimits, DeepRecursionThroughLongExpressionsEndsWithAnError) {
+  // Each call evaluates a 1000-deep chain before recursing: far more C++ stack
+  // than the call depth alone would use.
   UiModel ui;
   Interpreter mel(ui);
-  std::string deep = repeat("(", 120) + "$n" + repeat(")", 120);
-  Outcome o = mel.run("proc int down(int $n) { if ($n <= 0) return 0; return " + deep +
-                      " + down(" + deep + " - 1); } down(190)");
-  if (o.ok) {
-    EXPECT_TRUE(sameValue(o.value, I(190 * 191 / 2)));
-  } else {
-    EXPECT_NE(o.message.find("nesting too deep"), std::string::npos) << o.message;
-  }
+  Outcome o = mel.run("proc int down(int $n) { if ($n <= 0) return 0; return down($n - 1)" +
+                      repeat(" + 0", 1000) + "; } down(10000)");
+  EXPECT_FALSE(o.ok);
+  bool stopped = o.message == "nesting too deep for the stack" || o.message == "call depth exceeded";
+  EXPECT_TRUE(stopped) << o.message;
+  o = mel.run("down(3)");  // the interpreter is still usable
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_TRUE(sameValue(o.value, I(0)));
 }
 
 TEST(MelLimits, OversizedSourceIsRefused) {
