@@ -5,14 +5,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
+#include "viewer/Server.h"
+#include "viewer/Snapshot.h"
 
 #ifndef HALODECK_BUILT_PLUGIN
 #define HALODECK_BUILT_PLUGIN ""
+#endif
+#ifndef HALODECK_EXAMPLE_MENUS
+#define HALODECK_EXAMPLE_MENUS ""
 #endif
 #ifndef HALODECK_PLUGIN_FILE_NAME
 #define HALODECK_PLUGIN_FILE_NAME "haloDeckContext.so"
@@ -97,12 +104,40 @@ bool optionValue(const std::vector<std::string>& args, size_t& i, const std::str
   return true;
 }
 
+// --serve: the viewer, until the program is stopped.
+int serve(const Options& o, const std::string& programPath, std::ostream& out, std::ostream& err) {
+  viewer::ViewerOptions v;
+  v.port = o.port;
+  v.menus = o.menus.empty() ? defaultMenusPath(programPath) : o.menus;
+  std::string text;
+  std::string why;
+  if (!readFile(v.menus, text, why)) {
+    err << kProgram << ": cannot read menu scripts \"" << v.menus << "\": " << why << "\n";
+    return kExitUsage;
+  }
+  std::error_code ec;
+  v.plugin = o.plugin.empty() ? defaultPluginPath(programPath) : fs::absolute(o.plugin, ec).string();
+  auto folders = std::make_shared<std::vector<std::string>>();
+  v.prepare = [folders, menus = v.menus](sim::Simulator& sim) {
+    *folders = {folderOf(menus)};
+    defineSourceCommand(sim, *folders);
+  };
+  v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
+    out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
+        << " (Ctrl-C stops it)\n"
+        << std::flush;
+  };
+  v.log = &err;
+  return viewer::serveViewer(v) == 0 ? kExitOk : kExitUsage;
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   bool optionsEnded = false;
+  bool portGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -114,7 +149,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.help = true;
         continue;
       }
+      if (arg == "--serve") {
+        o.serve = true;
+        continue;
+      }
       bool matched = false;
+      std::string port;
+      if (!optionValue(args, i, "--port", port, parsed.error, matched)) return parsed;
+      if (matched) {
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) > 65535) {
+          parsed.error = "option --port needs a port number from 0 to 65535, got \"" + port + "\"";
+          return parsed;
+        }
+        o.port = std::stoi(port);
+        portGiven = true;
+        continue;
+      }
       if (!optionValue(args, i, "--plugin", o.plugin, parsed.error, matched)) return parsed;
       if (matched) continue;
       if (!optionValue(args, i, "--trace", o.trace, parsed.error, matched)) return parsed;
@@ -128,7 +179,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     o.scenario = arg;
   }
-  if (o.scenario.empty() && !o.help) {
+  if (o.serve) {
+    // The one file named is the menu scripts; --trace belongs to scenarios.
+    o.menus = o.scenario;
+    o.scenario.clear();
+    if (!o.trace.empty()) {
+      parsed.error = "option --trace does not go with --serve";
+      return parsed;
+    }
+  } else if (portGiven) {
+    parsed.error = "option --port goes with --serve";
+    return parsed;
+  }
+  if (o.scenario.empty() && !o.help && !o.serve) {
     parsed.error = "no scenario given";
     return parsed;
   }
@@ -139,13 +202,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 std::string usage() {
   return std::string("Usage: ") + kProgram +
          " [--plugin PATH] [--trace FILE] SCENARIO.mel\n"
+         "       " + kProgram + " --serve [--port N] [--plugin PATH] [MENUS.mel]\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
+         "With --serve, serves the viewer on 127.0.0.1 instead: a page in which the menus\n"
+         "of MENUS.mel (default: the example menus) answer your own mouse.\n"
          "\n"
          "  --plugin PATH  the module that loadPlugin \"haloDeckContext\" loads\n"
          "                 (default: the one built beside this program)\n"
          "  --trace FILE   write every call the plug-in makes into the host, as JSON Lines\n"
+         "  --serve        serve the viewer and print its address\n"
+         "  --port N       the viewer's port (default 8765; 0 picks a free one)\n"
          "  --help         show this text\n"
          "\n"
          "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
@@ -166,6 +234,18 @@ std::string defaultPluginPath(const std::string& programPath) {
     if (fs::exists(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
   }
   return built.empty() ? (folder / HALODECK_PLUGIN_FILE_NAME).string() : built;
+}
+
+std::string defaultMenusPath(const std::string& programPath) {
+  const std::string examples = HALODECK_EXAMPLE_MENUS;
+  std::error_code ec;
+  if (!examples.empty() && fs::exists(examples, ec)) return examples;
+  // Installed: the module folder's scripts/ beside bin/ or plug-ins/.
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || program.empty()) program = fs::absolute(programPath, ec);
+  const fs::path installed = program.parent_path() / ".." / "scripts" / "haloDeckMenus.mel";
+  if (fs::exists(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+  return examples.empty() ? installed.string() : examples;
 }
 
 void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders) {
@@ -201,6 +281,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
     out << usage();
     return kExitOk;
   }
+  if (o.serve) return serve(o, programPath, out, err);
 
   std::string source;
   std::string why;
@@ -227,6 +308,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
   sim.mel().onOutput = [&out](std::string_view text) { out << text << std::flush; };
   std::vector<std::string> folders{folderOf(o.scenario)};
   defineSourceCommand(sim, folders);
+  viewer::defineSnapshotCommand(sim);
 
   const mel::Outcome outcome = sim.run(source);
   // The host unloads its plug-ins when it quits; their deregistration is traced too.

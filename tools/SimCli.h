@@ -24,6 +24,9 @@ struct Options {
   std::string plugin;    // --plugin PATH; empty: the module built beside the program
   std::string trace;     // --trace FILE; empty: no trace
   std::string scenario;  // SCENARIO.mel
+  bool serve = false;    // --serve: the viewer instead of a scenario
+  int port = 8765;       // --port N, with --serve (0: any free port)
+  std::string menus;     // with --serve: MENUS.mel; empty: the example menus
 };
 
 struct ParsedOptions {
@@ -36,6 +39,9 @@ struct ParsedOptions {
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usage();
+
+// The example menu scripts that --serve runs when none is given.
+std::string defaultMenusPath(const std::string& programPath);
 
 // The module that "loadPlugin haloDeckContext" loads when --plugin is not given:
 // the one the build placed beside this program. `programPath` is argv[0].

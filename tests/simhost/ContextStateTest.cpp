@@ -150,3 +150,25 @@ TEST_F(ContextStateTest, SetToolToSetsTheContextUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Simulators made and destroyed out of turn always leave a live host installed.
+TEST(SimulatorLifetimeTest, DestroyingOutOfTurnKeepsTheHostChainValid) {
+  auto first = std::make_unique<Simulator>();
+  auto second = std::make_unique<Simulator>();
+  first.reset();  // not the current host: the second must forget it
+  second.reset();
+  EXPECT_EQ(halodeck::hostBackend(), nullptr);
+
+  Simulator outer;
+  {
+    auto a = std::make_unique<Simulator>();
+    auto b = std::make_unique<Simulator>();
+    a.reset();
+    b.reset();
+  }
+  EXPECT_EQ(halodeck::hostBackend(), &outer);
+}
+
+}  // namespace

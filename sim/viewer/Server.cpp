@@ -1,0 +1,117 @@
+// The only file that sees the HTTP library: routes requests to the Session.
+#include "viewer/Server.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <ostream>
+#include <thread>
+
+#include "viewer/Page.h"
+#include "viewer/Session.h"
+
+namespace halodeck::viewer {
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr size_t kMaxBody = 64 * 1024;
+
+void answer(httplib::Response& res, const Reply& reply) {
+  res.status = reply.status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(reply.body, "application/json");
+}
+
+void error(httplib::Response& res, int status, const std::string& message) {
+  const nlohmann::json body{{"error", message}};
+  answer(res, {status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+}
+
+}  // namespace
+
+int serveViewer(const ViewerOptions& options) {
+  SessionOptions sessionOptions;
+  sessionOptions.menus = options.menus;
+  sessionOptions.plugin = options.plugin;
+  sessionOptions.prepare = options.prepare;
+  sessionOptions.clock = options.clock;
+  Session session(std::move(sessionOptions));
+
+  httplib::Server server;
+  server.set_payload_max_length(kMaxBody);
+  // The library's default also shares the port with any other server bound to it
+  // (SO_REUSEPORT); a second viewer on the same port must fail instead.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kPageHtml, "text/html; charset=utf-8");
+  });
+  server.Get("/viewer.js", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kPageScript, "text/javascript; charset=utf-8");
+  });
+  server.Get("/viewer.css", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kPageStyle, "text/css; charset=utf-8");
+  });
+  server.Get("/state", [&session](const httplib::Request& req, httplib::Response& res) {
+    answer(res, session.state(req.get_param_value("since")));
+  });
+  server.Post("/event", [&session](const httplib::Request& req, httplib::Response& res) {
+    answer(res, session.event(req.body, req.get_param_value("since")));
+  });
+  server.Post("/delay", [&session](const httplib::Request& req, httplib::Response& res) {
+    answer(res, session.delay(req.body, req.get_param_value("since")));
+  });
+  server.Post("/reload", [&session](const httplib::Request&, httplib::Response& res) {
+    answer(res, session.reload());
+  });
+  // Unknown paths, wrong methods, bodies over the limit: a JSON message with the
+  // library's status, unless a handler already wrote one.
+  server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    const int status = res.status;
+    if (status == 404)
+      error(res, 404, "no such resource: " + req.method + " " + req.path);
+    else
+      error(res, status, "the request was refused (status " + std::to_string(status) + ")");
+  });
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        error(res, 500, "internal error");
+      });
+
+  int port = -1;
+  if (options.port == 0)
+    port = server.bind_to_any_port(kHost);
+  else if (server.bind_to_port(kHost, options.port))
+    port = options.port;
+  if (port <= 0) {
+    if (options.log)
+      *options.log << "cannot listen on " << kHost << ":" << options.port
+                   << " (is the port in use?)\n";
+    return 1;
+  }
+
+  std::atomic<bool> listenEnded{false};
+  std::atomic<bool> stopped{false};
+  if (options.onListening) {
+    options.onListening(port, [&server, &listenEnded, &stopped] {
+      stopped = true;
+      // A stop that comes before the accept loop has started would be lost.
+      while (!server.is_running() && !listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      server.stop();
+    });
+  }
+  const bool ok = server.listen_after_bind();
+  listenEnded = true;
+  return ok || stopped ? 0 : 1;
+}
+
+}  // namespace halodeck::viewer

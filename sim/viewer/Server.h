@@ -1,0 +1,43 @@
+// The viewer's HTTP server: serves the page and the simulator's state on
+// 127.0.0.1, and turns the page's pointer events into the tool's handlers.
+//
+//   GET  /              the page (with /viewer.js and /viewer.css)
+//   GET  /state         the UI model, output, trace, recent commands, undo record
+//   POST /event         {"type": "press"|"drag"|"hold"|"release", "x": int, "y": int,
+//                        "button": "left"|"middle"}
+//   POST /delay         {"delay": seconds}: the tool's option-box delay
+//   POST /reload        a fresh simulator running the menu scripts read anew
+//
+// Every answer is JSON (the state, or {"error": message} with status 400 for a
+// malformed request, 409 when there is no tool to act on, 404 for an unknown path).
+// GET /state and the POSTs take ?since=N, the trace entries the caller already has.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace halodeck::sim {
+class Simulator;
+}
+
+namespace halodeck::viewer {
+
+struct ViewerOptions {
+  int port = 8765;     // 0: any free port
+  std::string menus;   // the menu scripts (MEL) that every fresh simulator runs
+  std::string plugin;  // the module that loadPlugin "haloDeckContext" loads
+  // Called on every fresh simulator before the menu scripts run.
+  std::function<void(sim::Simulator&)> prepare;
+  // Seconds for timerX; empty: the real (steady) clock.
+  std::function<double()> clock;
+  // Called once the server listens, with its port and a function that stops it;
+  // that function may be called from any thread while serveViewer runs.
+  std::function<void(int port, std::function<void()> stop)> onListening;
+  std::ostream* log = nullptr;  // where a failure to listen is reported
+};
+
+// Serves until stopped. Returns 0 when stopped, 1 when it cannot listen.
+int serveViewer(const ViewerOptions& options);
+
+}  // namespace halodeck::viewer

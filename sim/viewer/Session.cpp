@@ -1,0 +1,387 @@
+#include "viewer/Session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/Simulator.h"
+#include "viewer/Snapshot.h"
+
+namespace halodeck::viewer {
+
+using nlohmann::json;
+
+namespace {
+
+// Pointer coordinates are kept within this many pixels of the screen's origin: the
+// tool's geometry turns them into ints again after adding the ring's radius and
+// offsets, which must not overflow.
+constexpr long long kMaxCoordinate = 100000;
+constexpr double kMaxDelay = 3600.0;
+
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+Reply problem(int status, const std::string& message) {
+  return {status, dump(json{{"error", message}})};
+}
+
+Reply badRequest(const std::string& message) { return problem(400, message); }
+
+// The body as a JSON object; on failure `error` says what is wrong.
+std::optional<json> objectBody(const std::string& body, std::string& error) {
+  json j;
+  try {
+    j = json::parse(body);
+  } catch (const json::exception& e) {
+    error = std::string("the body is not JSON: ") + e.what();
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    error = "the body must be a JSON object";
+    return std::nullopt;
+  }
+  return j;
+}
+
+bool coordinate(const json& j, const char* name, int& out, std::string& error) {
+  auto it = j.find(name);
+  if (it == j.end()) {
+    error = std::string("\"") + name + "\" is missing";
+    return false;
+  }
+  if (!it->is_number_integer()) {
+    error = std::string("\"") + name + "\" must be an integer, got " + dump(*it);
+    return false;
+  }
+  const bool inRange =
+      it->is_number_unsigned()
+          ? it->get<unsigned long long>() <= static_cast<unsigned long long>(kMaxCoordinate)
+          : it->get<long long>() >= -kMaxCoordinate && it->get<long long>() <= kMaxCoordinate;
+  if (!inRange) {
+    error = std::string("\"") + name + "\" must lie between -" + std::to_string(kMaxCoordinate) +
+            " and " + std::to_string(kMaxCoordinate) + ", got " + dump(*it);
+    return false;
+  }
+  out = static_cast<int>(it->get<long long>());
+  return true;
+}
+
+struct PointerEvent {
+  std::string type;
+  int x = 0;
+  int y = 0;
+  sim::Button button = sim::Button::Left;
+};
+
+bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
+  std::optional<json> j = objectBody(body, error);
+  if (!j) return false;
+  auto type = j->find("type");
+  if (type == j->end() || !type->is_string()) {
+    error = "\"type\" must be one of \"press\", \"drag\", \"hold\", \"release\"";
+    return false;
+  }
+  e.type = type->get<std::string>();
+  if (e.type != "press" && e.type != "drag" && e.type != "hold" && e.type != "release") {
+    error = "unknown event type " + dump(*type) +
+            "; expected \"press\", \"drag\", \"hold\" or \"release\"";
+    return false;
+  }
+  if (!coordinate(*j, "x", e.x, error) || !coordinate(*j, "y", e.y, error)) return false;
+  auto button = j->find("button");
+  const std::string name =
+      button != j->end() && button->is_string() ? button->get<std::string>() : std::string();
+  if (name == "left") {
+    e.button = sim::Button::Left;
+  } else if (name == "middle") {
+    e.button = sim::Button::Middle;
+  } else {
+    error = "\"button\" must be \"left\" or \"middle\"" +
+            (button == j->end() ? std::string(", and is missing") : ", got " + dump(*button));
+    return false;
+  }
+  return true;
+}
+
+// The `since` query value: a count of trace entries; empty means 0.
+bool parseSince(const std::string& text, size_t& out, std::string& error) {
+  out = 0;
+  if (text.empty()) return true;
+  if (text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) {
+    error = "\"since\" must be a count of trace entries, got \"" + text + "\"";
+    return false;
+  }
+  out = static_cast<size_t>(std::stoull(text));
+  return true;
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = errno != 0 ? std::strerror(errno) : "cannot open it";
+    return false;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read it";
+    return false;
+  }
+  text = all.str();
+  return true;
+}
+
+json traceEntry(const sim::TraceEntry& e) {
+  // The trace file's own format; text that is not UTF-8 cannot pass through the
+  // JSON parser, so such an entry is given with its fields as they are.
+  try {
+    return json::parse(e.json());
+  } catch (const json::exception&) {
+    return json{{"op", e.op}, {"text", e.text}};
+  }
+}
+
+}  // namespace
+
+struct Session::Impl {
+  SessionOptions options;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::unique_ptr<sim::Simulator> sim;
+  long long generation = 0;
+  bool menusOk = false;
+  std::string menusError;
+  std::optional<double> optionBoxDelay;
+
+  double now() const {
+    if (options.clock) return options.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // timerX follows the clock: the time is set before anything runs.
+  void tick() { sim->desktop().setTime(now(), 0.0); }
+
+  // The name the menu scripts created the haloDeck tool under ("" for none).
+  std::string toolName() const {
+    const mel::Value* v = sim->mel().variable("$gHD_Ctx");
+    return v ? v->asString() : std::string();
+  }
+  bool haveTool() const {
+    const std::string name = toolName();
+    return !name.empty() && sim->context(name) != nullptr;
+  }
+
+  void load() {
+    // The old simulator goes first: a Simulator hands the host's role back to the
+    // one made before it, so two must not overlap.
+    sim.reset();
+    sim = std::make_unique<sim::Simulator>();
+    sim->setDefaultPluginPath(options.plugin);
+    defineSnapshotCommand(*sim, options.svg);
+    if (options.prepare) options.prepare(*sim);
+    ++generation;
+    menusOk = false;
+    menusError.clear();
+    std::string text;
+    std::string why;
+    if (!readFile(options.menus, text, why)) {
+      menusError = "cannot read the menu scripts \"" + options.menus + "\": " + why;
+      sim->mel().write("// Error: " + menusError + "\n");
+    } else {
+      tick();
+      const mel::Outcome outcome = sim->run(text);
+      menusOk = outcome.ok;
+      if (!outcome.ok)
+        menusError = options.menus + ":" + std::to_string(outcome.line) + ":" +
+                     std::to_string(outcome.column) + ": " + outcome.message;
+    }
+    refreshDelay();
+  }
+
+  // Reads the tool's option-box delay back from it. The query is the viewer's own,
+  // not the user's doing, so the plug-in calls it makes are kept out of the trace.
+  void refreshDelay() {
+    optionBoxDelay.reset();
+    if (!haveTool() || !sim->mel().hasCommand("haloDeckContext")) return;
+    const std::vector<sim::TraceEntry> before = sim->trace().entries();
+    const mel::Outcome outcome =
+        sim->run("global string $gHD_Ctx; haloDeckContext -q -obd $gHD_Ctx;");
+    sim->trace().clear();
+    for (const sim::TraceEntry& e : before) sim->trace().add(e);
+    if (outcome.ok && outcome.value.isNumber()) optionBoxDelay = outcome.value.asFloat();
+  }
+
+  json state(size_t since) const {
+    const mel::UiModel& ui = sim->ui();
+    json windows = json::array();
+    for (const auto& [name, w] : ui.windows) {
+      json controls = json::array();
+      for (const mel::Control* c : ui.controlsIn(name)) {
+        controls.push_back({{"name", c->name},
+                            {"type", c->type},
+                            {"parent", c->parent},
+                            {"visible", c->visible},
+                            {"label", c->label},
+                            {"overlayLabel", c->overlayLabel},
+                            {"image", c->image},
+                            {"command", c->command},
+                            {"docTag", c->docTag},
+                            {"value", c->value}});
+      }
+      windows.push_back({{"name", name},
+                         {"top", w.top},
+                         {"left", w.left},
+                         {"width", w.width},
+                         {"height", w.height},
+                         {"shown", w.shown},
+                         {"onScreen", isOnScreen(w, options.svg)},
+                         {"controls", std::move(controls)}});
+    }
+    const std::vector<sim::TraceEntry>& entries = sim->trace().entries();
+    const size_t from = std::min(since, entries.size());
+    json trace = json::array();
+    for (size_t i = from; i < entries.size(); ++i) trace.push_back(traceEntry(entries[i]));
+    json recent = json::array();
+    for (const mel::RecentCommand& r : ui.recentCommands)
+      recent.push_back({{"command", r.command}, {"label", r.label}});
+
+    SvgOptions svg = options.svg;
+    const auto [x, y] = sim->desktop().cursor();
+    svg.cursor = std::make_pair(x, y);
+    return {
+        {"generation", generation},
+        {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
+        {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
+        {"tool", sim->currentTool()},
+        {"toolHasHandlers", sim->currentContext() != nullptr},
+        {"cursor", {{"x", x}, {"y", y}}},
+        {"buttons",
+         {{"left", sim->desktop().buttonDown(sim::Button::Left)},
+          {"middle", sim->desktop().buttonDown(sim::Button::Middle)}}},
+        {"optionBoxDelay", optionBoxDelay ? json(*optionBoxDelay) : json(nullptr)},
+        {"windows", std::move(windows)},
+        {"svg", renderSvg(ui, svg)},
+        {"output", sim->output()},
+        {"trace", std::move(trace)},
+        {"traceFrom", from},
+        {"traceLength", entries.size()},
+        {"recentCommands", std::move(recent)},
+        {"undo", sim->undoRecord()},
+    };
+  }
+
+  Reply ok(size_t since) const { return {200, dump(state(since))}; }
+
+  Reply event(const std::string& body, const std::string& sinceText) {
+    size_t since = 0;
+    std::string error;
+    if (!parseSince(sinceText, since, error)) return badRequest(error);
+    PointerEvent e;
+    if (!parseEvent(body, e, error)) return badRequest(error);
+    // A release gives the tool back to the one the menu scripts recorded, which has
+    // no pointer handlers; the next press picks the haloDeck tool again, as the user
+    // would from the tool box.
+    if (!sim->currentContext() && e.type == "press" && haveTool()) {
+      tick();
+      sim->run("global string $gHD_Ctx; setToolTo $gHD_Ctx;");
+    }
+    if (!sim->currentContext())
+      return problem(409, "the current tool \"" + sim->currentTool() +
+                              "\" has no pointer handlers; press to pick the haloDeck tool");
+    sim::Desktop& desktop = sim->desktop();
+    desktop.setCursor(e.x, e.y);
+    if (e.type == "press") desktop.setButton(e.button, true);
+    if (e.type == "release") desktop.setButton(e.button, false);
+    tick();
+    // Delivered as the scenario command does it, so that commands the tool defers
+    // run once the event has been handled, as in the host.
+    sim->run("simEvent " + e.type + ";");
+    return ok(since);
+  }
+
+  Reply delay(const std::string& body, const std::string& sinceText) {
+    size_t since = 0;
+    std::string error;
+    if (!parseSince(sinceText, since, error)) return badRequest(error);
+    std::optional<json> j = objectBody(body, error);
+    if (!j) return badRequest(error);
+    auto value = j->find("delay");
+    if (value == j->end() || !value->is_number() || !std::isfinite(value->get<double>()) ||
+        value->get<double>() < 0.0 || value->get<double>() > kMaxDelay)
+      return badRequest("\"delay\" must be a number of seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxDelay)) +
+                        (value == j->end() ? std::string(", and is missing")
+                                           : ", got " + dump(*value)));
+    if (!haveTool()) return problem(409, "the menu scripts made no haloDeck tool ($gHD_Ctx)");
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.6f", value->get<double>());
+    tick();
+    sim->run(std::string("global string $gHD_Ctx; haloDeckContext -e -obd ") + seconds +
+             " $gHD_Ctx;");
+    refreshDelay();
+    return ok(since);
+  }
+};
+
+Session::Session(SessionOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->load();
+}
+
+Session::~Session() = default;
+
+namespace {
+
+// No input may take the viewer down: anything thrown while answering becomes a 500.
+template <typename F>
+Reply guarded(F&& answer) {
+  try {
+    return answer();
+  } catch (const std::exception& e) {
+    return problem(500, std::string("internal error: ") + e.what());
+  } catch (...) {
+    return problem(500, "internal error");
+  }
+}
+
+}  // namespace
+
+Reply Session::state(const std::string& since) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] {
+    size_t from = 0;
+    std::string error;
+    if (!parseSince(since, from, error)) return badRequest(error);
+    return impl_->ok(from);
+  });
+}
+
+Reply Session::event(const std::string& body, const std::string& since) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] { return impl_->event(body, since); });
+}
+
+Reply Session::delay(const std::string& body, const std::string& since) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] { return impl_->delay(body, since); });
+}
+
+Reply Session::reload() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] {
+    impl_->load();
+    return impl_->ok(0);
+  });
+}
+
+}  // namespace halodeck::viewer

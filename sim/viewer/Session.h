@@ -1,0 +1,64 @@
+// The viewer's simulator and what its requests do to it, apart from HTTP: one
+// Simulator running the menu scripts, driven by pointer events given as JSON.
+// Every call is serialised by one mutex, so any thread may call.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "viewer/Svg.h"
+
+namespace halodeck::sim {
+class Simulator;
+}
+
+namespace halodeck::viewer {
+
+struct SessionOptions {
+  std::string menus;   // the MEL file run in every fresh simulator
+  std::string plugin;  // the module that loadPlugin "haloDeckContext" loads
+  // Seconds for timerX, read before every request that runs anything. Empty: a
+  // steady clock counting from the session's start.
+  std::function<double()> clock;
+  // Called on every fresh simulator before the menu scripts run (to add commands
+  // such as `source`).
+  std::function<void(sim::Simulator&)> prepare;
+  SvgOptions svg;
+};
+
+// An answer: an HTTP status and a JSON body.
+struct Reply {
+  int status = 200;
+  std::string body;
+};
+
+class Session {
+ public:
+  explicit Session(SessionOptions options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // `since` (from the query string, may be empty) is the number of trace entries
+  // the caller already has: the state lists only the entries after them. Every
+  // call answers with the state, or with 400/409 and {"error": message}, having
+  // changed nothing.
+  Reply state(const std::string& since);
+  // {"type": "press"|"drag"|"hold"|"release", "x": int, "y": int,
+  //  "button": "left"|"middle"}
+  Reply event(const std::string& body, const std::string& since);
+  // {"delay": seconds}: the option-box delay of the haloDeck tool.
+  Reply delay(const std::string& body, const std::string& since);
+  // A fresh simulator, running the menu scripts read anew.
+  Reply reload();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::mutex mutex_;
+};
+
+}  // namespace halodeck::viewer

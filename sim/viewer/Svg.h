@@ -1,0 +1,57 @@
+// Draws the simulated screen as SVG: every shown window of the UI model that lies
+// on the screen, at its top-left corner with its size, and its visible controls.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "mel/UiModel.h"
+
+namespace halodeck::viewer {
+
+// How one window is painted. An outlined window (the ring's highlight frame) is
+// painted over the others as a frame without a fill: its picture is the frame
+// itself, and its other visible controls sit just right of it.
+struct WindowStyle {
+  std::string fill = "#f7f7f4";
+  std::string stroke = "#5b6370";
+  double strokeWidth = 1.0;
+  bool outlined = false;
+};
+
+// A part of the screen, in screen pixels.
+struct Region {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct SvgOptions {
+  int width = 1000;  // the screen, in pixels
+  int height = 700;
+  // Only this part of the screen is pictured (the picture takes its size); empty:
+  // the whole screen.
+  std::optional<Region> region;
+  // Where the cursor stands; drawn as a small cross-hair when given.
+  std::optional<std::pair<int, int>> cursor;
+  // Looks of particular windows by name; every other window gets WindowStyle{}.
+  std::map<std::string, WindowStyle> styles = defaultStyles();
+
+  // The ring's overlays: the highlight frame, the label window, the edit wheel.
+  static std::map<std::string, WindowStyle> defaultStyles();
+};
+
+// True when the window is drawn: it has been shown and some part of it lies on the
+// screen. A window moved off screen (top -50) and up to 50 pixels high is not drawn.
+bool isOnScreen(const mel::Window& window, const SvgOptions& options);
+
+// One standalone SVG document of the screen. Each drawn window is a <g> carrying
+// data-window, data-top, data-left, data-width and data-height; each drawn control
+// a <g> carrying data-control and data-type, and, where they apply, data-label,
+// data-overlay-label, data-image, data-value and data-command.
+std::string renderSvg(const mel::UiModel& ui, const SvgOptions& options = {});
+
+}  // namespace halodeck::viewer

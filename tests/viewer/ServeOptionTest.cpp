@@ -1,0 +1,34 @@
+// halodeck-sim's --serve and --port options.
+#include <gtest/gtest.h>
+
+#include "SimCli.h"
+
+namespace {
+
+using halodeck::tools::parseOptions;
+
+TEST(ServeOption, TakesAPortAndTheMenuScripts) {
+  const auto parsed = parseOptions({"--serve", "--port", "0", "menus.mel"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_TRUE(parsed.options.serve);
+  EXPECT_EQ(parsed.options.port, 0);
+  EXPECT_EQ(parsed.options.menus, "menus.mel");
+  EXPECT_TRUE(parsed.options.scenario.empty());
+
+  const auto bare = parseOptions({"--serve"});
+  ASSERT_TRUE(bare.ok) << bare.error;
+  EXPECT_TRUE(bare.options.menus.empty());  // the example menus
+  EXPECT_EQ(parseOptions({"--serve", "--port=9000"}).options.port, 9000);
+}
+
+TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
+  for (const char* port : {"65536", "-1", "80x", ""}) {
+    const auto parsed = parseOptions({"--serve", "--port", port});
+    EXPECT_FALSE(parsed.ok) << port;
+    EXPECT_NE(parsed.error.find("--port"), std::string::npos) << parsed.error;
+  }
+  EXPECT_FALSE(parseOptions({"--port", "9000", "scenario.mel"}).ok);
+  EXPECT_FALSE(parseOptions({"--serve", "--trace", "t.jsonl"}).ok);
+}
+
+}  // namespace

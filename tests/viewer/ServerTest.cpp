@@ -1,0 +1,346 @@
+// The viewer's server over HTTP, started in this process on a free port with the
+// example menus and a clock that the test sets.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include "HttpClient.h"
+#include "viewer/Server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using halodeck::test::HttpReply;
+using halodeck::test::httpRequest;
+using nlohmann::json;
+
+const std::string kExampleMenus = std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel";
+
+class Viewer {
+ public:
+  explicit Viewer(const std::string& menus = kExampleMenus) {
+    std::promise<int> listening;
+    std::future<int> port = listening.get_future();
+    halodeck::viewer::ViewerOptions options;
+    options.port = 0;
+    options.menus = menus;
+    options.plugin = HALODECK_PLUGIN_PATH;
+    options.clock = [this] { return now.load(); };
+    options.onListening = [this, &listening](int p, std::function<void()> stop) {
+      stop_ = std::move(stop);
+      listening.set_value(p);
+    };
+    thread_ = std::thread([options] { halodeck::viewer::serveViewer(options); });
+    if (port.wait_for(std::chrono::seconds(60)) == std::future_status::ready) port_ = port.get();
+  }
+  ~Viewer() {
+    if (stop_) stop_();
+    thread_.join();
+  }
+
+  int port() const { return port_; }
+  HttpReply get(const std::string& path) const { return httpRequest(port_, "GET", path); }
+  HttpReply post(const std::string& path, const std::string& body) const {
+    return httpRequest(port_, "POST", path, body);
+  }
+  json state() const { return json::parse(get("/state").body); }
+
+  // One pointer event at time t; the answer's state.
+  json event(const std::string& type, int x, int y, double t, const std::string& button = "left") {
+    now = t;
+    const HttpReply reply = post(
+        "/event", json{{"type", type}, {"x", x}, {"y", y}, {"button", button}}.dump());
+    EXPECT_EQ(reply.status, 200) << type << ": " << reply.body;
+    return json::parse(reply.body);
+  }
+
+  std::atomic<double> now{100.0};
+
+ private:
+  std::function<void()> stop_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+const json* windowNamed(const json& state, const std::string& name) {
+  for (const json& w : state["windows"])
+    if (w["name"] == name) return &w;
+  return nullptr;
+}
+
+bool onScreen(const json& state, const std::string& name) {
+  const json* w = windowNamed(state, name);
+  return w && (*w)["onScreen"].get<bool>();
+}
+
+// The visible icon button of a window: the icon of the menu on show in that slot.
+json visibleIcon(const json& state, const std::string& window) {
+  if (const json* w = windowNamed(state, window))
+    for (const json& c : (*w)["controls"])
+      if (c["type"] == "iconTextButton" && c["visible"].get<bool>()) return c;
+  return json();
+}
+
+std::string controlField(const json& state, const std::string& name, const char* field) {
+  for (const json& w : state["windows"])
+    for (const json& c : w["controls"])
+      if (c["name"] == name) {
+        const json value = c.value(field, json());
+        return value.is_string() ? value.get<std::string>() : value.dump();
+      }
+  return "";
+}
+
+std::vector<std::string> ringWindows() {
+  std::vector<std::string> names{"OVKActiveWindow", "InfoTextWindow", "OVKEditWheelWindow"};
+  for (int slot = 0; slot < 8; ++slot) names.push_back("OVK_ContainerWindow" + std::to_string(slot));
+  return names;
+}
+
+TEST(ViewerServer, ServesThePageWithItsScriptAndStyle) {
+  Viewer viewer;
+  ASSERT_NE(viewer.port(), 0);
+  const HttpReply page = viewer.get("/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.contentType.rfind("text/html", 0), 0u) << page.contentType;
+  EXPECT_NE(page.body.find("id=\"viewport\""), std::string::npos);
+  EXPECT_NE(page.body.find("/viewer.js"), std::string::npos);
+  EXPECT_NE(viewer.get("/viewer.js").body.find("'/event'"), std::string::npos);
+  EXPECT_EQ(viewer.get("/viewer.css").status, 200);
+  EXPECT_EQ(viewer.get("/nothing-here").status, 404);
+}
+
+TEST(ViewerServer, MalformedRequestsGet400AndChangeNothing) {
+  Viewer viewer;
+  viewer.event("press", 500, 400, 100.0);
+  viewer.event("hold", 500, 400, 100.1);
+  const std::string before = viewer.get("/state").body;
+  ASSERT_FALSE(before.empty());
+
+  const std::vector<std::string> badEvents = {
+      "",
+      "not json",
+      "{\"type\": \"press\"",
+      "[\"press\", 1, 2]",
+      "\xff\xfe",
+      std::string(30000, '[') + std::string(30000, ']'),
+      R"({"type": "fly", "x": 1, "y": 2, "button": "left"})",
+      R"({"type": 7, "x": 1, "y": 2, "button": "left"})",
+      R"({"type": "drag", "x": 1.5, "y": 2, "button": "left"})",
+      R"({"type": "drag", "x": 1, "y": 2.0, "button": "left"})",
+      R"({"type": "drag", "x": "1", "y": 2, "button": "left"})",
+      R"({"type": "drag", "y": 2, "button": "left"})",
+      R"({"type": "drag", "x": 99999999999, "y": 2, "button": "left"})",
+      R"({"type": "drag", "x": -18446744073709551615, "y": 2, "button": "left"})",
+      R"({"type": "drag", "x": 1e400, "y": 2, "button": "left"})",
+      R"({"type": "release", "x": 1, "y": 2, "button": "right"})",
+      R"({"type": "release", "x": 1, "y": 2})",
+      R"({"type": "release", "x": 1, "y": 2, "button": 0})",
+  };
+  for (const std::string& body : badEvents) {
+    const HttpReply reply = viewer.post("/event", body);
+    EXPECT_EQ(reply.status, 400) << body.substr(0, 80);
+    // {"error": "a message"}
+    EXPECT_EQ(reply.body.rfind("{\"error\":\"", 0), 0u) << reply.body;
+    EXPECT_GT(reply.body.size(), std::string("{\"error\":\"\"}").size()) << reply.body;
+    EXPECT_TRUE(json::accept(reply.body)) << reply.body;
+  }
+  for (const char* body : {"{}", "{\"delay\": \"abc\"}", "{\"delay\": -1}", "3"}) {
+    EXPECT_EQ(viewer.post("/delay", body).status, 400) << body;
+  }
+  EXPECT_EQ(viewer.get("/state?since=abc").status, 400);
+  EXPECT_EQ(viewer.post("/event?since=-1", R"({"type":"hold","x":1,"y":2,"button":"left"})").status,
+            400);
+  EXPECT_EQ(viewer.get("/state").body, before);
+
+  // The server still answers a good request.
+  viewer.event("release", 500, 400, 100.2);
+}
+
+TEST(ViewerServer, APressHoldDragReleaseRunsTheSlotsCommand) {
+  Viewer viewer;
+  json s = viewer.event("press", 500, 400, 100.0);
+  EXPECT_FALSE(onScreen(s, "OVK_ContainerWindow2"));
+  s = viewer.event("hold", 500, 400, 100.1);
+  ASSERT_TRUE(onScreen(s, "OVK_ContainerWindow2"));  // the ring is laid out
+  const json icon = visibleIcon(s, "OVK_ContainerWindow2");
+  ASSERT_TRUE(icon.is_object());
+  viewer.event("drag", 520, 400, 100.2);  // the first drag of a press is only noted
+  s = viewer.event("drag", 540, 400, 100.3);
+  EXPECT_TRUE(onScreen(s, "OVKActiveWindow"));
+  EXPECT_TRUE(onScreen(s, "InfoTextWindow"));
+  EXPECT_EQ(controlField(s, "InfoTextWindowTextButton", "overlayLabel"), icon["label"]);
+  const std::string outputBefore = s["output"];
+
+  s = viewer.event("release", 540, 400, 100.4);
+  ASSERT_FALSE(s["undo"].empty());
+  EXPECT_EQ(s["undo"].back(), icon["command"]);
+  ASSERT_FALSE(s["recentCommands"].empty());
+  EXPECT_EQ(s["recentCommands"].back()["label"], "OVK");
+  // The example menu's Cube icon runs "OVKDemo_Run cube", which prints this.
+  const std::string output = s["output"];
+  EXPECT_EQ(output.substr(outputBefore.size()), "ran cube\n");
+  for (const std::string& name : ringWindows()) EXPECT_FALSE(onScreen(s, name)) << name;
+  // The trace has the plug-in's calls of the gesture, the command with undo among them.
+  bool ranWithUndo = false;
+  for (const json& e : s["trace"])
+    ranWithUndo = ranWithUndo || (e["op"] == "exec" && e["cmd"] == icon["command"] &&
+                                  e["undo"] == 1);
+  EXPECT_TRUE(ranWithUndo);
+}
+
+TEST(ViewerServer, TheNextPressPicksTheToolAgainAndOtherEventsWaitForIt) {
+  Viewer viewer;
+  const std::string tool = viewer.state()["tool"];
+  viewer.event("press", 500, 400, 100.0);
+  json s = viewer.event("release", 500, 400, 100.1);
+  ASSERT_FALSE(s["toolHasHandlers"].get<bool>());  // the release gave the tool back
+
+  const std::string before = viewer.get("/state").body;
+  const HttpReply hold =
+      viewer.post("/event", R"({"type": "hold", "x": 500, "y": 400, "button": "left"})");
+  EXPECT_EQ(hold.status, 409) << hold.body;
+  EXPECT_EQ(viewer.get("/state").body, before);
+
+  s = viewer.event("press", 500, 400, 101.0);
+  EXPECT_EQ(s["tool"], tool);
+  s = viewer.event("hold", 500, 400, 101.1);
+  EXPECT_TRUE(onScreen(s, "OVK_ContainerWindow0"));
+}
+
+TEST(ViewerServer, TheMiddleButtonOpensTheMiddleButtonMenu) {
+  Viewer viewer;
+  viewer.event("press", 500, 400, 100.0, "left");
+  json left = viewer.event("hold", 500, 400, 100.1, "left");
+  viewer.event("release", 500, 400, 100.2, "left");
+  viewer.event("press", 500, 400, 101.0, "middle");
+  json middle = viewer.event("hold", 500, 400, 101.1, "middle");
+  EXPECT_TRUE(middle["buttons"]["middle"].get<bool>());
+  EXPECT_FALSE(middle["buttons"]["left"].get<bool>());
+  const json leftIcon = visibleIcon(left, "OVK_ContainerWindow0");
+  const json middleIcon = visibleIcon(middle, "OVK_ContainerWindow0");
+  ASSERT_TRUE(leftIcon.is_object());
+  ASSERT_TRUE(middleIcon.is_object());
+  EXPECT_NE(leftIcon["name"], middleIcon["name"]);
+  EXPECT_EQ(middleIcon["name"].get<std::string>().rfind("OVK_tools", 0), 0u) << middleIcon;
+}
+
+TEST(ViewerServer, TheEditWheelsEditChoiceRunsItsDeferredProcedure) {
+  Viewer viewer;
+  viewer.event("press", 500, 400, 200.0);
+  viewer.event("hold", 500, 400, 200.1);
+  json s = viewer.event("hold", 500, 400, 201.5);  // more than a second after the press
+  ASSERT_TRUE(onScreen(s, "OVKEditWheelWindow"));
+  viewer.event("drag", 500, 394, 201.6);
+  s = viewer.event("drag", 500, 388, 201.7);  // 12 pixels up: "edit"
+  EXPECT_EQ(controlField(s, "OVKEditButton", "value"), "1");
+  s = viewer.event("release", 500, 388, 201.8);
+  // The edit choice defers popUpEditMarkingMenu, which the example menus define.
+  EXPECT_NE(s["output"].get<std::string>().find("popUpEditMarkingMenu: edit the menu main"),
+            std::string::npos)
+      << s["output"];
+  for (const std::string& name : ringWindows()) EXPECT_FALSE(onScreen(s, name)) << name;
+}
+
+TEST(ViewerServer, TheDelayControlSetsTheToolsOptionBoxDelay) {
+  Viewer viewer;
+  const json first = viewer.state();
+  ASSERT_TRUE(first["optionBoxDelay"].is_number());
+  ASSERT_NE(first["optionBoxDelay"].get<double>(), 2.5);
+  const HttpReply reply = viewer.post("/delay", R"({"delay": 2.5})");
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(json::parse(reply.body)["optionBoxDelay"].get<double>(), 2.5);
+
+  // The option box of Cube (slot 2) comes up only after resting 2.5 s on it.
+  viewer.event("press", 500, 400, 100.0);
+  viewer.event("hold", 500, 400, 100.05);
+  viewer.event("drag", 520, 400, 100.1);
+  viewer.event("drag", 540, 400, 100.2);
+  viewer.event("hold", 540, 400, 100.3);  // the hover slot becomes 2
+  json s = viewer.event("hold", 540, 400, 102.0);
+  EXPECT_EQ(controlField(s, "OVKOptionActiveButton", "visible"), "false");
+  s = viewer.event("hold", 540, 400, 102.9);
+  EXPECT_EQ(controlField(s, "OVKOptionActiveButton", "visible"), "true");
+}
+
+TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("halodeck-viewer-" + std::to_string(::getpid()) + "-reload");
+  fs::create_directories(dir);
+  const fs::path menus = dir / "menus.mel";
+  fs::copy_file(kExampleMenus, menus, fs::copy_options::overwrite_existing);
+  Viewer viewer(menus.string());
+  json s = viewer.state();
+  const long long generation = s["generation"];
+  const std::string label = controlField(s, "OVK_main0", "label");
+  ASSERT_FALSE(label.empty());
+  viewer.event("press", 500, 400, 100.0);
+  s = viewer.event("release", 500, 340, 100.1);  // a flick up runs slot 0
+  ASSERT_FALSE(s["undo"].empty());
+
+  std::stringstream text;
+  text << std::ifstream(menus).rdbuf();
+  std::string changed = text.str();
+  const std::string quoted = "\"" + label + "\"";
+  ASSERT_NE(changed.find(quoted), std::string::npos);
+  changed.replace(changed.find(quoted), quoted.size(), "\"Ball\"");
+  std::ofstream(menus, std::ios::trunc) << changed;
+
+  const HttpReply reply = viewer.post("/reload", "");
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  s = json::parse(reply.body);
+  EXPECT_EQ(s["generation"].get<long long>(), generation + 1);
+  EXPECT_EQ(controlField(s, "OVK_main0", "label"), "Ball");
+  EXPECT_TRUE(s["undo"].empty());
+  EXPECT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
+  fs::remove_all(dir);
+}
+
+TEST(ViewerServer, AnswersRequestsFromManyClientsAtOnceOneAtATime) {
+  Viewer viewer;
+  viewer.event("press", 500, 400, 100.0);
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 4; ++c) {
+    clients.emplace_back([&viewer, &answered, c] {
+      for (int i = 0; i < 20; ++i) {
+        const HttpReply reply =
+            (i + c) % 2 == 0
+                ? viewer.get("/state")
+                : viewer.post("/event", R"({"type":"hold","x":500,"y":400,"button":"left"})");
+        if (reply.status == 200 && json::accept(reply.body)) ++answered;
+      }
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(answered.load(), 4 * 20);
+  viewer.event("release", 500, 400, 100.5);
+}
+
+TEST(ViewerServer, TheStateListsOnlyTheTraceEntriesAfterSince) {
+  Viewer viewer;
+  viewer.event("press", 500, 400, 100.0);
+  const json all = viewer.state();
+  const size_t length = all["traceLength"];
+  ASSERT_GT(length, 2u);
+  ASSERT_EQ(all["trace"].size(), length);
+  const json later = json::parse(viewer.get("/state?since=" + std::to_string(length - 2)).body);
+  ASSERT_EQ(later["trace"].size(), 2u);
+  EXPECT_EQ(later["trace"][0], all["trace"][length - 2]);
+  EXPECT_EQ(later["traceFrom"], length - 2);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The viewer page in headless Chromium: a person's gestures with the mouse, on the
+// example menus, run the icons' commands.
+//
+// Needs HALODECK_SIM (the halodeck-sim program) and HALODECK_CHROMIUM (the browser);
+// CTest sets both. Waits are for things to appear on the page, each with a
+// generous limit; nothing here depends on how fast it runs, except that a gesture
+// that picks an icon ends within the second after which the edit wheel would come up
+// (see release()).
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {chromium} from 'playwright-core';
+
+const SIM = process.env.HALODECK_SIM;
+const CHROMIUM = process.env.HALODECK_CHROMIUM;
+const WAIT = {timeout: 30000};
+
+let server;
+let profile;
+let browser;
+let page;
+let origin;  // the screen's top-left corner on the page
+
+before(async () => {
+  assert.ok(SIM, 'HALODECK_SIM must name the halodeck-sim program');
+  assert.ok(CHROMIUM, 'HALODECK_CHROMIUM must name the chromium program');
+  server = spawn(SIM, ['--serve', '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const url = await new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error('no address from halodeck-sim: ' + seen)),
+                             WAIT.timeout);
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(seen);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[0]);
+      }
+    });
+    server.on('exit', (code) => reject(new Error('halodeck-sim stopped: ' + code + ' ' + seen)));
+  });
+  profile = mkdtempSync(join(tmpdir(), 'halodeck-viewer-chromium-'));
+  browser = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    viewport: {width: 1600, height: 1000},
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  page = browser.pages()[0] || await browser.newPage();
+  await page.goto(url);
+  await page.waitForSelector('#viewport svg', WAIT);
+  const box = await page.locator('#viewport svg').boundingBox();
+  origin = {x: box.x, y: box.y};
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  if (profile) rmSync(profile, {recursive: true, force: true});
+});
+
+// ---- reading the screen
+
+const win = (name) => `#viewport [data-window="${name}"]`;
+const control = (name) => `#viewport [data-control="${name}"]`;
+
+async function idle() {
+  await page.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+}
+
+async function windowBox(name) {
+  const w = page.locator(win(name));
+  const [top, left] = await Promise.all([w.getAttribute('data-top'), w.getAttribute('data-left')]);
+  return {top: Number(top), left: Number(left)};
+}
+
+// The icon shown in a slot window: the visible icon button drawn inside it.
+async function iconIn(slotWindow) {
+  const icon = page.locator(`${win(slotWindow)} [data-type="iconTextButton"]`);
+  await icon.waitFor(WAIT);
+  return {
+    name: await icon.getAttribute('data-control'),
+    label: await icon.getAttribute('data-label'),
+    command: await icon.getAttribute('data-command'),
+  };
+}
+
+async function ringOnScreen() {
+  return page.locator('#viewport [data-window^="OVK_ContainerWindow"], ' + win('OVKActiveWindow') +
+                      ', ' + win('InfoTextWindow') + ', ' + win('OVKEditWheelWindow')).count();
+}
+
+// ---- the mouse, in screen pixels
+
+async function moveTo(x, y) {
+  await page.mouse.move(origin.x + x, origin.y + y);
+  await idle();
+}
+
+async function press(x, y, button = 'left') {
+  await page.mouse.move(origin.x + x, origin.y + y);
+  await page.mouse.down({button});
+}
+
+// Lets go over the highlighted icon. While the pointer rests, hold events come every
+// 50 ms, and one more than a second after the press brings up the edit wheel, whose
+// release runs nothing away from the centre; a last small drag closes it, and the
+// button goes up right after it.
+async function release(x, y, button = 'left') {
+  await page.mouse.move(origin.x + x + 1, origin.y + y);
+  await page.mouse.up({button});
+  await idle();
+}
+
+async function reload() {
+  await page.click('#reload');
+  await idle();
+  assert.equal(await ringOnScreen(), 0);
+}
+
+async function expectHighlight(slotWindow, icon) {
+  await page.waitForSelector(win('OVKActiveWindow'), WAIT);
+  await page.waitForSelector(`${control('InfoTextWindowTextButton')}[data-overlay-label="${icon.label}"]`,
+                             WAIT);
+  // The frame stands just up and left of the slot window's corner.
+  const frame = await windowBox('OVKActiveWindow');
+  const slot = await windowBox(slotWindow);
+  assert.ok(slot.left - frame.left >= 2 && slot.left - frame.left <= 3, JSON.stringify({frame, slot}));
+  assert.ok(slot.top - frame.top >= 2 && slot.top - frame.top <= 3, JSON.stringify({frame, slot}));
+}
+
+async function output() {
+  return page.locator('#output').textContent();
+}
+
+// ---- gestures
+
+test('a slot: hold, move onto it, see it highlighted with its label, let go to run it', async () => {
+  await reload();
+  // A long option-box delay keeps the rest on Cube from bringing up its option box.
+  await page.fill('#delay', '60');
+  await page.click('#delay-set');
+  await idle();
+  assert.match(await page.locator('#delay-value').textContent(), /\b60\b/);
+
+  await press(500, 400);
+  await page.waitForSelector(win('OVK_ContainerWindow2'), WAIT);  // a hold laid the ring out
+  const cube = await iconIn('OVK_ContainerWindow2');
+  await moveTo(520, 400);  // the first drag of a press is only noted
+  await moveTo(540, 400);
+  await expectHighlight('OVK_ContainerWindow2', cube);
+  const before = await output();
+  await release(540, 400);
+
+  // The example menu's Cube icon runs "OVKDemo_Run cube", which prints "ran cube".
+  assert.equal((await output()).slice(before.length), 'ran cube\n');
+  assert.equal(await page.locator('#undo li').last().textContent(), cube.command);
+  assert.match(await page.locator('#recent li').last().textContent(), /^OVK: /);
+  assert.equal(await ringOnScreen(), 0);
+  // The plug-in's calls, newest first: the command, run with undo on, above the
+  // press's reading of the menu.
+  const trace = await page.locator('#trace li').allTextContents();
+  const ran = trace.findIndex((t) => t === 'exec[undo] ' + cube.command);
+  const read = trace.findIndex((t) => t.includes('$gOVK_main'));
+  assert.ok(ran >= 0 && read > ran, JSON.stringify(trace.slice(0, 40)));
+});
+
+test('a sub-menu: move out over its icon, then pick an icon of the sub-menu', async () => {
+  await reload();
+  await press(500, 300);
+  await page.waitForSelector(win('OVK_ContainerWindow4'), WAIT);
+  const more = await iconIn('OVK_ContainerWindow4');
+  const top = await iconIn('OVK_ContainerWindow0');
+  await moveTo(500, 330);
+  await moveTo(500, 360);  // 60 pixels down over "More shapes": the sub-menu opens here
+  // The ring is laid out anew around (500, 360) with the sub-menu's icons.
+  await page.waitForFunction(([sel, name]) => {
+    const icon = document.querySelector(sel + ' [data-type="iconTextButton"]');
+    return icon !== null && icon.getAttribute('data-control') !== name;
+  }, [win('OVK_ContainerWindow0'), top.name], WAIT);
+  assert.deepEqual(await windowBox('OVK_ContainerWindow0'), {top: 360 - 80, left: 500 - 16});
+  const cone = await iconIn('OVK_ContainerWindow0');
+  assert.notEqual(cone.name, more.name);
+  await moveTo(500, 300);  // 60 pixels up from the sub-menu's centre: its slot 0
+  await expectHighlight('OVK_ContainerWindow0', cone);
+  const before = await output();
+  await release(500, 300);
+
+  // The sub-menu's Cone icon runs "OVKDemo_Run cone".
+  assert.equal((await output()).slice(before.length), 'ran cone\n');
+  assert.equal(await page.locator('#undo li').last().textContent(), cone.command);
+  assert.equal(await ringOnScreen(), 0);
+});
+
+test('the edit wheel: rest past a second, move up onto "edit", let go', async () => {
+  await reload();
+  await press(500, 400);
+  await page.waitForSelector(win('OVK_ContainerWindow0'), WAIT);
+  await page.waitForSelector(win('OVKEditWheelWindow'), WAIT);  // a second after the press
+  const wheel = await windowBox('OVKEditWheelWindow');
+  assert.deepEqual(wheel, {top: 400 - 22, left: 500 - 20});
+  await moveTo(500, 394);
+  await moveTo(500, 388);  // 12 pixels up
+  await page.waitForSelector(`${control('OVKEditButton')}[data-value="1"]`, WAIT);
+  assert.equal(await page.locator(control('OVKLinkButton')).getAttribute('data-value'), '0');
+  const before = await output();
+  await page.mouse.up();
+  await idle();
+
+  // The edit choice calls the menu scripts' popUpEditMarkingMenu with the menu on show.
+  assert.equal((await output()).slice(before.length), 'popUpEditMarkingMenu: edit the menu main\n');
+  assert.equal(await ringOnScreen(), 0);
+});
