@@ -90,21 +90,25 @@ void record(Table table, const std::string& row, Host host, const Figures& figur
 }
 
 void printSummary() {
-  std::printf(
-      "\n### Handlers\n\n"
-      "Null host: commands counted and dropped, queries answered from a table. Floor: the\n"
-      "same command strings, built beforehand, handed to the same host. Simulated host:\n"
-      "the MEL interpreter runs every command; share of the 1 ms between two reports of\n"
-      "a 1000 Hz mouse.\n\n"
-      "| event | commands | plug-in, null host | floor | ratio | simulated host | share of 1 ms "
-      "| heap allocations per event: plug-in path / floor / plug-in's own |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|\n");
-  printRows(rows(Table::Handlers), true);
-  std::printf(
-      "\n### doPress by filled slots\n\n"
-      "| menu | commands | plug-in, null host | floor | ratio | simulated host | share of 1 ms "
-      "|\n|---|---:|---:|---:|---:|---:|---:|\n");
-  printRows(rows(Table::PressScaling), false);
+  if (!rows(Table::Handlers).empty()) {
+    std::printf(
+        "\n### Handlers\n\n"
+        "Null host: commands counted and dropped, queries answered from a table. Floor: the\n"
+        "same command strings, built beforehand, handed to the same host. Simulated host:\n"
+        "the MEL interpreter runs every command; share of the 1 ms between two reports of\n"
+        "a 1000 Hz mouse.\n\n"
+        "| event | commands | plug-in, null host | floor | ratio | simulated host | share of "
+        "1 ms | heap allocations per event: plug-in path / floor / plug-in's own |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    printRows(rows(Table::Handlers), true);
+  }
+  if (!rows(Table::PressScaling).empty()) {
+    std::printf(
+        "\n### doPress by filled slots\n\n"
+        "| event | commands | plug-in, null host | floor | ratio | simulated host | share of "
+        "1 ms |\n|---|---:|---:|---:|---:|---:|---:|\n");
+    printRows(rows(Table::PressScaling), false);
+  }
   std::fflush(stdout);
 }
 
