@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,10 @@ namespace {
 // shortest form that reads back as the same value.
 std::string doubleText(double value) {
   char buffer[64];
+  // Integral values within the exactly representable range: plain digits.
+  if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0) {
+    return std::to_string(static_cast<long long>(value));
+  }
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e21) {
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
     if (std::strcmp(buffer, "-0") == 0) return "0";
@@ -140,4 +145,19 @@ MString operator+(const MString& a, int b) {
   MString sum(a);
   sum += b;
   return sum;
+}
+
+MString operator+(MString&& a, const MString& b) {
+  a += b;
+  return std::move(a);
+}
+
+MString operator+(MString&& a, const char* b) {
+  a += b;
+  return std::move(a);
+}
+
+MString operator+(MString&& a, int b) {
+  a += b;
+  return std::move(a);
 }

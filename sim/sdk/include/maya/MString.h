@@ -12,7 +12,9 @@ class HALODECK_SDK_API MString {
   MString(const char* text);  // NOLINT: implicit like the host's
   MString(const char* text, int length);
   MString(const MString& other) = default;
+  MString(MString&& other) noexcept = default;
   MString& operator=(const MString& other) = default;
+  MString& operator=(MString&& other) noexcept = default;
   MString& operator=(const char* text);
   ~MString() = default;
 
@@ -56,3 +58,7 @@ HALODECK_SDK_API MString operator+(const MString& a, const MString& b);
 HALODECK_SDK_API MString operator+(const MString& a, const char* b);
 HALODECK_SDK_API MString operator+(const char* a, const MString& b);
 HALODECK_SDK_API MString operator+(const MString& a, int b);
+// A temporary on the left is extended in place, so a chain of + builds one string.
+HALODECK_SDK_API MString operator+(MString&& a, const MString& b);
+HALODECK_SDK_API MString operator+(MString&& a, const char* b);
+HALODECK_SDK_API MString operator+(MString&& a, int b);
