@@ -37,11 +37,11 @@ std::vector<Value> parse(const std::string& name, const Invocation& inv, ParsedA
       continue;
     }
     if (a.text == "e" || a.text == "edit" || a.text == "q" || a.text == "query") continue;
-    const FlagSpec* spec = out.syntax ? out.syntax->find(a.text) : nullptr;
-    if (!spec) throw MelError{name + ": invalid flag \"-" + a.text + "\""};
+    const FlagSpec* flagDef = out.syntax ? out.syntax->find(a.text) : nullptr;
+    if (!flagDef) throw MelError{name + ": invalid flag \"-" + a.text + "\""};
     ParsedFlag flag;
-    flag.shortName = spec->shortName;
-    const size_t wanted = out.query ? 0 : spec->argTypes.size();
+    flag.shortName = flagDef->shortName;
+    const size_t wanted = out.query ? 0 : flagDef->argTypes.size();
     while (flag.args.size() < wanted && i + 1 < inv.args.size() && !inv.args[i + 1].isFlag)
       flag.args.push_back(argValue(inv.args[++i].value));
     out.flags.push_back(flag);

@@ -71,18 +71,18 @@ void print(Evaluator& ev, const Value& v) {
 }
 
 Value optionVar(UiModel& ui, const Invocation& inv) {
-  static const std::vector<FlagSpec> specs = {
+  static const std::vector<FlagSpec> flagDefs = {
       {"intValue", "iv", "si"},          {"floatValue", "fv", "sf"},
       {"stringValue", "sv", "ss"},       {"intValueAppend", "iva", "si"},
       {"floatValueAppend", "fva", "sf"}, {"stringValueAppend", "sva", "ss"},
       {"query", "q", "s"},               {"exists", "ex", "s"},
       {"remove", "rm", "s"},             {"clearArray", "ca", "s"},
   };
-  ParsedFlags p = parseFlags(inv, specs, false);
+  ParsedFlags p = parseFlags(inv, flagDefs, false);
   if (!p.positional.empty()) fail("\"optionVar\" takes no object, got \"" + p.object() + "\"");
   Value result;
   for (const FlagUse& use : p.uses) {
-    std::string flag = use.spec->longName;
+    std::string flag = use.flagDef->longName;
     const std::string& name = use.values[0].s;
     if (flag == "query") {
       auto it = ui.optionVars.find(name);
@@ -144,9 +144,9 @@ void addCoreCommands(Evaluator& ev) {
     return ev.evalNested(joined(parts));
   };
   b["evalDeferred"] = [&ev](Invocation& inv) {
-    static const std::vector<FlagSpec> specs = {{"lowestPriority", "low", ""},
+    static const std::vector<FlagSpec> flagDefs = {{"lowestPriority", "low", ""},
                                                 {"evaluateNext", "en", ""}};
-    ParsedFlags p = parseFlags(inv, specs, false);
+    ParsedFlags p = parseFlags(inv, flagDefs, false);
     if (p.positional.empty()) fail("\"evalDeferred\" needs a command to run");
     ev.defer(joined(p.positional), p.has("evaluateNext"));
     return Value();

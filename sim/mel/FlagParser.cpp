@@ -50,8 +50,8 @@ Value convertFlagValue(const Value& v, char kind, const std::string& flag, const
   }
 }
 
-const FlagSpec* findSpec(const std::vector<FlagSpec>& specs, const std::string& name) {
-  for (const FlagSpec& s : specs) {
+const FlagSpec* findSpec(const std::vector<FlagSpec>& flagDefs, const std::string& name) {
+  for (const FlagSpec& s : flagDefs) {
     if (name == s.longName || name == s.shortName) return &s;
   }
   return nullptr;
@@ -61,7 +61,7 @@ const FlagSpec* findSpec(const std::vector<FlagSpec>& specs, const std::string& 
 
 const FlagUse* ParsedFlags::last(const char* longName) const {
   for (auto it = uses.rbegin(); it != uses.rend(); ++it) {
-    if (std::strcmp(it->spec->longName, longName) == 0) return &*it;
+    if (std::strcmp(it->flagDef->longName, longName) == 0) return &*it;
   }
   return nullptr;
 }
@@ -70,11 +70,11 @@ std::string ParsedFlags::object() const {
   return positional.empty() ? std::string() : positional.back().asString();
 }
 
-ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& specs,
+ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& flagDefs,
                        bool queryTakesNoValues) {
   ParsedFlags out;
   for (const Arg& a : inv.args) {
-    if (a.isFlag && (a.text == "q" || a.text == "query") && findSpec(specs, a.text)) out.query = true;
+    if (a.isFlag && (a.text == "q" || a.text == "query") && findSpec(flagDefs, a.text)) out.query = true;
   }
   bool noValues = queryTakesNoValues && out.query;
   for (size_t k = 0; k < inv.args.size(); ++k) {
@@ -83,18 +83,18 @@ ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& specs
       out.positional.push_back(a.value);
       continue;
     }
-    const FlagSpec* spec = findSpec(specs, a.text);
-    if (!spec) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
+    const FlagSpec* flagDef = findSpec(flagDefs, a.text);
+    if (!flagDef) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
     FlagUse use;
-    use.spec = spec;
-    size_t count = noValues ? 0 : std::strlen(spec->args);
+    use.flagDef = flagDef;
+    size_t count = noValues ? 0 : std::strlen(flagDef->args);
     for (size_t v = 0; v < count; ++v) {
       size_t at = k + 1 + v;
       if (at >= inv.args.size() || inv.args[at].isFlag) {
         fail("flag -" + a.text + " of \"" + inv.name + "\" needs " + std::to_string(count) +
              (count == 1 ? " value" : " values"));
       }
-      use.values.push_back(convertFlagValue(inv.args[at].value, spec->args[v], a.text, inv.name));
+      use.values.push_back(convertFlagValue(inv.args[at].value, flagDef->args[v], a.text, inv.name));
     }
     k += count;
     out.uses.push_back(std::move(use));
@@ -102,24 +102,24 @@ ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& specs
   return out;
 }
 
-Value defaultFlagValue(const FlagSpec& spec) {
-  size_t n = std::strlen(spec.args);
+Value defaultFlagValue(const FlagSpec& flagDef) {
+  size_t n = std::strlen(flagDef.args);
   auto scalar = [](char kind) {
     if (kind == 's') return Value::makeString("");
     if (kind == 'f') return Value::makeFloat(0.0);
     return Value::makeInt(0);
   };
-  if (n <= 1) return scalar(n == 0 ? 'b' : spec.args[0]);
-  bool allInts = std::strspn(spec.args, "ib") == n;
+  if (n <= 1) return scalar(n == 0 ? 'b' : flagDef.args[0]);
+  bool allInts = std::strspn(flagDef.args, "ib") == n;
   if (allInts) return Value::makeIntArray(std::vector<long long>(n, 0));
-  if (std::strspn(spec.args, "f") == n) return Value::makeFloatArray(std::vector<double>(n, 0.0));
+  if (std::strspn(flagDef.args, "f") == n) return Value::makeFloatArray(std::vector<double>(n, 0.0));
   return Value::makeStringArray(std::vector<std::string>(n));
 }
 
 Value storedFlagValue(const FlagUse& use) {
   if (use.values.empty()) return Value::makeInt(1);
   if (use.values.size() == 1) return use.values[0];
-  Value d = defaultFlagValue(*use.spec);
+  Value d = defaultFlagValue(*use.flagDef);
   for (size_t k = 0; k < use.values.size(); ++k) {
     if (d.type == Type::IntArray) d.ia[k] = use.values[k].asInt();
     else if (d.type == Type::FloatArray) d.fa[k] = use.values[k].asFloat();

@@ -18,7 +18,7 @@ struct FlagSpec {
 };
 
 struct FlagUse {
-  const FlagSpec* spec = nullptr;
+  const FlagSpec* flagDef = nullptr;
   std::vector<Value> values;
 };
 
@@ -35,11 +35,11 @@ struct ParsedFlags {
 
 // When `queryTakesNoValues` is set and -query/-q is present, flags name what to
 // query and take no values (as in `window -q -tlc name`).
-ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& specs,
+ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& flagDefs,
                        bool queryTakesNoValues);
 
 // The value a flag reads as before it is ever set: 0, 0.0, "" or an array of those.
-Value defaultFlagValue(const FlagSpec& spec);
+Value defaultFlagValue(const FlagSpec& flagDef);
 // The value to store for one use of a flag: its value, an array of its values,
 // or Int 1 for a flag without values.
 Value storedFlagValue(const FlagUse& use);

@@ -40,7 +40,7 @@ int clampInt(long long v) {
   return static_cast<int>(v);
 }
 
-bool is(const FlagUse& use, const char* longName) { return std::strcmp(use.spec->longName, longName) == 0; }
+bool is(const FlagUse& use, const char* longName) { return std::strcmp(use.flagDef->longName, longName) == 0; }
 
 bool isModeFlag(const FlagUse& use) {
   return is(use, "edit") || is(use, "query") || is(use, "exists");
@@ -77,9 +77,9 @@ void checkNewName(const UiModel& ui, const std::string& name) {
   if (ui.exists(name)) fail("an object named \"" + name + "\" already exists");
 }
 
-Value looked(const std::map<std::string, Value>& looks, const FlagSpec& spec) {
-  auto it = looks.find(spec.longName);
-  return it == looks.end() ? defaultFlagValue(spec) : it->second;
+Value looked(const std::map<std::string, Value>& looks, const FlagSpec& flagDef) {
+  auto it = looks.find(flagDef.longName);
+  return it == looks.end() ? defaultFlagValue(flagDef) : it->second;
 }
 
 // ---- windows ----
@@ -133,20 +133,20 @@ void editWindow(Window& w, const ParsedFlags& p) {
     } else if (is(use, "visible")) {
       w.shown = v[0].i != 0;
     } else {
-      w.looks[use.spec->longName] = storedFlagValue(use);
+      w.looks[use.flagDef->longName] = storedFlagValue(use);
     }
   }
 }
 
-Value queryWindow(const Window& w, const FlagSpec& spec) {
-  std::string f = spec.longName;
+Value queryWindow(const Window& w, const FlagSpec& flagDef) {
+  std::string f = flagDef.longName;
   if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
   if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
   if (f == "width") return Value::makeInt(w.width);
   if (f == "height") return Value::makeInt(w.height);
   if (f == "title") return Value::makeString(w.title);
   if (f == "visible") return Value::makeInt(w.shown ? 1 : 0);
-  return looked(w.looks, spec);
+  return looked(w.looks, flagDef);
 }
 
 Value windowCommand(UiModel& ui, Names& names, Invocation& inv) {
@@ -170,7 +170,7 @@ Value windowCommand(UiModel& ui, Names& names, Invocation& inv) {
     editWindow(*w, p);
     return Value();
   }
-  return queryWindow(*w, *queried(p, "window").spec);
+  return queryWindow(*w, *queried(p, "window").flagDef);
 }
 
 // ---- controls ----
@@ -281,12 +281,12 @@ void editControl(Control& c, const ParsedFlags& p) {
     else if (is(use, "changeCommand")) c.changeCommand = v.s;
     else if (is(use, "onImage")) c.onImage = v.s;
     else if (is(use, "offImage")) c.offImage = v.s;
-    else c.looks[use.spec->longName] = storedFlagValue(use);
+    else c.looks[use.flagDef->longName] = storedFlagValue(use);
   }
 }
 
-Value queryControl(const Control& c, const FlagSpec& spec) {
-  std::string f = spec.longName;
+Value queryControl(const Control& c, const FlagSpec& flagDef) {
+  std::string f = flagDef.longName;
   if (f == "visible") return Value::makeInt(c.visible ? 1 : 0);
   if (f == "width") return Value::makeInt(c.width);
   if (f == "height") return Value::makeInt(c.height);
@@ -301,7 +301,7 @@ Value queryControl(const Control& c, const FlagSpec& spec) {
   if (f == "onImage") return Value::makeString(c.onImage);
   if (f == "offImage") return Value::makeString(c.offImage);
   if (f == "parent") return Value::makeString(c.parent);
-  return looked(c.looks, spec);
+  return looked(c.looks, flagDef);
 }
 
 std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name) {
@@ -350,7 +350,7 @@ Value controlCommand(UiModel& ui, Names& names, const ControlKind& kind, Invocat
     editControl(*c, p);
     return Value();
   }
-  return queryControl(*c, *queried(p, type).spec);
+  return queryControl(*c, *queried(p, type).flagDef);
 }
 
 // ---- the rest ----
@@ -378,9 +378,9 @@ Value showWindow(UiModel& ui, Invocation& inv) {
 }
 
 Value setParent(UiModel& ui, Invocation& inv) {
-  static const std::vector<FlagSpec> specs = {
+  static const std::vector<FlagSpec> flagDefs = {
       {"query", "q", ""}, {"upLevel", "u", ""}, {"topLevel", "top", ""}};
-  ParsedFlags p = parseFlags(inv, specs, false);
+  ParsedFlags p = parseFlags(inv, flagDefs, false);
   if (p.query) return Value::makeString(ui.currentParent);
   if (p.has("topLevel")) {
     ui.currentParent.clear();
@@ -404,9 +404,9 @@ Value setParent(UiModel& ui, Invocation& inv) {
 }
 
 Value deleteUI(Evaluator& ev, UiModel& ui, Invocation& inv) {
-  static const std::vector<FlagSpec> specs = {
+  static const std::vector<FlagSpec> flagDefs = {
       {"window", "wnd", ""}, {"control", "ctl", ""}, {"layout", "lay", ""}};
-  ParsedFlags p = parseFlags(inv, specs, false);
+  ParsedFlags p = parseFlags(inv, flagDefs, false);
   if (p.positional.empty()) fail("\"deleteUI\" needs the name of what to delete");
   for (const Value& v : p.positional) {
     std::string name = v.asString();

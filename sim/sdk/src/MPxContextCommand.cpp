@@ -27,7 +27,7 @@ const FlagSpec* SyntaxData::find(const std::string& name) const {
 const ParsedFlag* ParsedArgs::find(const std::string& name) const {
   std::string key = withoutMinus(name);
   if (syntax)
-    if (const FlagSpec* spec = syntax->find(key)) key = spec->shortName;
+    if (const FlagSpec* flagDef = syntax->find(key)) key = flagDef->shortName;
   for (const ParsedFlag& f : flags)
     if (f.shortName == key) return &f;
   return nullptr;
@@ -51,15 +51,15 @@ MStatus MSyntax::addFlag(const char* shortName, const char* longName, MArgType t
   const std::string longBare = bare(longName);
   if (shortBare.empty() || longBare.empty()) return MS::kInvalidParameter;
   if (data_->find(shortBare) || data_->find(longBare)) return MS::kFailure;  // already taken
-  halodeck::FlagSpec spec;
-  spec.shortName = shortBare;
-  spec.longName = longBare;
+  halodeck::FlagSpec flagDef;
+  flagDef.shortName = shortBare;
+  flagDef.longName = longBare;
   for (MArgType t : {t1, t2, t3, t4, t5, t6}) {
     if (t == kNoArg) break;
     if (t <= kInvalidArgType || t >= kLastArgType) return MS::kInvalidParameter;
-    spec.argTypes.push_back(t);
+    flagDef.argTypes.push_back(t);
   }
-  data_->flags.push_back(spec);
+  data_->flags.push_back(flagDef);
   return MS::kSuccess;
 }
 
