@@ -6,6 +6,8 @@
 
 #include "host/Simulator.h"
 
+#include <memory>
+
 namespace halodeck::sim {
 
 using mel::Arg;
@@ -111,23 +113,14 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   if (!edit && !query) {
     void* raw = reg.creator();
     if (!raw) throw MelError{name + ": the plug-in could not create its command object"};
-    auto* command = static_cast<MPxContextCommand*>(raw);
+    // Owned here until its context is made and recorded; any error before that frees it.
+    std::unique_ptr<MPxContextCommand> command(static_cast<MPxContextCommand*>(raw));
     ContextCommandState& state = ContextAccess::state(*command);
-    if (!command->appendSyntax()) {
-      delete command;
+    if (!command->appendSyntax())
       throw MelError{name + ": the command's syntax could not be set up"};
-    }
-    std::vector<Value> positional;
-    try {
-      positional = parse(name, inv, state.args);
-    } catch (...) {
-      delete command;
-      throw;
-    }
-    if (positional.size() > 1) {
-      delete command;
+    const std::vector<Value> positional = parse(name, inv, state.args);
+    if (positional.size() > 1)
       throw MelError{name + ": too many arguments; only a context name may follow the flags"};
-    }
     std::string contextName;
     if (positional.empty()) {
       do contextName = name + std::to_string(++reg.counter);
@@ -135,18 +128,14 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
     } else {
       contextName = positional[0].asString();
     }
-    if (contextName.empty() || sim_.isTool(contextName)) {
-      delete command;
+    if (contextName.empty() || sim_.isTool(contextName))
       throw MelError{name + ": a tool named \"" + contextName + "\" exists already"};
-    }
     MPxContext* context = command->makeObj();
-    if (!context) {
-      delete command;
-      throw MelError{name + ": the plug-in could not make its context"};
-    }
-    reg.made.push_back({contextName, command, context});
+    if (!context) throw MelError{name + ": the plug-in could not make its context"};
+    MPxContextCommand* maker = command.release();
+    reg.made.push_back({contextName, maker, context});
     sim_.addContext(contextName, context);
-    if (!command->doEditFlags()) throw MelError{name + ": setting the flags failed"};
+    if (!maker->doEditFlags()) throw MelError{name + ": setting the flags failed"};
     return Value::makeString(contextName);
   }
 
