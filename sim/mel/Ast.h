@@ -2,6 +2,7 @@
 // expressions, kept simple so the evaluator can walk it with a switch.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,9 +63,12 @@ struct Node {
   const Node* kid(size_t k) const { return k < kids.size() ? kids[k].get() : nullptr; }
 };
 
+// Immutable once parsed: runs of the same source may share one Program.
 struct Program {
   std::vector<NodePtr> statements;
-  int sourceId = 0;  // identifies the run() that parsed it
+  // Bytes of C++ stack the parse went down to, from its start, at its nesting
+  // checks; a parse started with less room left would have stopped there.
+  std::size_t parseStackUse = 0;
 };
 
 }  // namespace halodeck::mel::detail

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "Commands.h"
+#include "Lexer.h"
 #include "Operators.h"
-#include "Parser.h"
 #include "StackGuard.h"
 
 namespace halodeck::mel::detail {
@@ -74,16 +74,18 @@ Outcome Evaluator::run(std::string_view source) {
   work_ += source.size();
   if (work_ > limits().maxWork) return failed("work limit exceeded", 1, 1);
 
-  std::shared_ptr<Program> program;
+  std::shared_ptr<const Program> program;
   try {
-    program = std::make_shared<Program>(parseProgram(source, limits().maxNesting));
+    parses_.setMaxEntries(limits().maxCachedPrograms);
+    program = parses_.parse(source, limits().maxNesting);
   } catch (const SyntaxError& e) {
     return failed(e.message, e.line, e.column);
   } catch (const std::bad_alloc&) {
     return failed("out of memory", 1, 1);
   }
-  program->sourceId = ++nextSourceId_;
-  defineProcedures(program);
+  // Each run is a source of its own, even when it shares its program with another.
+  const int sourceId = ++nextSourceId_;
+  defineProcedures(program, sourceId);
 
   bool reported = false;
   {
@@ -91,7 +93,7 @@ Outcome Evaluator::run(std::string_view source) {
     Restore<int> calls(callDepth_, callDepth_ + 1);
     Restore<Frame*> frame(frame_, &top_);
     Restore<Value*> last(top_.last, &out.value);
-    Restore<int> sourceId(top_.sourceId, program->sourceId);
+    Restore<int> runSource(top_.sourceId, sourceId);
     for (const NodePtr& stmt : program->statements) {
       try {
         exec(*stmt);
@@ -150,9 +152,9 @@ void Evaluator::flushDeferred() {
   }
 }
 
-void Evaluator::defineProcedures(const std::shared_ptr<const Program>& program) {
+void Evaluator::defineProcedures(const std::shared_ptr<const Program>& program, int sourceId) {
   for (const NodePtr& stmt : program->statements) {
-    if (stmt->kind == Kind::ProcDef) procedures[stmt->text] = Procedure{stmt.get(), program};
+    if (stmt->kind == Kind::ProcDef) procedures[stmt->text] = Procedure{stmt.get(), program, sourceId};
   }
 }
 
@@ -595,7 +597,7 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   Frame f;
   f.scopes.emplace_back();
   f.proc = &def;
-  f.sourceId = proc.program->sourceId;
+  f.sourceId = proc.sourceId;
   for (size_t k = 0; k < params; ++k) {
     const Node& p = *def.kids[k];
     const Arg& a = inv.args[k];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Ast.h"
+#include "ParseCache.h"
 #include "mel/Interpreter.h"
 
 namespace halodeck::mel::detail {
@@ -42,7 +43,11 @@ struct Frame {
 struct Procedure {
   const Node* def = nullptr;
   std::shared_ptr<const Program> program;  // keeps `def` alive
+  int sourceId = 0;                        // the run that defined it
 };
+
+// Longer sources (menu scripts, scenarios) are run once or rarely: not cached.
+constexpr size_t kMaxCachedSourceLength = 1024;
 
 class Evaluator {
  public:
@@ -100,7 +105,7 @@ class Evaluator {
   void tick();  // one loop iteration or call
   void checkStack() const;
   void flushDeferred();
-  void defineProcedures(const std::shared_ptr<const Program>& program);
+  void defineProcedures(const std::shared_ptr<const Program>& program, int sourceId);
   void report(const Outcome& o);
 
   Interpreter& host_;
@@ -109,6 +114,7 @@ class Evaluator {
   Frame top_;
   Frame* frame_ = &top_;
   std::deque<std::string> deferred_;
+  ParseCache parses_{0, kMaxCachedSourceLength};
   int runDepth_ = 0;
   int callDepth_ = 0;
   int nextSourceId_ = 0;

@@ -52,6 +52,7 @@ struct Limits {
   size_t maxSourceLength = 4u << 20;
   int maxNesting = 256;                     // blocks, parentheses and operators in one source
   unsigned long long maxWork = 1ull << 28;  // characters and elements copied, per outermost run
+  size_t maxCachedPrograms = 1024;          // parsed short sources kept for reuse; 0: none
 };
 
 class Interpreter {

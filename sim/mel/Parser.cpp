@@ -49,8 +49,11 @@ class Parser {
       : lx_(source), maxNesting_(maxNesting), maxTreeDepth_(maxNesting * 4) {}
 
   Program parse() {
+    const std::uintptr_t start = stackPosition();
+    lowestStack_ = start;
     Program p;
     while (lx_.peek().kind != Tok::End) p.statements.push_back(statement());
+    p.parseStackUse = start > lowestStack_ ? start - lowestStack_ : 0;
     return p;
   }
 
@@ -59,7 +62,9 @@ class Parser {
   struct Nest {
     Parser& p;
     Nest(Parser& parser, const Token& at) : p(parser) {
-      if (++p.depth_ > p.maxNesting_ || stackNearlyFull()) {
+      const std::uintptr_t here = stackPosition();
+      if (here < p.lowestStack_) p.lowestStack_ = here;
+      if (++p.depth_ > p.maxNesting_ || stackNearlyFullAt(here)) {
         Lexer::failAt("input nested too deeply (more than " + std::to_string(p.maxNesting_) +
                           " levels)",
                       at.line, at.column);
@@ -650,6 +655,7 @@ class Parser {
   int maxNesting_;
   int maxTreeDepth_;
   int depth_ = 0;
+  std::uintptr_t lowestStack_ = 0;  // deepest stack position a nesting check saw
   int loopDepth_ = 0;
   bool inProc_ = false;
 };

@@ -53,9 +53,13 @@ Bounds computeBounds() {
 
 }  // namespace
 
-bool stackNearlyFull() {
+bool stackNearlyFullAt(std::uintptr_t position) {
   thread_local Bounds bounds = computeBounds();
-  return frameAddress() < bounds.low;
+  return position < bounds.low;
 }
+
+bool stackNearlyFull() { return stackNearlyFullAt(frameAddress()); }
+
+std::uintptr_t stackPosition() { return frameAddress(); }
 
 }  // namespace halodeck::mel::detail

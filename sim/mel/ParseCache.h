@@ -1,0 +1,50 @@
+// Parsed programs by source text. The host runs the same few hundred short
+// command texts again and again; each is lexed and parsed once and its syntax
+// tree shared by every later run. Only sources that parsed are kept, so every
+// error is still found afresh, with its line and column.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Ast.h"
+
+namespace halodeck::mel::detail {
+
+class ParseCache {
+ public:
+  // At most `maxEntries` programs, each of a source of at most `maxSourceLength`
+  // characters; the least recently used goes first when full.
+  ParseCache(std::size_t maxEntries, std::size_t maxSourceLength)
+      : maxEntries_(maxEntries), maxSourceLength_(maxSourceLength) {}
+
+  // The program of `source`, as parseProgram(source, maxNesting) gives it (it
+  // throws the same SyntaxError), taken from the cache when it is there.
+  std::shared_ptr<const Program> parse(std::string_view source, int maxNesting);
+
+  // Keeps no more than this many programs from now on; 0 turns the cache off.
+  void setMaxEntries(std::size_t maxEntries);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::string source;
+    int maxNesting = 0;  // the nesting cap it was parsed under
+    std::shared_ptr<const Program> program;
+  };
+  using Entries = std::list<Entry>;  // most recently used first
+
+  void shrinkTo(std::size_t count);
+
+  std::size_t maxEntries_;
+  std::size_t maxSourceLength_;
+  Entries entries_;
+  // Keys view the sources held by entries_, whose nodes never move.
+  std::unordered_map<std::string_view, Entries::iterator> index_;
+};
+
+}  // namespace halodeck::mel::detail
