@@ -4,6 +4,7 @@
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
 using HaloDeckText::isMenuName;
@@ -16,32 +17,47 @@ const double kEditWheelReach = 25.0;
 // Half height of the edit wheel's quit band, pixels.
 const long long kQuitBand = 8;
 
+// The edit wheel's highlight: one of its three buttons checked.
+const char* const kHighlightQuit =
+    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+    "symbolCheckBox -e -v 1 OVKQuitButton ;";
+const char* const kHighlightEdit =
+    "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+    "symbolCheckBox -e -v 0 OVKQuitButton ; ";
+const char* const kHighlightLink =
+    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 1 OVKLinkButton ; "
+    "symbolCheckBox -e -v 0 OVKQuitButton ; ";
+
 }  // namespace
 
 void HaloDeckContext::setHoverSlot(int slot) {
   hoverSlot = slot;
-  HaloDeckHost::runMel("timerX", lastMoveTime);
-  HaloDeckHost::runMel("iconTextButton -e -visible 0 OVKOptionActiveButton");
+  HaloDeckHost::readTimer(lastMoveTime);
+  static const MString hideOptionButton("iconTextButton -e -visible 0 OVKOptionActiveButton");
+  HaloDeckHost::runMel(hideOptionButton);
   optionArmed = 0.0;
 }
 
 void HaloDeckContext::runSlotCommand(int slot) {
   int opensSubMenu = 0;  // a failed query reads as no sub-menu
-  HaloDeckHost::runMel(
-      MString("picture -q -vis OVK_Container") + HaloDeckText::numberText(slot) + "SubMenuIcon",
-      opensSubMenu);
+  HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu);
   if (opensSubMenu != 0) return;
-  HaloDeckHost::runMelUndoable(slotText(slotCommands, slot));
+  // Copied: the menu's command may drive the tool and so rebuild the slot table.
+  const MString command = slotText(slotCommands, slot);
+  HaloDeckHost::runMelUndoable(command);
   // The queue entry reads the command afresh from the icon when it runs.
-  const MString icon = slotIconName(iconNames, slot);
+  const MString& icon = slotIconName(iconNames, slot);
   if (icon == "") return;
-  HaloDeckHost::runMel(MString("addToRecentCommandQueue (string2MelString(`iconTextButton -q -c ") +
-                       icon + "`)) \"OVK\" ");
+  commandText
+      .set("addToRecentCommandQueue (string2MelString(`iconTextButton -q -c ", icon, "`)) \"OVK\" ")
+      .run();
 }
 
 void HaloDeckContext::runOptionCommand(int slot) {
   HaloDeckHost::runMel("if ( `currentCtx` == $gHD_Ctx) setToolTo $gBeforeOVKMTool;");
-  HaloDeckHost::runMel(slotText(slotOptionCommands, slot));
+  // Copied, as the menu's command in runSlotCommand.
+  const MString command = slotText(slotOptionCommands, slot);
+  HaloDeckHost::runMel(command);
 }
 
 void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
@@ -58,33 +74,29 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   const bool named = isMenuName(currentMenu);
   if (std::llabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(
-          "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-          "symbolCheckBox -e -v 1 OVKQuitButton ;");
+      HaloDeckHost::runMel(kHighlightQuit);
     } else {
       HaloDeckHost::runMel("");
     }
   } else if (dy < 0) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(
-          "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-          "symbolCheckBox -e -v 0 OVKQuitButton ; ");
+      HaloDeckHost::runMel(kHighlightEdit);
     } else if (named) {
-      HaloDeckHost::runMel(MString("evalDeferred(\"popUpEditMarkingMenu ") + currentMenu + "\")");
+      commandText.set("evalDeferred(\"popUpEditMarkingMenu ", currentMenu, "\")").run();
     }
   } else {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(
-          "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 1 OVKLinkButton ; "
-          "symbolCheckBox -e -v 0 OVKQuitButton ; ");
+      HaloDeckHost::runMel(kHighlightLink);
     } else if (named) {
-      HaloDeckHost::runMel(MString("OVK_LinkMenu ") + currentMenu);
+      commandText.set("OVK_LinkMenu ", currentMenu).run();
     }
   }
 }
 
 void HaloDeckContext::restoreTool() {
   int current = 0;
-  HaloDeckHost::runMel("$fakeInt = ( `currentCtx` == $gHD_Ctx ) ", current);
-  if (current != 0) HaloDeckHost::runMel("setToolTo $gBeforeOVKMTool;");
+  static const MString isCurrent("$fakeInt = ( `currentCtx` == $gHD_Ctx ) ");
+  static const MString giveBack("setToolTo $gBeforeOVKMTool;");
+  HaloDeckHost::runMel(isCurrent, current);
+  if (current != 0) HaloDeckHost::runMel(giveBack);
 }

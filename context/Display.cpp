@@ -5,10 +5,13 @@
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
-using HaloDeckText::numberText;
+using HaloDeckText::clampToInt;
+using HaloDeckText::MelLiteral;
 using HaloDeckText::slotIconName;
+using HaloDeckText::slotWindowOffScreen;
 
 namespace {
 
@@ -19,10 +22,6 @@ const double kFrameLeft = 15.0;
 const double kFrameUp = 20.0;
 const double kFrameMargin = 3.0;
 
-MString slotWindowOffScreen(int slot) {
-  return MString("window -e -tlc -50 0 OVK_ContainerWindow") + numberText(slot);
-}
-
 }  // namespace
 
 void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
@@ -30,8 +29,8 @@ void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
   if (slotIconName(iconNames, slot) == "") return;
   slotLeftText.set(static_cast<double>(left));
   slotTopText.set(static_cast<double>(top));
-  HaloDeckHost::runMel(MString("window -e -tlc ") + slotTopText + " " + slotLeftText +
-                       " OVK_ContainerWindow" + numberText(slot));
+  commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, " OVK_ContainerWindow", slot)
+      .run();
 }
 
 void HaloDeckContext::hideWheel() {
@@ -39,10 +38,10 @@ void HaloDeckContext::hideWheel() {
   showEditWheel(0);
   for (int slot = 0; slot < 8; ++slot) {
     HaloDeckHost::runMel(slotWindowOffScreen(slot));
-    const MString shown = slotIconName(iconNames, slot);
-    if (shown != "") HaloDeckHost::runMel(MString("control -e -vis 0 ") + shown);
-    const MString left = slotIconName(previousIconNames, slot);
-    if (left != "") HaloDeckHost::runMel(MString("control -e -vis 0 ") + left);
+    const MString& shown = slotIconName(iconNames, slot);
+    if (shown != "") commandText.set("control -e -vis 0 ", shown).run();
+    const MString& left = slotIconName(previousIconNames, slot);
+    if (left != "") commandText.set("control -e -vis 0 ", left).run();
   }
 }
 
@@ -55,36 +54,38 @@ void HaloDeckContext::highlightSlot(int slot) {
       HaloDeckText::truncateToInt((r * std::cos(a) + centerX) - kFrameLeft - kFrameMargin);
   const int top =
       HaloDeckText::truncateToInt((centerY - r * std::sin(a)) - kFrameUp - kFrameMargin);
-  HaloDeckHost::runMel(MString("window -e -tlc ") + numberText(top) + " " + numberText(left) +
-                       " OVKActiveWindow");
+  commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run();
 }
 
 void HaloDeckContext::showEditWheel(int mode) {
   editWheelMode = static_cast<double>(mode);
   if (mode == 1) {
-    HaloDeckHost::runMel(MString("window -e -tlc ") + numberText(centerY - 22LL) + " " +
-                         numberText(centerX - 20LL) + " OVKEditWheelWindow");
+    commandText
+        .set("window -e -tlc ", clampToInt(centerY - 22LL), " ", clampToInt(centerX - 20LL),
+             " OVKEditWheelWindow")
+        .run();
   } else {
-    HaloDeckHost::runMel("window -e -tlc -50 0 OVKEditWheelWindow");
+    static const MString offScreen("window -e -tlc -50 0 OVKEditWheelWindow");
+    HaloDeckHost::runMel(offScreen);
   }
 }
 
 void HaloDeckContext::showInfoText(int slot) {
   MString label;
-  const MString icon = slotIconName(iconNames, slot);
-  if (icon != "") HaloDeckHost::runMel(MString("iconTextButton -q -l ") + icon, label);
+  const MString& icon = slotIconName(iconNames, slot);
+  if (icon != "") commandText.set("iconTextButton -q -l ", icon).run(label);
   const long long width = static_cast<long long>(label.length()) * 6 + 10;
-  HaloDeckHost::runMel(MString("iconTextButton -e -iol ") + HaloDeckText::melStringLiteral(label) +
-                       " InfoTextWindowTextButton");
-  HaloDeckHost::runMel(MString("window -e -w ") + numberText(width) + " InfoTextWindow");
+  commandText.set("iconTextButton -e -iol ", MelLiteral{label}, " InfoTextWindowTextButton").run();
+  commandText.set("window -e -w ", clampToInt(width), " InfoTextWindow").run();
   const long long left = centerX - width / 2 + 5;
   const long long top = centerY - 12LL;
-  HaloDeckHost::runMel(MString("window -e -tlc ") + numberText(top) + " " + numberText(left) +
-                       " InfoTextWindow");
+  commandText.set("window -e -tlc ", clampToInt(top), " ", clampToInt(left), " InfoTextWindow")
+      .run();
 }
 
 void HaloDeckContext::hideOverlays() {
-  HaloDeckHost::runMel(
+  static const MString hide(
       "window -e -tlc -50 0 InfoTextWindow;window -e -tlc -50 0 OVKActiveWindow;"
       "iconTextButton -e -visible 0 OVKOptionActiveButton;");
+  HaloDeckHost::runMel(hide);
 }

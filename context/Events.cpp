@@ -3,6 +3,7 @@
 // delays, and the release carries out the choice and ends the gesture.
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "SlotWindowCommands.h"
 #include "host/HostDesktop.h"
 #include "host/HostMel.h"
 
@@ -23,7 +24,7 @@ const double kQuickRelease = 0.4;
 
 MStatus HaloDeckContext::doPress(MEvent&) {
   buttonDown = 1;
-  HaloDeckHost::runMel("timerX", lastMoveTime);
+  HaloDeckHost::readTimer(lastMoveTime);
   pressTime = lastMoveTime;
   previousIconNames.clear();
   iconNames.clear();
@@ -45,22 +46,20 @@ MStatus HaloDeckContext::doDrag(MEvent&) {
   double distance = 0.0;
   int slot = 0;
   measurePointer(distance, slot);
-  HaloDeckHost::runMel("timerX", lastMoveTime);
+  HaloDeckHost::readTimer(lastMoveTime);
   if (editWheelMode != 0.0) editWheelChoice(distance, 1);
 
-  const MString icon = slotIconName(iconNames, slot);
+  const MString& icon = slotIconName(iconNames, slot);
   if (icon != "" && distance > kHighlightDistance) {
     if (wheelShown != 0) highlightSlot(slot);
     if (distance > kSubMenuDistance) {
       // The sub-menu marker's visibility is the record of a sub-menu icon; a
       // failed query reads as hidden.
       int opensSubMenu = 0;
-      HaloDeckHost::runMel(
-          MString("picture -q -vis OVK_Container") + HaloDeckText::numberText(slot) + "SubMenuIcon",
-          opensSubMenu);
+      HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu);
       if (opensSubMenu == 0) return MS::kSuccess;
       MString popupCommand;
-      HaloDeckHost::runMel(MString("iconTextButton -q -c ") + icon, popupCommand);
+      commandText.set("iconTextButton -q -c ", icon).run(popupCommand);
       lastPopupSlot = slot;
       enterSubMenu(popupCommand);
       if (wheelShown != 0) hideOverlays();
@@ -83,13 +82,14 @@ MStatus HaloDeckContext::doHold(MEvent&) {
   int slot = 0;
   measurePointer(distance, slot);
   double now = lastMoveTime;  // a failed timer read counts as no time passed
-  HaloDeckHost::runMel("timerX", now);
+  HaloDeckHost::readTimer(now);
 
   if (slotFlag(slotHasOption, slot) != 0 && distance > kOptionBandInner &&
       distance < kOptionBandOuter && slot == hoverSlot) {
     if (now - lastMoveTime > optionBoxDelay) {
       optionArmed = 1.0;
-      HaloDeckHost::runMel("iconTextButton -e -visible 1 OVKOptionActiveButton;");
+      static const MString showOptionButton("iconTextButton -e -visible 1 OVKOptionActiveButton;");
+      HaloDeckHost::runMel(showOptionButton);
     }
     return MS::kSuccess;
   }
@@ -104,7 +104,7 @@ MStatus HaloDeckContext::doRelease(MEvent&) {
   int slot = 0;
   measurePointer(distance, slot);
   double now = lastMoveTime;
-  HaloDeckHost::runMel("timerX", now);
+  HaloDeckHost::readTimer(now);
 
   if (editWheelMode != 0.0) {
     editWheelChoice(distance, 0);

@@ -9,6 +9,8 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include "CommandText.h"
+
 class HaloDeckContext : public MPxContext {
  public:
   HaloDeckContext();
@@ -43,7 +45,7 @@ class HaloDeckContext : public MPxContext {
   void loadMenu();
   void rebuildSlots();
   void analyseSlot(int slot);
-  void enterSubMenu(MString popupCommand);
+  void enterSubMenu(const MString& popupCommand);
 
   // Ring display.
   void placeSlotWindow(int slot, int left, int top);
@@ -95,4 +97,6 @@ class HaloDeckContext : public MPxContext {
   // Decimal text of the last filled slot window's corner.
   MString slotLeftText;
   MString slotTopText;
+  // The command being issued; its storage serves every command of the context.
+  HaloDeckText::CommandText commandText;
 };

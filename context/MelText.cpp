@@ -24,57 +24,72 @@ bool allChars(const MString& name, bool allowPathSeparator) {
   return true;
 }
 
-int clampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
+// The letter written after a backslash for a character that cannot stand as itself
+// in a MEL string literal, or '\0' for one that can.
+char escapeLetter(char c) {
+  switch (c) {
+    case '\\':
+      return '\\';
+    case '"':
+      return '"';
+    case '\n':
+      return 'n';
+    case '\t':
+      return 't';
+    case '\r':
+      return 'r';
+    default:
+      return '\0';
+  }
 }
 
 }  // namespace
 
-MString melStringLiteral(const MString& text) {
-  MString literal("\"");
+void appendMelStringLiteral(MString& command, const MString& text) {
+  // Written through a small buffer, so a long label costs a few appends rather
+  // than one per character.
+  char chunk[64];
+  unsigned int used = 0;
+  chunk[used++] = '"';
   const unsigned int count = text.length();
   const char* chars = text.asChar();
   for (unsigned int i = 0; i < count; ++i) {
+    if (used > sizeof chunk - 4) {
+      chunk[used] = '\0';
+      command += chunk;
+      used = 0;
+    }
     const char c = chars[i];
-    switch (c) {
-      case '\\':
-        literal += "\\\\";
-        break;
-      case '"':
-        literal += "\\\"";
-        break;
-      case '\n':
-        literal += "\\n";
-        break;
-      case '\t':
-        literal += "\\t";
-        break;
-      case '\r':
-        literal += "\\r";
-        break;
-      default: {
-        const char piece[2] = {c, '\0'};
-        literal += piece;
-      }
+    if (c == '\0') continue;  // would end the chunk early; the host's text holds none
+    const char escaped = escapeLetter(c);
+    if (escaped != '\0') {
+      chunk[used++] = '\\';
+      chunk[used++] = escaped;
+    } else {
+      chunk[used++] = c;
     }
   }
-  literal += "\"";
-  return literal;
+  chunk[used++] = '"';
+  chunk[used] = '\0';
+  command += chunk;
+}
+
+const MString& emptyText() {
+  static const MString empty;
+  return empty;
 }
 
 bool isMenuName(const MString& name) { return allChars(name, false); }
 
 bool isControlName(const MString& name) { return allChars(name, true); }
 
-MString slotIconName(const MStringArray& names, int slot) {
-  const MString name = slotText(names, slot);
-  return isControlName(name) ? name : MString();
+const MString& slotIconName(const MStringArray& names, int slot) {
+  const MString& name = slotText(names, slot);
+  return isControlName(name) ? name : emptyText();
 }
 
-MString slotText(const MStringArray& texts, int slot) {
-  if (slot < 0 || static_cast<unsigned int>(slot) >= texts.length()) return MString();
+const MString& slotText(const MStringArray& texts, int slot) {
+  if (slot < 0 || static_cast<unsigned int>(slot) >= texts.length()) return emptyText();
   return texts[static_cast<unsigned int>(slot)];
 }
 
@@ -90,10 +105,10 @@ int truncateToInt(double value) {
   return static_cast<int>(value);
 }
 
-MString numberText(long long value) {
-  MString text;
-  text += clampToInt(value);
-  return text;
+int clampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 }  // namespace HaloDeckText

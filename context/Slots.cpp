@@ -5,10 +5,14 @@
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
 using HaloDeckText::isMenuName;
+using HaloDeckText::showOptionMarker;
+using HaloDeckText::showSubMenuMarker;
 using HaloDeckText::slotIconName;
+using HaloDeckText::slotWindowOffScreen;
 
 namespace {
 
@@ -22,7 +26,7 @@ void HaloDeckContext::loadMenu() {
   // A name that is not a plain word addresses no menu array; its fetch is not
   // issued, and the menu shows the entries the press left (none).
   if (isMenuName(currentMenu)) {
-    HaloDeckHost::runMel(MString("string $fakeStringArray[] =$gOVK_") + currentMenu, iconNames);
+    commandText.set("string $fakeStringArray[] =$gOVK_", currentMenu).run(iconNames);
   }
   rebuildSlots();
 }
@@ -35,33 +39,32 @@ void HaloDeckContext::rebuildSlots() {
 }
 
 void HaloDeckContext::analyseSlot(int slot) {
-  const MString number = HaloDeckText::numberText(slot);
-  HaloDeckHost::runMel(MString("window -e -tlc -50 0 OVK_ContainerWindow") + number);
+  HaloDeckHost::runMel(slotWindowOffScreen(slot));
   // A missing entry, and a name that can address no control, is an empty slot.
-  const MString icon = slotIconName(iconNames, slot);
+  const MString& icon = slotIconName(iconNames, slot);
   if (icon == "") {
     slotCommands.append("");
     slotOptionCommands.append("");
     slotHasOption.append(0);
     return;
   }
-  HaloDeckHost::runMel(MString("control -e -vis 1 ") + icon);
-  MString command;
-  HaloDeckHost::runMel(MString("iconTextButton -q -c ") + icon, command);
-  MString docTag;
-  HaloDeckHost::runMel(MString("control -q -dtg ") + icon, docTag);
-  slotCommands.append(command);
-  slotOptionCommands.append(docTag);
-  const int hasOption = docTag != "None" ? 1 : 0;
+  commandText.set("control -e -vis 1 ", icon).run();
+  // The entries are appended first and the query results written into them, so
+  // each result is stored once.
+  const unsigned int entry = slotCommands.length();
+  slotCommands.append("");
+  slotOptionCommands.append("");
+  commandText.set("iconTextButton -q -c ", icon).run(slotCommands[entry]);
+  commandText.set("control -q -dtg ", icon).run(slotOptionCommands[entry]);
+  const MString& command = slotCommands[entry];
+  const int hasOption = slotOptionCommands[entry] != "None" ? 1 : 0;
   const int opensSubMenu = command.substring(0, 4) == "Popup" ? 1 : 0;
   slotHasOption.append(hasOption);
-  HaloDeckHost::runMel(MString("picture -e -vis ") + HaloDeckText::numberText(hasOption) +
-                       " OVK_Container" + number + "OptionBoxIcon");
-  HaloDeckHost::runMel(MString("picture -e -vis ") + HaloDeckText::numberText(opensSubMenu) +
-                       " OVK_Container" + number + "SubMenuIcon");
+  HaloDeckHost::runMel(showOptionMarker(slot, hasOption));
+  HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu));
 }
 
-void HaloDeckContext::enterSubMenu(MString popupCommand) {
+void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   readCursor(centerX, centerY);
   const unsigned int length = popupCommand.length();
   const int end = length > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(length);
@@ -69,11 +72,11 @@ void HaloDeckContext::enterSubMenu(MString popupCommand) {
   // Only a plain word can name a menu; for any other name the two commands that
   // would carry it are not issued, as if they had run and failed.
   const bool named = isMenuName(name);
-  if (named) HaloDeckHost::runMel(MString("$gOVKMCurrentMenu =\"") + name + "\"");
+  if (named) commandText.set("$gOVKMCurrentMenu =\"", name, "\"").run();
   currentMenu = name;
-  HaloDeckHost::runMel("timerX", menuEnterTime);
+  HaloDeckHost::readTimer(menuEnterTime);
   previousIconNames = iconNames;
-  if (named) HaloDeckHost::runMel(MString("$gOVKCurrentIcon = $gOVK_") + name, iconNames);
+  if (named) commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames);
   if (wheelShown != 0) {
     hideWheel();
     optionArmed = 0.0;

@@ -33,6 +33,11 @@ MStatus runMelUndoable(const MString& command) {
   return MGlobal::executeCommand(command, kDisplay, true);
 }
 
+MStatus readTimer(double& seconds) {
+  static const MString timer("timerX");
+  return runMel(timer, seconds);
+}
+
 void showInfo(const MString& text) { MGlobal::displayInfo(text); }
 
 }  // namespace HaloDeckHost

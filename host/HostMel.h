@@ -18,6 +18,9 @@ MStatus runMel(const MString& command, MStringArray& result);
 // Runs the command with undo on, so the host records it for undo.
 MStatus runMelUndoable(const MString& command);
 
+// Reads the host's MEL timer ("timerX"), in seconds.
+MStatus readTimer(double& seconds);
+
 void showInfo(const MString& text);
 
 }  // namespace HaloDeckHost

@@ -1,0 +1,68 @@
+#include "SlotWindowCommands.h"
+
+#include "MelText.h"
+
+namespace HaloDeckText {
+
+namespace {
+
+const int kSlots = 8;
+
+struct SlotWindowCommands {
+  MString offScreen[kSlots];
+  MString optionMarker[kSlots][2];
+  MString subMenuMarker[kSlots][2];
+  MString subMenuQuery[kSlots];
+
+  SlotWindowCommands() {
+    for (int slot = 0; slot < kSlots; ++slot) {
+      offScreen[slot] = "window -e -tlc -50 0 OVK_ContainerWindow";
+      offScreen[slot] += slot;
+      for (int visible = 0; visible < 2; ++visible) {
+        MString& option = optionMarker[slot][visible];
+        option = "picture -e -vis ";
+        option += visible;
+        option += " OVK_Container";
+        option += slot;
+        option += "OptionBoxIcon";
+        MString& subMenu = subMenuMarker[slot][visible];
+        subMenu = "picture -e -vis ";
+        subMenu += visible;
+        subMenu += " OVK_Container";
+        subMenu += slot;
+        subMenu += "SubMenuIcon";
+      }
+      subMenuQuery[slot] = "picture -q -vis OVK_Container";
+      subMenuQuery[slot] += slot;
+      subMenuQuery[slot] += "SubMenuIcon";
+    }
+  }
+};
+
+const SlotWindowCommands& commands() {
+  static const SlotWindowCommands built;
+  return built;
+}
+
+bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }
+bool isFlag(int value) { return value == 0 || value == 1; }
+
+}  // namespace
+
+const MString& slotWindowOffScreen(int slot) {
+  return isSlot(slot) ? commands().offScreen[slot] : emptyText();
+}
+
+const MString& showOptionMarker(int slot, int visible) {
+  return isSlot(slot) && isFlag(visible) ? commands().optionMarker[slot][visible] : emptyText();
+}
+
+const MString& showSubMenuMarker(int slot, int visible) {
+  return isSlot(slot) && isFlag(visible) ? commands().subMenuMarker[slot][visible] : emptyText();
+}
+
+const MString& querySubMenuMarker(int slot) {
+  return isSlot(slot) ? commands().subMenuQuery[slot] : emptyText();
+}
+
+}  // namespace HaloDeckText
