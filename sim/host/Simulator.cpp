@@ -27,16 +27,17 @@ std::vector<Simulator*>& liveSimulators() {
 const char* const kBuiltinTools[] = {"selectSuperContext", "moveSuperContext",
                                      "rotateSuperContext", "scaleSuperContext"};
 
-MelReply replyOf(const Value& v) {
+// Takes the value's contents: the outcome is not used after this.
+MelReply replyOf(Value&& v) {
   MelReply r;
   switch (v.type) {
     case mel::Type::Void: r.kind = MelReply::None; break;
     case mel::Type::Int: r.kind = MelReply::Int; r.intValue = v.i; break;
     case mel::Type::Float: r.kind = MelReply::Double; r.doubleValue = v.f; break;
-    case mel::Type::String: r.kind = MelReply::String; r.text = v.s; break;
-    case mel::Type::IntArray: r.kind = MelReply::IntArray; r.ints = v.ia; break;
-    case mel::Type::FloatArray: r.kind = MelReply::DoubleArray; r.doubles = v.fa; break;
-    case mel::Type::StringArray: r.kind = MelReply::StringArray; r.strings = v.sa; break;
+    case mel::Type::String: r.kind = MelReply::String; r.text = std::move(v.s); break;
+    case mel::Type::IntArray: r.kind = MelReply::IntArray; r.ints = std::move(v.ia); break;
+    case mel::Type::FloatArray: r.kind = MelReply::DoubleArray; r.doubles = std::move(v.fa); break;
+    case mel::Type::StringArray: r.kind = MelReply::StringArray; r.strings = std::move(v.sa); break;
   }
   return r;
 }
@@ -114,12 +115,12 @@ bool Simulator::executeCommand(const std::string& command, bool display, bool un
   entry.text = command;
   entry.display = display ? 1 : 0;
   entry.undo = undo ? 1 : 0;
-  trace_.add(entry);
+  trace_.add(std::move(entry));
   if (undo) undo_.push_back(command);
   if (display) mel_->write(command + "\n");
-  const mel::Outcome outcome = mel_->run(command);
+  mel::Outcome outcome = mel_->run(command);
   if (!outcome.ok) return false;
-  if (wantResult) reply = replyOf(outcome.value);
+  if (wantResult) reply = replyOf(std::move(outcome.value));
   return true;
 }
 
@@ -150,7 +151,7 @@ void Simulator::notice(const HostNotice& n) {
       break;
   }
   if (entry.op != "dirty") entry.text = n.text;
-  trace_.add(entry);
+  trace_.add(std::move(entry));
 }
 
 MStatus Simulator::registerContextCommand(const std::string& name,

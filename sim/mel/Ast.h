@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mel/Interpreter.h"
 #include "mel/Value.h"
 
 namespace halodeck::mel::detail {
@@ -48,6 +49,14 @@ enum class Kind {
 struct Node;
 using NodePtr = std::unique_ptr<Node>;
 
+// A command or call whose arguments are all written out as literals
+// (`control -e -vis 0 OVK_main7`) evaluates to the same invocation every time:
+// it is built once, when parsed, and handed to every run.
+struct LiteralCall {
+  Invocation invocation;
+  unsigned long long work = 0;  // what evaluating the arguments one by one charges
+};
+
 struct Node {
   Kind kind = Kind::Empty;
   int line = 0;
@@ -59,6 +68,7 @@ struct Node {
   bool flag = false;
   int depth = 1;  // height of this subtree, bounded by the parser
   std::vector<NodePtr> kids;
+  std::unique_ptr<const LiteralCall> literalCall;  // Command and Call only, when literal
 
   const Node* kid(size_t k) const { return k < kids.size() ? kids[k].get() : nullptr; }
 };

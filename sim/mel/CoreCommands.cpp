@@ -71,7 +71,7 @@ void print(Evaluator& ev, const Value& v) {
 }
 
 Value optionVar(UiModel& ui, const Invocation& inv) {
-  static const std::vector<FlagSpec> flagDefs = {
+  static const FlagTable flagDefs = {
       {"intValue", "iv", "si"},          {"floatValue", "fv", "sf"},
       {"stringValue", "sv", "ss"},       {"intValueAppend", "iva", "si"},
       {"floatValueAppend", "fva", "sf"}, {"stringValueAppend", "sva", "ss"},
@@ -127,38 +127,37 @@ Value optionVar(UiModel& ui, const Invocation& inv) {
 
 void addCoreCommands(Evaluator& ev) {
   auto& b = ev.builtins;
-  b["print"] = [&ev](Invocation& inv) {
+  b["print"] = [&ev](const Invocation& inv) {
     print(ev, onlyArg(inv));
     return Value();
   };
-  b["size"] = [](Invocation& inv) {
+  b["size"] = [](const Invocation& inv) {
     const Value& v = onlyArg(inv);
     if (v.isArray()) return Value::makeInt(static_cast<long long>(v.arraySize()));
     if (v.type == Type::String) return Value::makeInt(static_cast<long long>(v.s.size()));
     fail(std::string("\"size\" needs a string or an array, got ") + typeName(v.type));
   };
-  b["eval"] = [&ev](Invocation& inv) {
+  b["eval"] = [&ev](const Invocation& inv) {
     noFlags(inv);
     std::vector<Value> parts;
     for (const Arg& a : inv.args) parts.push_back(a.value);
     return ev.evalNested(joined(parts));
   };
-  b["evalDeferred"] = [&ev](Invocation& inv) {
-    static const std::vector<FlagSpec> flagDefs = {{"lowestPriority", "low", ""},
-                                                {"evaluateNext", "en", ""}};
+  b["evalDeferred"] = [&ev](const Invocation& inv) {
+    static const FlagTable flagDefs = {{"lowestPriority", "low", ""}, {"evaluateNext", "en", ""}};
     ParsedFlags p = parseFlags(inv, flagDefs, false);
     if (p.positional.empty()) fail("\"evalDeferred\" needs a command to run");
     ev.defer(joined(p.positional), p.has("evaluateNext"));
     return Value();
   };
-  b["string2MelString"] = [&ev](Invocation& inv) {
+  b["string2MelString"] = [&ev](const Invocation& inv) {
     const Value& v = onlyArg(inv);
     if (v.isArray() || v.isVoid()) {
       fail(std::string("\"string2MelString\" needs a string, got ") + typeName(v.type));
     }
     return Value::makeString(toMelString(v.asString(), ev.limits().maxStringLength));
   };
-  b["addToRecentCommandQueue"] = [&ev](Invocation& inv) {
+  b["addToRecentCommandQueue"] = [&ev](const Invocation& inv) {
     noFlags(inv);
     if (inv.args.size() != 2) {
       fail("\"addToRecentCommandQueue\" takes a command and a label, got " +
@@ -172,7 +171,7 @@ void addCoreCommands(Evaluator& ev) {
     ev.ui().recentCommands.push_back({inv.args[0].value.asString(), inv.args[1].value.asString()});
     return Value();
   };
-  b["optionVar"] = [&ev](Invocation& inv) { return optionVar(ev.ui(), inv); };
+  b["optionVar"] = [&ev](const Invocation& inv) { return optionVar(ev.ui(), inv); };
 }
 
 }  // namespace halodeck::mel::detail

@@ -215,8 +215,8 @@ Evaluator::Flow Evaluator::execNode(const Node& n) {
   }
 }
 
-void Evaluator::setLast(const Value& v) {
-  if (frame_->last) *frame_->last = v;
+void Evaluator::setLast(Value v) {
+  if (frame_->last) *frame_->last = std::move(v);
 }
 
 Evaluator::Flow Evaluator::execBlock(const Node& n) {
@@ -541,10 +541,27 @@ Value Evaluator::evalIncDec(const Node& n) {
   return n.flag ? elementAt(*v, k) : old;
 }
 
+// Taking a literal call's arguments at once skips the per-argument work and
+// stack checks: only when none of them could fail, so that errors keep the
+// position of the argument they come from.
+bool Evaluator::canTakeLiteralCall(const LiteralCall& literal) const {
+  constexpr std::uintptr_t kArgumentFrames = 4096;  // evaluating an argument, below here
+  if (work_ + literal.work > limits().maxWork) return false;
+  const std::uintptr_t here = stackPosition();
+  return here > kArgumentFrames && !stackNearlyFullAt(here - kArgumentFrames);
+}
+
 Value Evaluator::evalInvocation(const Node& n) {
+  if (const LiteralCall* literal = n.literalCall.get(); literal && canTakeLiteralCall(*literal)) {
+    work_ += literal->work;
+    if (auto b = builtins.find(n.text); b != builtins.end()) return b->second(literal->invocation);
+    Invocation own = literal->invocation;  // other commands may change what they are given
+    return call(n.text, own, n);
+  }
   Invocation inv;
   inv.name = n.text;
   inv.line = n.line;
+  inv.args.reserve(n.kids.size());
   for (const NodePtr& k : n.kids) {
     Arg a;
     if (k->kind == Kind::FlagArg) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct EvalError {
   int column = 0;
   bool reported = false;  // already written to the output by a nested run
 };
+
+using BuiltinFn = std::function<Value(const Invocation&)>;
 
 // Thrown by commands that ran MEL which failed and already reported it.
 struct ReportedError : MelError {};
@@ -64,7 +67,8 @@ class Evaluator {
   const Limits& limits() const { return host_.limits; }
   UiModel& ui() { return ui_; }
 
-  std::map<std::string, CommandFn> builtins;
+  // Built-in commands read their invocation only, so a shared one can be handed over.
+  std::map<std::string, BuiltinFn, std::less<>> builtins;
   std::map<std::string, std::shared_ptr<CommandFn>> userCommands;
   std::map<std::string, Procedure> procedures;
 
@@ -93,6 +97,7 @@ class Evaluator {
   Value evalIncDec(const Node& n);
   Value evalIndex(const Node& n);
   Value evalInvocation(const Node& n);
+  bool canTakeLiteralCall(const LiteralCall& literal) const;
 
   Value call(const std::string& name, Invocation& inv, const Node& at);
   Value callProcedure(const std::string& name, const Invocation& inv, const Node& at);
@@ -100,7 +105,7 @@ class Evaluator {
   Value* findVariable(const std::string& name);
   Value* declareImplicit(const std::string& name, Type t);
   size_t arrayIndex(const Value& v, const std::string& var) const;
-  void setLast(const Value& v);
+  void setLast(Value v);
 
   void tick();  // one loop iteration or call
   void checkStack() const;

@@ -50,14 +50,19 @@ Value convertFlagValue(const Value& v, char kind, const std::string& flag, const
   }
 }
 
-const FlagSpec* findSpec(const std::vector<FlagSpec>& flagDefs, const std::string& name) {
-  for (const FlagSpec& s : flagDefs) {
-    if (name == s.longName || name == s.shortName) return &s;
+}  // namespace
+
+FlagTable::FlagTable(std::vector<FlagSpec> flagDefs) : defs_(std::move(flagDefs)) {
+  for (size_t k = 0; k < defs_.size(); ++k) {
+    byName_.emplace(defs_[k].longName, k);  // emplace keeps an earlier flag's name
+    byName_.emplace(defs_[k].shortName, k);
   }
-  return nullptr;
 }
 
-}  // namespace
+const FlagSpec* FlagTable::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &defs_[it->second];
+}
 
 const FlagUse* ParsedFlags::last(const char* longName) const {
   for (auto it = uses.rbegin(); it != uses.rend(); ++it) {
@@ -70,11 +75,10 @@ std::string ParsedFlags::object() const {
   return positional.empty() ? std::string() : positional.back().asString();
 }
 
-ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& flagDefs,
-                       bool queryTakesNoValues) {
+ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues) {
   ParsedFlags out;
   for (const Arg& a : inv.args) {
-    if (a.isFlag && (a.text == "q" || a.text == "query") && findSpec(flagDefs, a.text)) out.query = true;
+    if (a.isFlag && (a.text == "q" || a.text == "query") && flagDefs.find(a.text)) out.query = true;
   }
   bool noValues = queryTakesNoValues && out.query;
   for (size_t k = 0; k < inv.args.size(); ++k) {
@@ -83,7 +87,7 @@ ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& flagD
       out.positional.push_back(a.value);
       continue;
     }
-    const FlagSpec* flagDef = findSpec(flagDefs, a.text);
+    const FlagSpec* flagDef = flagDefs.find(a.text);
     if (!flagDef) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
     FlagUse use;
     use.flagDef = flagDef;

@@ -2,7 +2,10 @@
 // command knows, converting each flag's values to the types it expects.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "mel/Interpreter.h"
@@ -15,6 +18,22 @@ struct FlagSpec {
   const char* longName;
   const char* shortName;
   const char* args;
+};
+
+// The flags a command knows, found by long or short name without a scan. When
+// two flags share a name, the first listed wins, as in a scan from the front.
+class FlagTable {
+ public:
+  FlagTable() = default;
+  FlagTable(std::initializer_list<FlagSpec> flagDefs) : FlagTable(std::vector<FlagSpec>(flagDefs)) {}
+  FlagTable(std::vector<FlagSpec> flagDefs);  // not explicit: a table reads as its list
+
+  const FlagSpec* find(std::string_view name) const;
+
+ private:
+  std::vector<FlagSpec> defs_;
+  // Names view the flags' string literals; positions survive copies of the table.
+  std::unordered_map<std::string_view, size_t> byName_;
 };
 
 struct FlagUse {
@@ -35,8 +54,7 @@ struct ParsedFlags {
 
 // When `queryTakesNoValues` is set and -query/-q is present, flags name what to
 // query and take no values (as in `window -q -tlc name`).
-ParsedFlags parseFlags(const Invocation& inv, const std::vector<FlagSpec>& flagDefs,
-                       bool queryTakesNoValues);
+ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues);
 
 // The value a flag reads as before it is ever set: 0, 0.0, "" or an array of those.
 Value defaultFlagValue(const FlagSpec& flagDef);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "LiteralCall.h"
 #include "StackGuard.h"
 
 namespace halodeck::mel::detail {
@@ -446,6 +447,7 @@ class Parser {
         lx_.fail("unexpected '" + std::string(1, c) + "' in the arguments of \"" + name.text + "\"");
       }
     }
+    cmd->literalCall = makeLiteralCall(*cmd);
     return cmd;
   }
 
@@ -587,6 +589,7 @@ class Parser {
       }
     }
     expect(")", "to close the call of \"" + name.text + "\"");
+    call->literalCall = makeLiteralCall(*call);
     return call;
   }
 

@@ -31,7 +31,7 @@ struct Names {
 struct ControlKind {
   std::string type;
   bool layout = false;
-  std::vector<FlagSpec> flags;
+  FlagTable flags;
 };
 
 int clampInt(long long v) {
@@ -84,8 +84,8 @@ Value looked(const std::map<std::string, Value>& looks, const FlagSpec& flagDef)
 
 // ---- windows ----
 
-const std::vector<FlagSpec>& windowFlags() {
-  static const std::vector<FlagSpec> flags = {
+const FlagTable& windowFlags() {
+  static const FlagTable flags = {
       {"edit", "e", ""},
       {"query", "q", ""},
       {"exists", "ex", ""},
@@ -149,7 +149,7 @@ Value queryWindow(const Window& w, const FlagSpec& flagDef) {
   return looked(w.looks, flagDef);
 }
 
-Value windowCommand(UiModel& ui, Names& names, Invocation& inv) {
+Value windowCommand(UiModel& ui, Names& names, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, windowFlags(), true);
   Mode m = modeOf(p, "window");
   if (m == Mode::Exists) return Value::makeInt(ui.findWindow(p.object()) ? 1 : 0);
@@ -318,7 +318,7 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name
   return ui.currentParent;
 }
 
-Value controlCommand(UiModel& ui, Names& names, const ControlKind& kind, Invocation& inv) {
+Value controlCommand(UiModel& ui, Names& names, const ControlKind& kind, const Invocation& inv) {
   const std::string& type = kind.type;
   bool anyType = type == "control";
   ParsedFlags p = parseFlags(inv, kind.flags, true);
@@ -366,7 +366,7 @@ std::string windowOf(const UiModel& ui, std::string name) {
   return "";
 }
 
-Value showWindow(UiModel& ui, Invocation& inv) {
+Value showWindow(UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, {}, false);
   std::string name = needObject(p, "showWindow", Mode::Create);
   if (name.empty()) name = windowOf(ui, ui.currentParent);
@@ -377,8 +377,8 @@ Value showWindow(UiModel& ui, Invocation& inv) {
   return Value();
 }
 
-Value setParent(UiModel& ui, Invocation& inv) {
-  static const std::vector<FlagSpec> flagDefs = {
+Value setParent(UiModel& ui, const Invocation& inv) {
+  static const FlagTable flagDefs = {
       {"query", "q", ""}, {"upLevel", "u", ""}, {"topLevel", "top", ""}};
   ParsedFlags p = parseFlags(inv, flagDefs, false);
   if (p.query) return Value::makeString(ui.currentParent);
@@ -403,8 +403,8 @@ Value setParent(UiModel& ui, Invocation& inv) {
   return Value::makeString(ui.currentParent);
 }
 
-Value deleteUI(Evaluator& ev, UiModel& ui, Invocation& inv) {
-  static const std::vector<FlagSpec> flagDefs = {
+Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
+  static const FlagTable flagDefs = {
       {"window", "wnd", ""}, {"control", "ctl", ""}, {"layout", "lay", ""}};
   ParsedFlags p = parseFlags(inv, flagDefs, false);
   if (p.positional.empty()) fail("\"deleteUI\" needs the name of what to delete");
@@ -426,14 +426,14 @@ void addUiCommands(Evaluator& ev) {
   auto names = std::make_shared<Names>();
   UiModel& ui = ev.ui();
   auto& b = ev.builtins;
-  b["window"] = [&ui, names](Invocation& inv) { return windowCommand(ui, *names, inv); };
+  b["window"] = [&ui, names](const Invocation& inv) { return windowCommand(ui, *names, inv); };
   for (const ControlKind& kind : controlKinds()) {
     const ControlKind* k = &kind;
-    b[kind.type] = [&ui, names, k](Invocation& inv) { return controlCommand(ui, *names, *k, inv); };
+    b[kind.type] = [&ui, names, k](const Invocation& inv) { return controlCommand(ui, *names, *k, inv); };
   }
-  b["showWindow"] = [&ui](Invocation& inv) { return showWindow(ui, inv); };
-  b["setParent"] = [&ui](Invocation& inv) { return setParent(ui, inv); };
-  b["deleteUI"] = [&ev, &ui](Invocation& inv) { return deleteUI(ev, ui, inv); };
+  b["showWindow"] = [&ui](const Invocation& inv) { return showWindow(ui, inv); };
+  b["setParent"] = [&ui](const Invocation& inv) { return setParent(ui, inv); };
+  b["deleteUI"] = [&ev, &ui](const Invocation& inv) { return deleteUI(ev, ui, inv); };
 }
 
 }  // namespace halodeck::mel::detail

@@ -3,23 +3,26 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace halodeck::mel {
 
 namespace {
 
 // The short name of a '|' path: its last non-empty element.
-std::string shortName(const std::string& nameOrPath) {
+std::string_view shortNameOf(std::string_view nameOrPath) {
   size_t end = nameOrPath.size();
   while (end > 0 && nameOrPath[end - 1] == '|') --end;
   size_t bar = nameOrPath.rfind('|', end == 0 ? 0 : end - 1);
-  size_t begin = (bar == std::string::npos || end == 0) ? 0 : bar + 1;
+  size_t begin = (bar == std::string_view::npos || end == 0) ? 0 : bar + 1;
   return nameOrPath.substr(begin, end - begin);
 }
 
+std::string shortName(const std::string& nameOrPath) { return std::string(shortNameOf(nameOrPath)); }
+
 template <typename Map>
 auto* findIn(Map& map, const std::string& nameOrPath) {
-  auto it = map.find(shortName(nameOrPath));
+  auto it = map.find(shortNameOf(nameOrPath));
   return it == map.end() ? nullptr : &it->second;
 }
 

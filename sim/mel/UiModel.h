@@ -2,6 +2,7 @@
 // recent-command queue. Plain data, read directly by tests and the viewer.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,9 +56,10 @@ struct RecentCommand {
 
 class UiModel {
  public:
-  std::map<std::string, Window> windows;
-  std::map<std::string, Control> controls;
-  std::map<std::string, OptionVar> optionVars;
+  // std::less<> finds a name without building a string of it.
+  std::map<std::string, Window, std::less<>> windows;
+  std::map<std::string, Control, std::less<>> controls;
+  std::map<std::string, OptionVar, std::less<>> optionVars;
   std::vector<RecentCommand> recentCommands;
 
   // Lookup by short name or by a '|'-separated path whose last element is the name.
