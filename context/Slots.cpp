@@ -51,13 +51,14 @@ void HaloDeckContext::analyseSlot(int slot) {
   commandText.set("control -e -vis 1 ", icon).run();
   // The entries are appended first and the query results written into them, so
   // each result is stored once.
-  const unsigned int entry = slotCommands.length();
+  const unsigned int commandEntry = slotCommands.length();
+  const unsigned int optionEntry = slotOptionCommands.length();
   slotCommands.append("");
   slotOptionCommands.append("");
-  commandText.set("iconTextButton -q -c ", icon).run(slotCommands[entry]);
-  commandText.set("control -q -dtg ", icon).run(slotOptionCommands[entry]);
-  const MString& command = slotCommands[entry];
-  const int hasOption = slotOptionCommands[entry] != "None" ? 1 : 0;
+  commandText.set("iconTextButton -q -c ", icon).run(slotCommands[commandEntry]);
+  commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]);
+  const MString& command = slotCommands[commandEntry];
+  const int hasOption = slotOptionCommands[optionEntry] != "None" ? 1 : 0;
   const int opensSubMenu = command.substring(0, 4) == "Popup" ? 1 : 0;
   slotHasOption.append(hasOption);
   HaloDeckHost::runMel(showOptionMarker(slot, hasOption));
