@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FlagParser.h"
 #include "mel/Interpreter.h"
 #include "mel/Value.h"
 
@@ -55,6 +56,9 @@ using NodePtr = std::unique_ptr<Node>;
 struct LiteralCall {
   Invocation invocation;
   unsigned long long work = 0;  // what evaluating the arguments one by one charges
+  // The flags as a built-in command first read them successfully. Filled in by
+  // a run, not by the parser; reading them again would give the same.
+  mutable std::unique_ptr<const FlagMemo> flags;
 };
 
 struct Node {

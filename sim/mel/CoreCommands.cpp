@@ -70,7 +70,8 @@ void print(Evaluator& ev, const Value& v) {
   ev.write(out);
 }
 
-Value optionVar(UiModel& ui, const Invocation& inv) {
+Value optionVar(Evaluator& ev, const Invocation& inv) {
+  UiModel& ui = ev.ui();
   static const FlagTable flagDefs = {
       {"intValue", "iv", "si"},          {"floatValue", "fv", "sf"},
       {"stringValue", "sv", "ss"},       {"intValueAppend", "iva", "si"},
@@ -78,7 +79,8 @@ Value optionVar(UiModel& ui, const Invocation& inv) {
       {"query", "q", "s"},               {"exists", "ex", "s"},
       {"remove", "rm", "s"},             {"clearArray", "ca", "s"},
   };
-  ParsedFlags p = parseFlags(inv, flagDefs, false);
+  ParsedFlags scratch;
+  const ParsedFlags& p = ev.readFlags(inv, flagDefs, false, scratch);
   if (!p.positional.empty()) fail("\"optionVar\" takes no object, got \"" + p.object() + "\"");
   Value result;
   for (const FlagUse& use : p.uses) {
@@ -171,7 +173,7 @@ void addCoreCommands(Evaluator& ev) {
     ev.ui().recentCommands.push_back({inv.args[0].value.asString(), inv.args[1].value.asString()});
     return Value();
   };
-  b["optionVar"] = [&ev](const Invocation& inv) { return optionVar(ev.ui(), inv); };
+  b["optionVar"] = [&ev](const Invocation& inv) { return optionVar(ev, inv); };
 }
 
 }  // namespace halodeck::mel::detail

@@ -554,7 +554,10 @@ bool Evaluator::canTakeLiteralCall(const LiteralCall& literal) const {
 Value Evaluator::evalInvocation(const Node& n) {
   if (const LiteralCall* literal = n.literalCall.get(); literal && canTakeLiteralCall(*literal)) {
     work_ += literal->work;
-    if (auto b = builtins.find(n.text); b != builtins.end()) return b->second(literal->invocation);
+    if (auto b = builtins.find(n.text); b != builtins.end()) {
+      Restore<const LiteralCall*> inFlight(literalInFlight_, literal);
+      return b->second(literal->invocation);
+    }
     Invocation own = literal->invocation;  // other commands may change what they are given
     return call(n.text, own, n);
   }
@@ -577,6 +580,23 @@ Value Evaluator::evalInvocation(const Node& n) {
     inv.args.push_back(std::move(a));
   }
   return call(n.text, inv, n);
+}
+
+const ParsedFlags& Evaluator::readFlags(const Invocation& inv, const FlagTable& flagDefs,
+                                        bool queryTakesNoValues, ParsedFlags& scratch) {
+  const LiteralCall* literal = literalInFlight_;
+  if (!literal || &literal->invocation != &inv) {
+    scratch = parseFlags(inv, flagDefs, queryTakesNoValues);
+    return scratch;
+  }
+  if (!literal->flags) {  // a read that fails keeps nothing, so it fails again next time
+    literal->flags = std::make_unique<const FlagMemo>(
+        FlagMemo{&flagDefs, queryTakesNoValues, parseFlags(inv, flagDefs, queryTakesNoValues)});
+  }
+  const FlagMemo& memo = *literal->flags;
+  if (memo.flagDefs == &flagDefs && memo.queryTakesNoValues == queryTakesNoValues) return memo.flags;
+  scratch = parseFlags(inv, flagDefs, queryTakesNoValues);
+  return scratch;
 }
 
 Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) {

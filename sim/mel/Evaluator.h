@@ -74,6 +74,11 @@ class Evaluator {
 
   const Value* topLevelVariable(const std::string& name) const;
 
+  // The flags of `inv` read against `flagDefs`, as parseFlags reads them. A
+  // literal call's flags are read once and kept with it; others go to `scratch`.
+  const ParsedFlags& readFlags(const Invocation& inv, const FlagTable& flagDefs,
+                               bool queryTakesNoValues, ParsedFlags& scratch);
+
   // Counts data a script makes the interpreter copy or scan; throws MelError
   // when the run's work limit is exceeded.
   void charge(size_t units);
@@ -120,6 +125,7 @@ class Evaluator {
   Frame* frame_ = &top_;
   std::deque<std::string> deferred_;
   ParseCache parses_{0, kMaxCachedSourceLength};
+  const LiteralCall* literalInFlight_ = nullptr;  // handed to the built-in running now
   int runDepth_ = 0;
   int callDepth_ = 0;
   int nextSourceId_ = 0;

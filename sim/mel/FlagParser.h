@@ -52,6 +52,13 @@ struct ParsedFlags {
   std::string object() const;
 };
 
+// Flags read from an invocation that never changes, kept for its later runs.
+struct FlagMemo {
+  const FlagTable* flagDefs = nullptr;
+  bool queryTakesNoValues = false;
+  ParsedFlags flags;
+};
+
 // When `queryTakesNoValues` is set and -query/-q is present, flags name what to
 // query and take no values (as in `window -q -tlc name`).
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues);

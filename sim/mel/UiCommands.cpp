@@ -149,8 +149,10 @@ Value queryWindow(const Window& w, const FlagSpec& flagDef) {
   return looked(w.looks, flagDef);
 }
 
-Value windowCommand(UiModel& ui, Names& names, const Invocation& inv) {
-  ParsedFlags p = parseFlags(inv, windowFlags(), true);
+Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
+  UiModel& ui = ev.ui();
+  ParsedFlags scratch;
+  const ParsedFlags& p = ev.readFlags(inv, windowFlags(), true, scratch);
   Mode m = modeOf(p, "window");
   if (m == Mode::Exists) return Value::makeInt(ui.findWindow(p.object()) ? 1 : 0);
   std::string obj = needObject(p, "window", m);
@@ -318,10 +320,12 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name
   return ui.currentParent;
 }
 
-Value controlCommand(UiModel& ui, Names& names, const ControlKind& kind, const Invocation& inv) {
+Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const Invocation& inv) {
+  UiModel& ui = ev.ui();
   const std::string& type = kind.type;
   bool anyType = type == "control";
-  ParsedFlags p = parseFlags(inv, kind.flags, true);
+  ParsedFlags scratch;
+  const ParsedFlags& p = ev.readFlags(inv, kind.flags, true, scratch);
   Mode m = modeOf(p, type);
   if (m == Mode::Exists) {
     const Control* found = ui.findControl(p.object());
@@ -426,10 +430,10 @@ void addUiCommands(Evaluator& ev) {
   auto names = std::make_shared<Names>();
   UiModel& ui = ev.ui();
   auto& b = ev.builtins;
-  b["window"] = [&ui, names](const Invocation& inv) { return windowCommand(ui, *names, inv); };
+  b["window"] = [&ev, names](const Invocation& inv) { return windowCommand(ev, *names, inv); };
   for (const ControlKind& kind : controlKinds()) {
     const ControlKind* k = &kind;
-    b[kind.type] = [&ui, names, k](const Invocation& inv) { return controlCommand(ui, *names, *k, inv); };
+    b[kind.type] = [&ev, names, k](const Invocation& inv) { return controlCommand(ev, *names, *k, inv); };
   }
   b["showWindow"] = [&ui](const Invocation& inv) { return showWindow(ui, inv); };
   b["setParent"] = [&ui](const Invocation& inv) { return setParent(ui, inv); };
