@@ -4,6 +4,7 @@
 // every command. doPress is also measured for 0, 1, 4 and 8 filled slots.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "AllocCount.h"
@@ -22,10 +23,12 @@ double nanoseconds(Clock::duration d) {
 
 // Events counted for the allocation figures, after the warm-up.
 const int kCountedRounds = 16;
+// Batches of plug-in and floor taken in turn for the time figures.
+const int kBatches = 15;
 
 // The plug-in against the floor, in the null host. The benchmark's own time is the
-// plug-in's; the counters carry the floor, the ratio, the commands and the heap
-// allocations of one event.
+// plug-in's; the counters carry both sides' times from batches taken in turn, the
+// ratio, the commands and the heap allocations of one event.
 Figures againstFloor(benchmark::State& state, NullScene& scene, const Case& c) {
   auto once = [&c] {
     c.prepare();
@@ -55,17 +58,29 @@ Figures againstFloor(benchmark::State& state, NullScene& scene, const Case& c) {
   }
   f.floorAllocs = static_cast<double>(allocationCount() - before) / counted;
 
-  const Clock::time_point t0 = Clock::now();
   for (auto _ : state) once();
-  const Clock::time_point t1 = Clock::now();
-  const long long iterations = static_cast<long long>(state.iterations());
-  const long long rounds = iterations / c.cycle > 0 ? iterations / c.cycle : 1;
-  const Clock::time_point t2 = Clock::now();
-  for (long long i = 0; i < rounds; ++i) floor.run();
-  const Clock::time_point t3 = Clock::now();
 
-  f.ns = nanoseconds(t1 - t0) / static_cast<double>(iterations);
-  f.floorNs = nanoseconds(t3 - t2) / static_cast<double>(rounds * c.cycle);
+  // The figures themselves come from batches of the plug-in and of the floor taken
+  // in turn, the fastest batch of each side counting: whatever else the machine
+  // does then slows both sides alike, and only the least disturbed batch is kept.
+  const long long iterations = static_cast<long long>(state.iterations());
+  const long long rounds = std::max(1LL, iterations / kBatches / c.cycle);
+  double pluginBest = 0;
+  double floorBest = 0;
+  for (int batch = 0; batch < kBatches; ++batch) {
+    const Clock::time_point t0 = Clock::now();
+    for (long long i = 0; i < rounds * c.cycle; ++i) once();
+    const Clock::time_point t1 = Clock::now();
+    for (long long i = 0; i < rounds; ++i) floor.run();
+    const Clock::time_point t2 = Clock::now();
+    const double pluginNs = nanoseconds(t1 - t0);
+    const double floorNs = nanoseconds(t2 - t1);
+    if (batch == 0 || pluginNs < pluginBest) pluginBest = pluginNs;
+    if (batch == 0 || floorNs < floorBest) floorBest = floorNs;
+  }
+  const double events = static_cast<double>(rounds * c.cycle);
+  f.ns = pluginBest / events;
+  f.floorNs = floorBest / events;
   state.counters["cmds"] = f.commands;
   state.counters["floor_ns"] = f.floorNs;
   state.counters["ratio"] = f.ns / f.floorNs;
