@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Ast.h"
@@ -68,8 +69,8 @@ class Evaluator {
   UiModel& ui() { return ui_; }
 
   // Built-in commands read their invocation only, so a shared one can be handed over.
-  std::map<std::string, BuiltinFn, std::less<>> builtins;
-  std::map<std::string, std::shared_ptr<CommandFn>> userCommands;
+  std::unordered_map<std::string, BuiltinFn> builtins;
+  std::unordered_map<std::string, std::shared_ptr<CommandFn>> userCommands;
   std::map<std::string, Procedure> procedures;
 
   const Value* topLevelVariable(const std::string& name) const;

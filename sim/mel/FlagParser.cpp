@@ -24,26 +24,26 @@ bool isNumericText(const std::string& s) {
 }
 
 Value convertFlagValue(const Value& v, char kind, const std::string& flag, const std::string& cmd) {
-  std::string where = "flag -" + flag + " of \"" + cmd + "\"";
-  if (v.isVoid()) fail(where + " was given a command that returns nothing");
-  if (v.isArray()) fail(where + " was given an array");
+  auto where = [&] { return "flag -" + flag + " of \"" + cmd + "\""; };  // only for errors
+  if (v.isVoid()) fail(where() + " was given a command that returns nothing");
+  if (v.isArray()) fail(where() + " was given an array");
   switch (kind) {
     case 'b':
       if (v.type == Type::String) {
         const std::string& s = v.s;
         if (s == "true" || s == "on" || s == "yes") return Value::makeInt(1);
         if (s == "false" || s == "off" || s == "no") return Value::makeInt(0);
-        if (!isNumericText(s)) fail(where + " needs a boolean, got \"" + s + "\"");
+        if (!isNumericText(s)) fail(where() + " needs a boolean, got \"" + s + "\"");
       }
       return Value::makeInt(v.asFloat() != 0.0 ? 1 : 0);
     case 'i':
       if (v.type == Type::String && !isNumericText(v.s)) {
-        fail(where + " needs an integer, got \"" + v.s + "\"");
+        fail(where() + " needs an integer, got \"" + v.s + "\"");
       }
       return Value::makeInt(v.asInt());
     case 'f':
       if (v.type == Type::String && !isNumericText(v.s)) {
-        fail(where + " needs a number, got \"" + v.s + "\"");
+        fail(where() + " needs a number, got \"" + v.s + "\"");
       }
       return Value::makeFloat(v.asFloat());
     default: return Value::makeString(v.asString());
@@ -71,15 +71,17 @@ const FlagUse* ParsedFlags::last(const char* longName) const {
   return nullptr;
 }
 
-std::string ParsedFlags::object() const {
-  return positional.empty() ? std::string() : positional.back().asString();
-}
 
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues) {
   ParsedFlags out;
+  size_t flags = 0;
   for (const Arg& a : inv.args) {
-    if (a.isFlag && (a.text == "q" || a.text == "query") && flagDefs.find(a.text)) out.query = true;
+    if (!a.isFlag) continue;
+    ++flags;
+    if ((a.text == "q" || a.text == "query") && flagDefs.find(a.text)) out.query = true;
   }
+  out.uses.reserve(flags);  // at most: one allocation each instead of regrowing
+  out.positional.reserve(inv.args.size() - flags);
   bool noValues = queryTakesNoValues && out.query;
   for (size_t k = 0; k < inv.args.size(); ++k) {
     const Arg& a = inv.args[k];
@@ -103,6 +105,7 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
     k += count;
     out.uses.push_back(std::move(use));
   }
+  if (!out.positional.empty()) out.lastPositional = out.positional.back().asString();
   return out;
 }
 

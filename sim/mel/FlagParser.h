@@ -46,10 +46,12 @@ struct ParsedFlags {
   std::vector<Value> positional;  // values that are not a flag's
   bool query = false;             // -query/-q was given
 
+  std::string lastPositional;     // the last positional value as a string, or ""
+
   bool has(const char* longName) const { return last(longName) != nullptr; }
   const FlagUse* last(const char* longName) const;
   // The object the command acts on: the last positional value, or "".
-  std::string object() const;
+  const std::string& object() const { return lastPositional; }
 };
 
 // Flags read from an invocation that never changes, kept for its later runs.

@@ -32,6 +32,7 @@ struct ControlKind {
   std::string type;
   bool layout = false;
   FlagTable flags;
+  bool anyType = false;  // "control": edits and queries a control of any type
 };
 
 int clampInt(long long v) {
@@ -40,10 +41,9 @@ int clampInt(long long v) {
   return static_cast<int>(v);
 }
 
-bool is(const FlagUse& use, const char* longName) { return std::strcmp(use.flagDef->longName, longName) == 0; }
-
 bool isModeFlag(const FlagUse& use) {
-  return is(use, "edit") || is(use, "query") || is(use, "exists");
+  const std::string_view f = use.flagDef->longName;
+  return f == "edit" || f == "query" || f == "exists";
 }
 
 Mode modeOf(const ParsedFlags& p, const std::string& cmd) {
@@ -54,11 +54,11 @@ Mode modeOf(const ParsedFlags& p, const std::string& cmd) {
   return edit ? Mode::Edit : Mode::Create;
 }
 
-std::string needObject(const ParsedFlags& p, const std::string& cmd, Mode m) {
+const std::string& needObject(const ParsedFlags& p, const std::string& cmd, Mode m) {
   if (p.positional.size() > 1) {
     fail("\"" + cmd + "\" takes one object name, got " + std::to_string(p.positional.size()));
   }
-  std::string obj = p.object();
+  const std::string& obj = p.object();
   if (obj.empty() && (m == Mode::Edit || m == Mode::Query)) {
     fail("\"" + cmd + (m == Mode::Edit ? " -edit" : " -query") + "\" needs an object name");
   }
@@ -118,19 +118,20 @@ void editWindow(Window& w, const ParsedFlags& p) {
   for (const FlagUse& use : p.uses) {
     if (isModeFlag(use)) continue;
     const std::vector<Value>& v = use.values;
-    if (is(use, "topLeftCorner")) {
+    const std::string_view f = use.flagDef->longName;  // compared by length first
+    if (f == "topLeftCorner") {
       w.top = clampInt(v[0].i);
       w.left = clampInt(v[1].i);
-    } else if (is(use, "widthHeight")) {
+    } else if (f == "widthHeight") {
       w.width = clampInt(v[0].i);
       w.height = clampInt(v[1].i);
-    } else if (is(use, "width")) {
+    } else if (f == "width") {
       w.width = clampInt(v[0].i);
-    } else if (is(use, "height")) {
+    } else if (f == "height") {
       w.height = clampInt(v[0].i);
-    } else if (is(use, "title")) {
+    } else if (f == "title") {
       w.title = v[0].s;
-    } else if (is(use, "visible")) {
+    } else if (f == "visible") {
       w.shown = v[0].i != 0;
     } else {
       w.looks[use.flagDef->longName] = storedFlagValue(use);
@@ -139,7 +140,7 @@ void editWindow(Window& w, const ParsedFlags& p) {
 }
 
 Value queryWindow(const Window& w, const FlagSpec& flagDef) {
-  std::string f = flagDef.longName;
+  const std::string_view f = flagDef.longName;
   if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
   if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
   if (f == "width") return Value::makeInt(w.width);
@@ -155,7 +156,7 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
   const ParsedFlags& p = ev.readFlags(inv, windowFlags(), true, scratch);
   Mode m = modeOf(p, "window");
   if (m == Mode::Exists) return Value::makeInt(ui.findWindow(p.object()) ? 1 : 0);
-  std::string obj = needObject(p, "window", m);
+  const std::string& obj = needObject(p, "window", m);
   if (m == Mode::Create) {
     std::string name = obj.empty() ? names.make(ui, "window") : obj;
     checkNewName(ui, name);
@@ -200,7 +201,7 @@ std::vector<FlagSpec> withCommon(std::vector<FlagSpec> own) {
 
 const std::vector<ControlKind>& controlKinds() {
   static const std::vector<ControlKind> kinds = {
-      {"control", false, withCommon({})},
+      {"control", false, withCommon({}), true},
       {"iconTextButton", false,
        withCommon({{"command", "c", "s"},
                    {"label", "l", "s"},
@@ -267,28 +268,30 @@ bool isLayoutType(const std::string& type) {
 }
 
 void editControl(Control& c, const ParsedFlags& p) {
+  static const Value kNoValue;
   for (const FlagUse& use : p.uses) {
-    if (isModeFlag(use) || is(use, "parent")) continue;
-    const Value& v = use.values.empty() ? Value() : use.values[0];
-    if (is(use, "visible")) c.visible = v.i != 0;
-    else if (is(use, "width")) c.width = clampInt(v.i);
-    else if (is(use, "height")) c.height = clampInt(v.i);
-    else if (is(use, "value")) c.value = clampInt(v.i);
-    else if (is(use, "annotation")) c.annotation = v.s;
-    else if (is(use, "docTag")) c.docTag = v.s;
-    else if (is(use, "command")) c.command = v.s;
-    else if (is(use, "label")) c.label = v.s;
-    else if (is(use, "imageOverlayLabel")) c.overlayLabel = v.s;
-    else if (is(use, "image") || is(use, "image1")) c.image = v.s;
-    else if (is(use, "changeCommand")) c.changeCommand = v.s;
-    else if (is(use, "onImage")) c.onImage = v.s;
-    else if (is(use, "offImage")) c.offImage = v.s;
+    const std::string_view f = use.flagDef->longName;  // compared by length first
+    if (f == "edit" || f == "query" || f == "exists" || f == "parent") continue;
+    const Value& v = use.values.empty() ? kNoValue : use.values[0];
+    if (f == "visible") c.visible = v.i != 0;
+    else if (f == "width") c.width = clampInt(v.i);
+    else if (f == "height") c.height = clampInt(v.i);
+    else if (f == "value") c.value = clampInt(v.i);
+    else if (f == "annotation") c.annotation = v.s;
+    else if (f == "docTag") c.docTag = v.s;
+    else if (f == "command") c.command = v.s;
+    else if (f == "label") c.label = v.s;
+    else if (f == "imageOverlayLabel") c.overlayLabel = v.s;
+    else if (f == "image" || f == "image1") c.image = v.s;
+    else if (f == "changeCommand") c.changeCommand = v.s;
+    else if (f == "onImage") c.onImage = v.s;
+    else if (f == "offImage") c.offImage = v.s;
     else c.looks[use.flagDef->longName] = storedFlagValue(use);
   }
 }
 
 Value queryControl(const Control& c, const FlagSpec& flagDef) {
-  std::string f = flagDef.longName;
+  const std::string_view f = flagDef.longName;
   if (f == "visible") return Value::makeInt(c.visible ? 1 : 0);
   if (f == "width") return Value::makeInt(c.width);
   if (f == "height") return Value::makeInt(c.height);
@@ -323,7 +326,7 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name
 Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const Invocation& inv) {
   UiModel& ui = ev.ui();
   const std::string& type = kind.type;
-  bool anyType = type == "control";
+  const bool anyType = kind.anyType;
   ParsedFlags scratch;
   const ParsedFlags& p = ev.readFlags(inv, kind.flags, true, scratch);
   Mode m = modeOf(p, type);
@@ -331,7 +334,7 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
     const Control* found = ui.findControl(p.object());
     return Value::makeInt(found && (anyType || found->type == type) ? 1 : 0);
   }
-  std::string obj = needObject(p, type, m);
+  const std::string& obj = needObject(p, type, m);
   Control* c = obj.empty() ? nullptr : ui.findControl(obj);
   if (m == Mode::Create) {
     if (anyType) fail("\"control\" only edits and queries; create controls with their own command");
