@@ -106,26 +106,37 @@ Figures endToEnd(benchmark::State& state, SimScene& scene, const Case& c) {
   scene.forget();
 
   long long sinceForget = 0;
-  double ns = 0;
-  for (auto _ : state) {
-    if (c.lightPrepare) {
-      c.prepare();
-    } else {
-      state.PauseTiming();
-      c.prepare();
-      state.ResumeTiming();
-    }
+  // One event timed on its own; the host's record of past commands is dropped now
+  // and then, outside the time. Inside Google Benchmark's loop, what is not the
+  // event is also left out of the benchmark's own time.
+  auto timedEvent = [&](bool inLoop) {
+    const bool pause = inLoop && !c.lightPrepare;
+    if (pause) state.PauseTiming();
+    c.prepare();
+    if (pause) state.ResumeTiming();
     const Clock::time_point t0 = Clock::now();
     c.event();
-    ns += nanoseconds(Clock::now() - t0);
+    const double ns = nanoseconds(Clock::now() - t0);
     if (++sinceForget == 4096) {
-      state.PauseTiming();
+      if (inLoop) state.PauseTiming();
       scene.forget();
       sinceForget = 0;
-      state.ResumeTiming();
+      if (inLoop) state.ResumeTiming();
     }
+    return ns;
+  };
+  for (auto _ : state) timedEvent(true);
+
+  // As against the floor: the fastest of several batches counts.
+  const long long iterations = static_cast<long long>(state.iterations());
+  const long long perBatch = std::max(1LL, iterations / kBatches / c.cycle) * c.cycle;
+  double best = 0;
+  for (int batch = 0; batch < kBatches; ++batch) {
+    double ns = 0;
+    for (long long i = 0; i < perBatch; ++i) ns += timedEvent(false);
+    if (batch == 0 || ns < best) best = ns;
   }
-  f.ns = ns / static_cast<double>(state.iterations());
+  f.ns = best / static_cast<double>(perBatch);
   state.counters["cmds"] = f.commands;
   state.counters["share_of_1ms_pct"] = f.ns / 1e6 * 100.0;
   return f;
