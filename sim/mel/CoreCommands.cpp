@@ -84,7 +84,7 @@ Value optionVar(Evaluator& ev, const Invocation& inv) {
   if (!p.positional.empty()) fail("\"optionVar\" takes no object, got \"" + p.object() + "\"");
   Value result;
   for (const FlagUse& use : p.uses) {
-    std::string flag = use.flagDef->longName;
+    const std::string_view flag = use.flagDef->longName;
     const std::string& name = use.values[0].s;
     if (flag == "query") {
       auto it = ui.optionVars.find(name);

@@ -64,9 +64,9 @@ const FlagSpec* FlagTable::find(std::string_view name) const {
   return it == byName_.end() ? nullptr : &defs_[it->second];
 }
 
-const FlagUse* ParsedFlags::last(const char* longName) const {
+const FlagUse* ParsedFlags::last(std::string_view longName) const {
   for (auto it = uses.rbegin(); it != uses.rend(); ++it) {
-    if (std::strcmp(it->flagDef->longName, longName) == 0) return &*it;
+    if (it->flagDef->longName == longName) return &*it;
   }
   return nullptr;
 }
@@ -93,6 +93,8 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
     if (!flagDef) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
     FlagUse use;
     use.flagDef = flagDef;
+    if (flagDef->longName == "edit") out.edit = true;
+    if (flagDef->longName == "exists") out.exists = true;
     size_t count = noValues ? 0 : std::strlen(flagDef->args);
     for (size_t v = 0; v < count; ++v) {
       size_t at = k + 1 + v;

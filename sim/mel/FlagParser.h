@@ -15,8 +15,8 @@ namespace halodeck::mel::detail {
 // `args` lists the flag's value types in order: 'b' bool (as Int 0/1), 'i' int,
 // 'f' float, 's' string; "" for a flag without values.
 struct FlagSpec {
-  const char* longName;
-  const char* shortName;
+  std::string_view longName;  // views of literals, so that comparing sizes comes first
+  std::string_view shortName;
   const char* args;
 };
 
@@ -46,10 +46,12 @@ struct ParsedFlags {
   std::vector<Value> positional;  // values that are not a flag's
   bool query = false;             // -query/-q was given
 
+  bool edit = false;              // -edit/-e was given
+  bool exists = false;            // -exists/-ex was given
   std::string lastPositional;     // the last positional value as a string, or ""
 
-  bool has(const char* longName) const { return last(longName) != nullptr; }
-  const FlagUse* last(const char* longName) const;
+  bool has(std::string_view longName) const { return last(longName) != nullptr; }
+  const FlagUse* last(std::string_view longName) const;
   // The object the command acts on: the last positional value, or "".
   const std::string& object() const { return lastPositional; }
 };

@@ -47,11 +47,10 @@ bool isModeFlag(const FlagUse& use) {
 }
 
 Mode modeOf(const ParsedFlags& p, const std::string& cmd) {
-  if (p.has("exists")) return Mode::Exists;
-  bool edit = p.has("edit");
-  if (edit && p.query) fail("\"" + cmd + "\" cannot edit and query at the same time");
+  if (p.exists) return Mode::Exists;
+  if (p.edit && p.query) fail("\"" + cmd + "\" cannot edit and query at the same time");
   if (p.query) return Mode::Query;
-  return edit ? Mode::Edit : Mode::Create;
+  return p.edit ? Mode::Edit : Mode::Create;
 }
 
 const std::string& needObject(const ParsedFlags& p, const std::string& cmd, Mode m) {
@@ -78,7 +77,7 @@ void checkNewName(const UiModel& ui, const std::string& name) {
 }
 
 Value looked(const std::map<std::string, Value>& looks, const FlagSpec& flagDef) {
-  auto it = looks.find(flagDef.longName);
+  auto it = looks.find(std::string(flagDef.longName));
   return it == looks.end() ? defaultFlagValue(flagDef) : it->second;
 }
 
@@ -118,7 +117,7 @@ void editWindow(Window& w, const ParsedFlags& p) {
   for (const FlagUse& use : p.uses) {
     if (isModeFlag(use)) continue;
     const std::vector<Value>& v = use.values;
-    const std::string_view f = use.flagDef->longName;  // compared by length first
+    const std::string_view f = use.flagDef->longName;
     if (f == "topLeftCorner") {
       w.top = clampInt(v[0].i);
       w.left = clampInt(v[1].i);
@@ -134,7 +133,7 @@ void editWindow(Window& w, const ParsedFlags& p) {
     } else if (f == "visible") {
       w.shown = v[0].i != 0;
     } else {
-      w.looks[use.flagDef->longName] = storedFlagValue(use);
+      w.looks[std::string(use.flagDef->longName)] = storedFlagValue(use);
     }
   }
 }
@@ -270,7 +269,7 @@ bool isLayoutType(const std::string& type) {
 void editControl(Control& c, const ParsedFlags& p) {
   static const Value kNoValue;
   for (const FlagUse& use : p.uses) {
-    const std::string_view f = use.flagDef->longName;  // compared by length first
+    const std::string_view f = use.flagDef->longName;
     if (f == "edit" || f == "query" || f == "exists" || f == "parent") continue;
     const Value& v = use.values.empty() ? kNoValue : use.values[0];
     if (f == "visible") c.visible = v.i != 0;
@@ -286,7 +285,7 @@ void editControl(Control& c, const ParsedFlags& p) {
     else if (f == "changeCommand") c.changeCommand = v.s;
     else if (f == "onImage") c.onImage = v.s;
     else if (f == "offImage") c.offImage = v.s;
-    else c.looks[use.flagDef->longName] = storedFlagValue(use);
+    else c.looks[std::string(use.flagDef->longName)] = storedFlagValue(use);
   }
 }
 

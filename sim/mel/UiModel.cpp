@@ -22,7 +22,9 @@ std::string shortName(const std::string& nameOrPath) { return std::string(shortN
 
 template <typename Map>
 auto* findIn(Map& map, const std::string& nameOrPath) {
-  auto it = map.find(shortNameOf(nameOrPath));
+  const std::string_view name = shortNameOf(nameOrPath);
+  // Most names are plain; a hashed map needs a string to look up.
+  auto it = name.size() == nameOrPath.size() ? map.find(nameOrPath) : map.find(std::string(name));
   return it == map.end() ? nullptr : &it->second;
 }
 

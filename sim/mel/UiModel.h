@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Value.h"
@@ -56,9 +57,10 @@ struct RecentCommand {
 
 class UiModel {
  public:
-  // std::less<> finds a name without building a string of it.
+  // std::less<> finds a name without building a string of it. Controls are
+  // many and looked up by every command on them, so they are hashed.
   std::map<std::string, Window, std::less<>> windows;
-  std::map<std::string, Control, std::less<>> controls;
+  std::unordered_map<std::string, Control> controls;
   std::map<std::string, OptionVar, std::less<>> optionVars;
   std::vector<RecentCommand> recentCommands;
 
