@@ -83,6 +83,7 @@ struct Program {
   // Bytes of C++ stack the parse went down to, from its start, at its nesting
   // checks; a parse started with less room left would have stopped there.
   std::size_t parseStackUse = 0;
+  bool definesProcedures = false;  // a top-level statement is a ProcDef
 };
 
 }  // namespace halodeck::mel::detail

@@ -59,33 +59,42 @@ Outcome Evaluator::run(std::string_view source) {
     loops_ = 0;
     work_ = 0;
   }
+  // Every path returns `out` itself, so that it is built in place.
   auto failed = [&](std::string message, int line, int column) {
     out.ok = false;
     out.message = std::move(message);
     out.line = line;
     out.column = column;
     report(out);
-    return out;
   };
   if (source.size() > limits().maxSourceLength) {
-    return failed("source too long (" + std::to_string(source.size()) + " characters)", 1, 1);
+    failed("source too long (" + std::to_string(source.size()) + " characters)", 1, 1);
+    return out;
   }
-  if (callDepth_ >= limits().maxCallDepth) return failed("call depth exceeded", 1, 1);
+  if (callDepth_ >= limits().maxCallDepth) {
+    failed("call depth exceeded", 1, 1);
+    return out;
+  }
   work_ += source.size();
-  if (work_ > limits().maxWork) return failed("work limit exceeded", 1, 1);
+  if (work_ > limits().maxWork) {
+    failed("work limit exceeded", 1, 1);
+    return out;
+  }
 
   std::shared_ptr<const Program> program;
   try {
     parses_.setMaxEntries(limits().maxCachedPrograms);
     program = parses_.parse(source, limits().maxNesting);
   } catch (const SyntaxError& e) {
-    return failed(e.message, e.line, e.column);
+    failed(e.message, e.line, e.column);
+    return out;
   } catch (const std::bad_alloc&) {
-    return failed("out of memory", 1, 1);
+    failed("out of memory", 1, 1);
+    return out;
   }
   // Each run is a source of its own, even when it shares its program with another.
   const int sourceId = ++nextSourceId_;
-  defineProcedures(program, sourceId);
+  if (program->definesProcedures) defineProcedures(program, sourceId);
 
   bool reported = false;
   {

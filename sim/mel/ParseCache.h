@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "Ast.h"
 
@@ -18,7 +18,7 @@ namespace halodeck::mel::detail {
 class ParseCache {
  public:
   // At most `maxEntries` programs, each of a source of at most `maxSourceLength`
-  // characters; the least recently used goes first when full.
+  // characters. When full, the less recently used half is dropped.
   ParseCache(std::size_t maxEntries, std::size_t maxSourceLength)
       : maxEntries_(maxEntries), maxSourceLength_(maxSourceLength) {}
 
@@ -33,18 +33,25 @@ class ParseCache {
  private:
   struct Entry {
     std::string source;
+    std::size_t hash = 0;
     int maxNesting = 0;  // the nesting cap it was parsed under
     std::shared_ptr<const Program> program;
+    std::uint64_t lastUse = 0;
   };
-  using Entries = std::list<Entry>;  // most recently used first
 
-  void shrinkTo(std::size_t count);
+  Entry* find(std::string_view source, std::size_t hash);
+  void add(std::string_view source, std::size_t hash, int maxNesting,
+           std::shared_ptr<const Program> program);
+  void keepNewest(std::size_t count);
+  void reindex(std::size_t slotCount);
 
   std::size_t maxEntries_;
   std::size_t maxSourceLength_;
-  Entries entries_;
-  // Keys view the sources held by entries_, whose nodes never move.
-  std::unordered_map<std::string_view, Entries::iterator> index_;
+  std::vector<Entry> entries_;
+  // Open addressing with linear probing: position in entries_ + 1, 0 for free.
+  // At most half full, a power of two in size.
+  std::vector<std::uint32_t> slots_;
+  std::uint64_t clock_ = 0;  // counts lookups, to order entries by last use
 };
 
 }  // namespace halodeck::mel::detail

@@ -53,7 +53,10 @@ class Parser {
     const std::uintptr_t start = stackPosition();
     lowestStack_ = start;
     Program p;
-    while (lx_.peek().kind != Tok::End) p.statements.push_back(statement());
+    while (lx_.peek().kind != Tok::End) {
+      p.statements.push_back(statement());
+      if (p.statements.back()->kind == Kind::ProcDef) p.definesProcedures = true;
+    }
     p.parseStackUse = start > lowestStack_ ? start - lowestStack_ : 0;
     return p;
   }

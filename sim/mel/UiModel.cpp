@@ -11,6 +11,7 @@ namespace {
 
 // The short name of a '|' path: its last non-empty element.
 std::string_view shortNameOf(std::string_view nameOrPath) {
+  if (nameOrPath.find('|') == std::string_view::npos) return nameOrPath;  // the usual case
   size_t end = nameOrPath.size();
   while (end > 0 && nameOrPath[end - 1] == '|') --end;
   size_t bar = nameOrPath.rfind('|', end == 0 ? 0 : end - 1);
