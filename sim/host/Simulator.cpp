@@ -110,12 +110,7 @@ void Simulator::setTool(const std::string& name) {
 
 bool Simulator::executeCommand(const std::string& command, bool display, bool undo,
                                bool wantResult, MelReply& reply) {
-  TraceEntry entry;
-  entry.op = "exec";
-  entry.text = command;
-  entry.display = display ? 1 : 0;
-  entry.undo = undo ? 1 : 0;
-  trace_.add(std::move(entry));
+  trace_.add(TraceEntry{"exec", command, display ? 1 : 0, undo ? 1 : 0});
   if (undo) undo_.push_back(command);
   if (display) mel_->write(command + "\n");
   mel::Outcome outcome = mel_->run(command);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +57,13 @@ using NodePtr = std::unique_ptr<Node>;
 struct LiteralCall {
   Invocation invocation;
   unsigned long long work = 0;  // what evaluating the arguments one by one charges
-  // The flags as a built-in command first read them successfully. Filled in by
-  // a run, not by the parser; reading them again would give the same.
+  // Filled in by the first run, not by the parser; finding them again would
+  // give the same. A program is only ever run by the evaluator that parsed it.
+  // The flags as a built-in command first read them successfully:
   mutable std::unique_ptr<const FlagMemo> flags;
+  // The built-in command of this name (built-ins are fixed), or null for none:
+  mutable const std::function<Value(const Invocation&)>* builtin = nullptr;
+  mutable bool builtinLookedUp = false;
 };
 
 struct Node {

@@ -563,9 +563,14 @@ bool Evaluator::canTakeLiteralCall(const LiteralCall& literal) const {
 Value Evaluator::evalInvocation(const Node& n) {
   if (const LiteralCall* literal = n.literalCall.get(); literal && canTakeLiteralCall(*literal)) {
     work_ += literal->work;
-    if (auto b = builtins.find(n.text); b != builtins.end()) {
+    if (!literal->builtinLookedUp) {
+      auto b = builtins.find(n.text);
+      literal->builtin = b == builtins.end() ? nullptr : &b->second;
+      literal->builtinLookedUp = true;
+    }
+    if (literal->builtin) {
       Restore<const LiteralCall*> inFlight(literalInFlight_, literal);
-      return b->second(literal->invocation);
+      return (*literal->builtin)(literal->invocation);
     }
     Invocation own = literal->invocation;  // other commands may change what they are given
     return call(n.text, own, n);
