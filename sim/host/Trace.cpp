@@ -1,5 +1,6 @@
 #include "host/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,16 @@ std::string TraceEntry::json() const {
     line += ",\"text\":" + quoted(text);
   }
   return line + "}";
+}
+
+void Trace::add(TraceEntry entry) {
+  // A trace only grows, by about a hundred entries a pointer event: growing by
+  // four moves each entry a third of a time on average instead of once, and
+  // the capacity not yet written to is address space, not memory in use.
+  if (entries_.size() == entries_.capacity()) {
+    entries_.reserve(std::max<std::size_t>(256, 4 * entries_.capacity()));
+  }
+  entries_.push_back(std::move(entry));
 }
 
 std::vector<std::string> Trace::commands() const {

@@ -23,7 +23,7 @@ struct TraceEntry {
 
 class Trace {
  public:
-  void add(TraceEntry entry) { entries_.push_back(std::move(entry)); }
+  void add(TraceEntry entry);
   void clear() { entries_.clear(); }
   const std::vector<TraceEntry>& entries() const { return entries_; }
   // The command texts of the "exec" entries, in order.
