@@ -34,11 +34,6 @@ bool Lexer::isWordChar(char c) {
   return isIdentChar(c) || (c != '\0' && std::strchr("|.:*?#/@-[]", c) != nullptr);
 }
 
-char Lexer::peekChar(size_t ahead) const {
-  size_t p = here_.pos + ahead;
-  return p < src_.size() ? src_[p] : '\0';
-}
-
 void Lexer::advance(size_t n) {
   for (size_t k = 0; k < n && here_.pos < src_.size(); ++k) {
     if (src_[here_.pos] == '\n') {

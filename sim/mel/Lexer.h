@@ -48,7 +48,10 @@ class Lexer {
   // Raw access for command arguments. skipBlanks() returns true when it skipped
   // anything; all of these drop the token looked ahead.
   bool skipBlanks();
-  char peekChar(size_t ahead = 0) const;
+  char peekChar(size_t ahead = 0) const {  // here: the lexer and parser call it per character
+    size_t p = here_.pos + ahead;
+    return p < src_.size() ? src_[p] : '\0';
+  }
   bool atEnd() const { return here_.pos >= src_.size(); }
   // Reads "-name" at the current position (the '-' included); returns the name.
   std::string readFlag();

@@ -401,6 +401,7 @@ class Parser {
   NodePtr commandArgs(const Token& name, bool inBackquote) {
     NodePtr cmd = make(Kind::Command, name);
     cmd->text = name.text;
+    cmd->kids.reserve(4);  // most commands take a few arguments: one allocation, not three
     for (;;) {
       lx_.skipBlanks();
       char c = lx_.peekChar();
