@@ -57,13 +57,12 @@ using NodePtr = std::unique_ptr<Node>;
 struct LiteralCall {
   Invocation invocation;
   unsigned long long work = 0;  // what evaluating the arguments one by one charges
-  // Filled in by the first run, not by the parser; finding them again would
-  // give the same. A program is only ever run by the evaluator that parsed it.
-  // The flags as a built-in command first read them successfully:
-  mutable std::unique_ptr<const FlagMemo> flags;
-  // The built-in command of this name (built-ins are fixed), or null for none:
-  mutable const std::function<Value(const Invocation&)>* builtin = nullptr;
-  mutable bool builtinLookedUp = false;
+
+  // What the first run found out, kept for the next ones: finding it again
+  // would give the same. A program only ever runs in the evaluator that parsed it.
+  mutable std::unique_ptr<const FlagMemo> flags;  // as the built-in first read them
+  mutable const std::function<Value(const Invocation&)>* builtin = nullptr;  // null: none
+  mutable bool builtinLookedUp = false;  // built-ins are fixed, so one look is enough
 };
 
 struct Node {
@@ -82,7 +81,8 @@ struct Node {
   const Node* kid(size_t k) const { return k < kids.size() ? kids[k].get() : nullptr; }
 };
 
-// Immutable once parsed: runs of the same source may share one Program.
+// Not changed once parsed (but for what literal calls keep of their first run):
+// runs of the same source share one Program.
 struct Program {
   std::vector<NodePtr> statements;
   // Bytes of C++ stack the parse went down to, from its start, at its nesting

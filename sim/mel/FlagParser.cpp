@@ -71,7 +71,6 @@ const FlagUse* ParsedFlags::last(std::string_view longName) const {
   return nullptr;
 }
 
-
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues) {
   ParsedFlags out;
   size_t flags = 0;

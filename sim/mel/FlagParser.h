@@ -45,7 +45,6 @@ struct ParsedFlags {
   std::vector<FlagUse> uses;      // in the order given
   std::vector<Value> positional;  // values that are not a flag's
   bool query = false;             // -query/-q was given
-
   bool edit = false;              // -edit/-e was given
   bool exists = false;            // -exists/-ex was given
   std::string lastPositional;     // the last positional value as a string, or ""

@@ -1,7 +1,7 @@
 // Built-in commands that create, edit and query windows and controls in the UiModel.
 #include <climits>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Commands.h"
 #include "Evaluator.h"
