@@ -18,7 +18,8 @@ namespace halodeck::mel::detail {
 class ParseCache {
  public:
   // At most `maxEntries` programs, each of a source of at most `maxSourceLength`
-  // characters. When full, the less recently used half is dropped.
+  // characters. When full, the least recently used one makes room: one at a
+  // time, so that no single run pays for dropping many.
   ParseCache(std::size_t maxEntries, std::size_t maxSourceLength)
       : maxEntries_(maxEntries), maxSourceLength_(maxSourceLength) {}
 
@@ -31,27 +32,35 @@ class ParseCache {
   std::size_t size() const { return entries_.size(); }
 
  private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
   struct Entry {
     std::string source;
     std::size_t hash = 0;
     int maxNesting = 0;  // the nesting cap it was parsed under
     std::shared_ptr<const Program> program;
-    std::uint64_t lastUse = 0;
+    std::uint32_t newer = kNone;  // neighbours in the order of use
+    std::uint32_t older = kNone;
   };
 
-  Entry* find(std::string_view source, std::size_t hash);
+  std::uint32_t find(std::string_view source, std::size_t hash) const;
   void add(std::string_view source, std::size_t hash, int maxNesting,
            std::shared_ptr<const Program> program);
-  void keepNewest(std::size_t count);
+  void markUsed(std::uint32_t at);
+  void unlink(std::uint32_t at);
+  void linkAsNewest(std::uint32_t at);
+  void index(std::uint32_t at);
+  void unindex(std::uint32_t at);
   void reindex(std::size_t slotCount);
 
   std::size_t maxEntries_;
   std::size_t maxSourceLength_;
-  std::vector<Entry> entries_;
-  // Open addressing with linear probing: position in entries_ + 1, 0 for free.
+  std::vector<Entry> entries_;  // grows up to maxEntries_; then places are reused
+  std::uint32_t newest_ = kNone;
+  std::uint32_t oldest_ = kNone;
+  // Open addressing with linear probing: a place in entries_ + 1, 0 for free.
   // At most half full, a power of two in size.
   std::vector<std::uint32_t> slots_;
-  std::uint64_t clock_ = 0;  // counts lookups, to order entries by last use
 };
 
 }  // namespace halodeck::mel::detail

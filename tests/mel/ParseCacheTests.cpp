@@ -112,10 +112,14 @@ TEST(MelParseCache, StaysBoundedAndKeepsWhatIsInUse) {
   detail::ParseCache cache(8, 64);
   const int nesting = Limits().maxNesting;
   const auto hot = cache.parse("print 1", nesting);
+  std::vector<std::shared_ptr<const detail::Program>> added;
   for (int k = 0; k < 100; ++k) {
-    cache.parse("print " + std::to_string(k + 10), nesting);
+    added.push_back(cache.parse("print " + std::to_string(k + 10), nesting));
     EXPECT_EQ(cache.parse("print 1", nesting), hot);
     EXPECT_LE(cache.size(), 8u);
+  }
+  for (int k = 93; k < 100; ++k) {  // the seven newest beside the one in use, all still found
+    EXPECT_EQ(cache.parse("print " + std::to_string(k + 10), nesting), added[size_t(k)]) << k;
   }
   const size_t kept = cache.size();
   EXPECT_NE(cache.parse("print 1", 2), hot);  // another nesting cap: parsed again
