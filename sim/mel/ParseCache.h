@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "Ast.h"
 
@@ -29,38 +29,24 @@ class ParseCache {
 
   // Keeps no more than this many programs from now on; 0 turns the cache off.
   void setMaxEntries(std::size_t maxEntries);
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return byUse_.size(); }
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
   struct Entry {
     std::string source;
-    std::size_t hash = 0;
     int maxNesting = 0;  // the nesting cap it was parsed under
     std::shared_ptr<const Program> program;
-    std::uint32_t newer = kNone;  // neighbours in the order of use
-    std::uint32_t older = kNone;
   };
+  // Newest use first. List nodes stay where they are, so the index can key on
+  // views of their sources and a lookup builds no string.
+  using ByUse = std::list<Entry>;
 
-  std::uint32_t find(std::string_view source, std::size_t hash) const;
-  void add(std::string_view source, std::size_t hash, int maxNesting,
-           std::shared_ptr<const Program> program);
-  void markUsed(std::uint32_t at);
-  void unlink(std::uint32_t at);
-  void linkAsNewest(std::uint32_t at);
-  void index(std::uint32_t at);
-  void unindex(std::uint32_t at);
-  void reindex(std::size_t slotCount);
+  void add(std::string_view source, int maxNesting, std::shared_ptr<const Program> program);
 
   std::size_t maxEntries_;
   std::size_t maxSourceLength_;
-  std::vector<Entry> entries_;  // grows up to maxEntries_; then places are reused
-  std::uint32_t newest_ = kNone;
-  std::uint32_t oldest_ = kNone;
-  // Open addressing with linear probing: a place in entries_ + 1, 0 for free.
-  // At most half full, a power of two in size.
-  std::vector<std::uint32_t> slots_;
+  ByUse byUse_;
+  std::unordered_map<std::string_view, ByUse::iterator> bySource_;
 };
 
 }  // namespace halodeck::mel::detail
