@@ -8,6 +8,15 @@ namespace {
 
 const int kSlots = 8;
 
+MString showMarker(int slot, int visible, const char* picture) {
+  MString command("picture -e -vis ");
+  command += visible;
+  command += " OVK_Container";
+  command += slot;
+  command += picture;
+  return command;
+}
+
 struct SlotWindowCommands {
   MString offScreen[kSlots];
   MString optionMarker[kSlots][2];
@@ -19,18 +28,8 @@ struct SlotWindowCommands {
       offScreen[slot] = "window -e -tlc -50 0 OVK_ContainerWindow";
       offScreen[slot] += slot;
       for (int visible = 0; visible < 2; ++visible) {
-        MString& option = optionMarker[slot][visible];
-        option = "picture -e -vis ";
-        option += visible;
-        option += " OVK_Container";
-        option += slot;
-        option += "OptionBoxIcon";
-        MString& subMenu = subMenuMarker[slot][visible];
-        subMenu = "picture -e -vis ";
-        subMenu += visible;
-        subMenu += " OVK_Container";
-        subMenu += slot;
-        subMenu += "SubMenuIcon";
+        optionMarker[slot][visible] = showMarker(slot, visible, "OptionBoxIcon");
+        subMenuMarker[slot][visible] = showMarker(slot, visible, "SubMenuIcon");
       }
       subMenuQuery[slot] = "picture -q -vis OVK_Container";
       subMenuQuery[slot] += slot;

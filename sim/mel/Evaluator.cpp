@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Lexer.h"
+#include "LiteralCall.h"
 #include "Operators.h"
 #include "StackGuard.h"
 
@@ -586,9 +587,7 @@ Value Evaluator::evalInvocation(const Node& n) {
       a.text = k->text;
     } else {
       a.value = eval(*k);
-      bool literal = n.kind == Kind::Command && !k->text.empty() &&
-                     (k->kind == Kind::IntLit || k->kind == Kind::FloatLit || k->kind == Kind::StrLit);
-      a.text = literal ? k->text : a.value.asString();
+      a.text = argumentText(n, *k, a.value);
       charge(a.text.size());
     }
     inv.args.push_back(std::move(a));

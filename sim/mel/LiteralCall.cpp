@@ -29,9 +29,7 @@ std::unique_ptr<const LiteralCall> makeLiteralCall(const Node& call) {
         a.value = Value::makeString(k->text);
         literal->work += k->text.size();
       }
-      // As written, in command form; as the value prints, in call form.
-      bool asWritten = call.kind == Kind::Command && !k->text.empty();
-      a.text = asWritten ? k->text : a.value.asString();
+      a.text = argumentText(call, *k, a.value);
       literal->work += a.text.size();
     } else {
       return nullptr;
@@ -39,6 +37,11 @@ std::unique_ptr<const LiteralCall> makeLiteralCall(const Node& call) {
     inv.args.push_back(std::move(a));
   }
   return literal;
+}
+
+std::string argumentText(const Node& call, const Node& arg, const Value& value) {
+  const bool asWritten = call.kind == Kind::Command && !arg.text.empty() && isLiteral(arg.kind);
+  return asWritten ? arg.text : value.asString();
 }
 
 }  // namespace halodeck::mel::detail
