@@ -5,6 +5,7 @@
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "SlotAngles.h"
 #include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
@@ -25,12 +26,13 @@ const double kFrameMargin = 3.0;
 }  // namespace
 
 void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
+  const MString& windowName = HaloDeckText::slotWindowNameEnding(slot);
+  if (windowName == "") return;  // the ring has no such window
   HaloDeckHost::runMel(slotWindowOffScreen(slot));
   if (slotIconName(iconNames, slot) == "") return;
   slotLeftText.set(static_cast<double>(left));
   slotTopText.set(static_cast<double>(top));
-  commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, " OVK_ContainerWindow", slot)
-      .run();
+  commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run();
 }
 
 void HaloDeckContext::hideWheel() {
@@ -48,12 +50,22 @@ void HaloDeckContext::hideWheel() {
 void HaloDeckContext::highlightSlot(int slot) {
   showEditWheel(0);
   showInfoText(slot);
+  static const HaloDeckGeometry::SlotAngles angles =
+      HaloDeckGeometry::tabulateSlotAngles([](int k) { return (2 - k) * kFrameStep; });
   const double r = static_cast<double>(wheelRadius);
-  const double a = (2 - slot) * kFrameStep;
+  double cosine = 0.0;
+  double sine = 0.0;
+  if (slot >= 0 && slot < 8) {
+    cosine = angles.cosine[slot];
+    sine = angles.sine[slot];
+  } else {
+    const double a = (2 - slot) * kFrameStep;
+    cosine = std::cos(a);
+    sine = std::sin(a);
+  }
   const int left =
-      HaloDeckText::truncateToInt((r * std::cos(a) + centerX) - kFrameLeft - kFrameMargin);
-  const int top =
-      HaloDeckText::truncateToInt((centerY - r * std::sin(a)) - kFrameUp - kFrameMargin);
+      HaloDeckText::truncateToInt((r * cosine + centerX) - kFrameLeft - kFrameMargin);
+  const int top = HaloDeckText::truncateToInt((centerY - r * sine) - kFrameUp - kFrameMargin);
   commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run();
 }
 

@@ -7,6 +7,7 @@
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "SlotAngles.h"
 #include "host/HostDesktop.h"
 
 namespace {
@@ -67,12 +68,18 @@ void HaloDeckContext::measurePointer(double& distance, int& slot) {
 }
 
 void HaloDeckContext::layoutWheel() {
+  // Slot k's angle is the start angle with the step added k times, as the ring has
+  // always been laid out.
+  static const HaloDeckGeometry::SlotAngles angles = HaloDeckGeometry::tabulateSlotAngles([](int slot) {
+    double a = kLayoutStart;
+    for (int k = 0; k < slot; ++k) a += kLayoutStep;
+    return a;
+  });
   const double r = static_cast<double>(wheelRadius);
-  double a = kLayoutStart;
   for (int slot = 0; slot < 8; ++slot) {
-    const int left = HaloDeckText::truncateToInt(r * std::cos(a) + centerX - kAnchorLeft);
-    const int top = HaloDeckText::truncateToInt(r * std::sin(a) + centerY - kAnchorUp);
+    const int left =
+        HaloDeckText::truncateToInt(r * angles.cosine[slot] + centerX - kAnchorLeft);
+    const int top = HaloDeckText::truncateToInt(r * angles.sine[slot] + centerY - kAnchorUp);
     placeSlotWindow(slot, left, top);
-    a += kLayoutStep;
   }
 }

@@ -6,20 +6,33 @@ namespace HaloDeckText {
 
 namespace {
 
-bool isWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// What each byte may be in a name: a word character (ASCII letter, digit or
+// underscore), the path separator '|', or neither.
+enum NameChar : unsigned char { kOther, kWord, kSeparator };
 
-// True when the name is not empty and every character passes the test.
+struct NameCharTable {
+  NameChar kind[256] = {};
+  NameCharTable() {
+    for (int c = 'a'; c <= 'z'; ++c) kind[c] = kWord;
+    for (int c = 'A'; c <= 'Z'; ++c) kind[c] = kWord;
+    for (int c = '0'; c <= '9'; ++c) kind[c] = kWord;
+    kind[static_cast<unsigned char>('_')] = kWord;
+    kind[static_cast<unsigned char>('|')] = kSeparator;
+  }
+};
+
+const NameCharTable kNameChars;
+
+// True when the name is not empty and every character is a word character, or the
+// path separator where that is allowed.
 bool allChars(const MString& name, bool allowPathSeparator) {
   const unsigned int count = name.length();
   if (count == 0) return false;
-  const char* text = name.asChar();
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(name.asChar());
+  const NameChar highest = allowPathSeparator ? kSeparator : kWord;
   for (unsigned int i = 0; i < count; ++i) {
-    const char c = text[i];
-    if (isWordChar(c)) continue;
-    if (allowPathSeparator && c == '|') continue;
-    return false;
+    const NameChar kind = kNameChars.kind[text[i]];
+    if (kind == kOther || kind > highest) return false;
   }
   return true;
 }

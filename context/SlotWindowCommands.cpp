@@ -18,6 +18,7 @@ MString showMarker(int slot, int visible, const char* picture) {
 }
 
 struct SlotWindowCommands {
+  MString windowName[kSlots];
   MString offScreen[kSlots];
   MString optionMarker[kSlots][2];
   MString subMenuMarker[kSlots][2];
@@ -25,8 +26,10 @@ struct SlotWindowCommands {
 
   SlotWindowCommands() {
     for (int slot = 0; slot < kSlots; ++slot) {
-      offScreen[slot] = "window -e -tlc -50 0 OVK_ContainerWindow";
-      offScreen[slot] += slot;
+      windowName[slot] = " OVK_ContainerWindow";
+      windowName[slot] += slot;
+      offScreen[slot] = "window -e -tlc -50 0";
+      offScreen[slot] += windowName[slot];
       for (int visible = 0; visible < 2; ++visible) {
         optionMarker[slot][visible] = showMarker(slot, visible, "OptionBoxIcon");
         subMenuMarker[slot][visible] = showMarker(slot, visible, "SubMenuIcon");
@@ -47,6 +50,10 @@ bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }
 bool isFlag(int value) { return value == 0 || value == 1; }
 
 }  // namespace
+
+const MString& slotWindowNameEnding(int slot) {
+  return isSlot(slot) ? commands().windowName[slot] : emptyText();
+}
 
 const MString& slotWindowOffScreen(int slot) {
   return isSlot(slot) ? commands().offScreen[slot] : emptyText();

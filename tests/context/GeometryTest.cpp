@@ -176,6 +176,10 @@ TEST_F(Geometry, PlacingAnEmptySlotKeepsTheCornerTexts) {
   ctx.slotTopText = "22";
   ctx.placeSlotWindow(0, 300, 400);
   ctx.placeSlotWindow(5, 300, 400);  // past the array's end
+  // A menu may list more than eight names; the ring has no window for the ninth.
+  for (int i = 1; i < 12; ++i) ctx.iconNames.append(MString("icon") + i);
+  ctx.placeSlotWindow(9, 300, 400);
+  ctx.placeSlotWindow(-1, 300, 400);
   EXPECT_EQ(calls(), (std::vector<std::string>{offScreen(0), offScreen(5)}));
   EXPECT_EQ(ctx.slotLeftText, "11");
   EXPECT_EQ(ctx.slotTopText, "22");

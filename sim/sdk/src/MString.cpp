@@ -1,5 +1,6 @@
 #include <maya/MString.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,24 +9,36 @@
 
 namespace {
 
-// The text the host gives a double: plain digits when integral, otherwise the
-// shortest form that reads back as the same value.
-std::string doubleText(double value) {
-  char buffer[64];
+// Room for any integer's digits and sign.
+const size_t kDigitsRoom = 24;
+
+// Appends the plain decimal digits of the value, "-" first when negative.
+template <typename Integer>
+void appendDigits(std::string& text, Integer value) {
+  char buffer[kDigitsRoom];
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, end.ptr);
+}
+
+// Appends the text the host gives a double: plain digits when integral, otherwise
+// the shortest form that reads back as the same value.
+void appendDoubleText(std::string& text, double value) {
   // Integral values within the exactly representable range: plain digits.
   if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0) {
-    return std::to_string(static_cast<long long>(value));
+    appendDigits(text, static_cast<long long>(value));
+    return;
   }
+  char buffer[64];
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e21) {
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    if (std::strcmp(buffer, "-0") == 0) return "0";
-    return buffer;
+    text += buffer;
+    return;
   }
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
     if (std::strtod(buffer, nullptr) == value) break;
   }
-  return buffer;
+  text += buffer;
 }
 
 }  // namespace
@@ -59,22 +72,23 @@ MString& MString::operator+=(char c) {
 }
 
 MString& MString::operator+=(int value) {
-  text_ += std::to_string(value);
+  appendDigits(text_, value);
   return *this;
 }
 
 MString& MString::operator+=(unsigned int value) {
-  text_ += std::to_string(value);
+  appendDigits(text_, value);
   return *this;
 }
 
 MString& MString::operator+=(double value) {
-  text_ += doubleText(value);
+  appendDoubleText(text_, value);
   return *this;
 }
 
 MString& MString::set(double value) {
-  text_ = doubleText(value);
+  text_.clear();
+  appendDoubleText(text_, value);
   return *this;
 }
 
@@ -119,7 +133,10 @@ bool MString::isInt() const {
 }
 
 bool MString::operator==(const MString& other) const { return text_ == other.text_; }
-bool MString::operator==(const char* text) const { return text_ == (text ? text : ""); }
+bool MString::operator==(const char* text) const {
+  if (!text || *text == '\0') return text_.empty();  // the common test for no text
+  return text_ == text;
+}
 bool MString::operator!=(const MString& other) const { return !(*this == other); }
 bool MString::operator!=(const char* text) const { return !(*this == text); }
 
