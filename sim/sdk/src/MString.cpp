@@ -17,7 +17,7 @@ template <typename Integer>
 void appendDigits(std::string& text, Integer value) {
   char buffer[kDigitsRoom];
   const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, end.ptr);
+  text.append(buffer, static_cast<size_t>(end.ptr - buffer));
 }
 
 // Appends the text the host gives a double: plain digits when integral, otherwise
