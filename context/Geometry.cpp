@@ -68,13 +68,14 @@ void HaloDeckContext::measurePointer(double& distance, int& slot) {
 }
 
 void HaloDeckContext::layoutWheel() {
-  // Slot k's angle is the start angle with the step added k times, as the ring has
-  // always been laid out.
-  static const HaloDeckGeometry::SlotAngles angles = HaloDeckGeometry::tabulateSlotAngles([](int slot) {
-    double a = kLayoutStart;
-    for (int k = 0; k < slot; ++k) a += kLayoutStep;
-    return a;
-  });
+  // Slot k's angle is the start angle with the step added k times: summed, not
+  // multiplied, as a running sum along the ring gives it.
+  static const HaloDeckGeometry::SlotAngles angles =
+      HaloDeckGeometry::tabulateSlotAngles([](int slot) {
+        double a = kLayoutStart;
+        for (int k = 0; k < slot; ++k) a += kLayoutStep;
+        return a;
+      });
   const double r = static_cast<double>(wheelRadius);
   for (int slot = 0; slot < 8; ++slot) {
     const int left =
