@@ -34,6 +34,12 @@ const char* const kSubMenuPrefix = "PopupSubMenu:";
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// "a picture", "an iconTextButton".
+std::string aKind(const std::string& type) {
+  const bool vowel = !type.empty() && std::string("aeiou").find(type[0]) != std::string::npos;
+  return (vowel ? "an " : "a ") + type;
+}
+
 std::string slotWindow(int slot) { return "OVK_ContainerWindow" + std::to_string(slot); }
 
 bool isMenuName(const std::string& name) { return HaloDeckText::isMenuName(MString(name.c_str())); }
@@ -195,7 +201,7 @@ class Inspector {
     const Window* w = ui_.findWindow(name);
     if (!w) {
       if (const Control* c = ui_.findControl(name)) {
-        error(&c->made, inQuotes(name) + " is a " + c->type + ", not a window: " + role);
+        error(&c->made, inQuotes(name) + " is " + aKind(c->type) + ", not a window: " + role);
       } else {
         error(nullptr, "window " + inQuotes(name) + " is missing: " + role);
       }
@@ -227,14 +233,14 @@ class Inspector {
     const Control* c = ui_.findControl(name);
     if (!c) {
       if (const Window* w = ui_.findWindow(name)) {
-        error(&w->made, inQuotes(name) + " is a window, not a " + type + ": " + role);
+        error(&w->made, inQuotes(name) + " is a window, not " + aKind(type) + ": " + role);
       } else {
         error(nullptr, type + " " + inQuotes(name) + " is missing: " + role);
       }
       return;
     }
     if (c->type != type) {
-      error(&c->made, inQuotes(name) + " is a " + c->type + ", not a " + type + ": " + role);
+      error(&c->made, inQuotes(name) + " is " + aKind(c->type) + ", not " + aKind(type) + ": " + role);
       return;
     }
     const std::string holder = windowOf(*c);
@@ -360,7 +366,7 @@ class Inspector {
       return;
     }
     if (icon->type != "iconTextButton") {
-      error(entryPlace, at + inQuotes(name) + " is a " + icon->type +
+      error(entryPlace, at + inQuotes(name) + " is " + aKind(icon->type) +
                             ", not an iconTextButton: the tool cannot read its command");
       return;
     }
