@@ -19,6 +19,12 @@ const double kOptionBandOuter = 70.0;
 const double kEditWheelDelay = 1.0;
 const double kReleaseDistance = 30.0;
 const double kQuickRelease = 0.4;
+const double kEditWheelReach = 25.0;
+
+// The edit wheel with none of its three choices ticked.
+const char* const kClearEditWheel =
+    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+    "symbolCheckBox -e -v 0 OVKQuitButton ;";
 
 }  // namespace
 
@@ -74,13 +80,19 @@ MStatus HaloDeckContext::doDrag(MEvent&) {
 
 MStatus HaloDeckContext::doHold(MEvent&) {
   if (buttonDown == 0) return MS::kSuccess;
-  if (wheelShown == 0) {
+  const bool layingOut = wheelShown == 0;
+  if (layingOut) {
     layoutWheel();
     wheelShown = 1;
   }
   double distance = 0.0;
   int slot = 0;
   measurePointer(distance, slot);
+  // The ring comes on screen with the slot under the pointer highlighted, as a drag
+  // there would have done, so that an option box armed at a later hold is seen in
+  // its frame before a release can run it.
+  if (layingOut && distance > kHighlightDistance && slotIconName(iconNames, slot) != "")
+    highlightSlot(slot);
   double now = lastMoveTime;  // a failed timer read counts as no time passed
   HaloDeckHost::readTimer(now);
 
@@ -93,7 +105,16 @@ MStatus HaloDeckContext::doHold(MEvent&) {
     }
     return MS::kSuccess;
   }
-  if (now - pressTime > kEditWheelDelay && editWheelMode == 0.0) showEditWheel(1);
+  if (now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
+    showEditWheel(1);
+    // The check boxes show what a release here would do, not the previous gesture's
+    // choice: the band under the pointer within reach, none ticked beyond it.
+    if (distance < kEditWheelReach) {
+      editWheelChoice(distance, 1);
+    } else {
+      HaloDeckHost::runMel(kClearEditWheel);
+    }
+  }
   setHoverSlot(slot);
   return MS::kSuccess;
 }

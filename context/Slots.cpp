@@ -58,7 +58,10 @@ void HaloDeckContext::analyseSlot(int slot) {
   commandText.set("iconTextButton -q -c ", icon).run(slotCommands[commandEntry]);
   commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]);
   const MString& command = slotCommands[commandEntry];
-  const int hasOption = slotOptionCommands[optionEntry] != "None" ? 1 : 0;
+  // No doc tag, like "None", means no option box: an empty option-box command would
+  // take the release and run nothing.
+  const MString& docTag = slotOptionCommands[optionEntry];
+  const int hasOption = docTag != "None" && docTag != "" ? 1 : 0;
   const int opensSubMenu = command.substring(0, 4) == "Popup" ? 1 : 0;
   slotHasOption.append(hasOption);
   HaloDeckHost::runMel(showOptionMarker(slot, hasOption));

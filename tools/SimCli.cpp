@@ -10,6 +10,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "CheckMode.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
 #include "viewer/Server.h"
@@ -203,6 +204,7 @@ std::string usage() {
   return std::string("Usage: ") + kProgram +
          " [--plugin PATH] [--trace FILE] SCENARIO.mel\n"
          "       " + kProgram + " --serve [--port N] [--plugin PATH] [MENUS.mel]\n"
+         "       " + kProgram + " --check [--plugin PATH] [--format json] MENUS.mel...\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
@@ -214,6 +216,7 @@ std::string usage() {
          "  --trace FILE   write every call the plug-in makes into the host, as JSON Lines\n"
          "  --serve        serve the viewer and print its address\n"
          "  --port N       the viewer's port (default 8765; 0 picks a free one)\n"
+         "  --check        check menu scripts instead (--check --help says more)\n"
          "  --help         show this text\n"
          "\n"
          "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
@@ -261,7 +264,7 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders)
     if (!readFile(file, text, why))
       throw mel::MelError{"source: cannot read \"" + file + "\": " + why};
     folders.push_back(folderOf(file));
-    const mel::Outcome outcome = sim.mel().run(text);
+    const mel::Outcome outcome = sim.mel().run(text, file);
     folders.pop_back();
     if (!outcome.ok)
       throw mel::MelError{"source: " + location(file, outcome) + ": " + outcome.message};
@@ -271,6 +274,7 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders)
 
 int run(const std::vector<std::string>& args, const std::string& programPath, std::ostream& out,
         std::ostream& err) {
+  if (isCheckMode(args)) return runCheck(args, programPath, out, err);
   const ParsedOptions parsed = parseOptions(args);
   if (!parsed.ok) {
     err << kProgram << ": " << parsed.error << "\n" << usage();

@@ -53,7 +53,7 @@ void Evaluator::report(const Outcome& o) {
   write("// Error: line " + std::to_string(o.line) + ": " + o.message + "\n");
 }
 
-Outcome Evaluator::run(std::string_view source) {
+Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
   Outcome out;
   bool outermost = runDepth_ == 0;
   if (outermost) {
@@ -95,6 +95,7 @@ Outcome Evaluator::run(std::string_view source) {
   }
   // Each run is a source of its own, even when it shares its program with another.
   const int sourceId = ++nextSourceId_;
+  if (!fileName.empty()) sourceNames_[sourceId] = std::string(fileName);
   if (program->definesProcedures) defineProcedures(program, sourceId);
 
   bool reported = false;
@@ -166,6 +167,51 @@ void Evaluator::defineProcedures(const std::shared_ptr<const Program>& program, 
   for (const NodePtr& stmt : program->statements) {
     if (stmt->kind == Kind::ProcDef) procedures[stmt->text] = Procedure{stmt.get(), program, sourceId};
   }
+}
+
+const std::string& Evaluator::sourceName(int sourceId) const {
+  static const std::string none;
+  auto it = sourceNames_.find(sourceId);
+  return it == sourceNames_.end() ? none : it->second;
+}
+
+Place Evaluator::placeAt(int line) const {
+  Place p;
+  // The outermost procedure call of this run stands in the run's own text.
+  const CallSite* outermost = nullptr;
+  for (auto it = callSites_.rbegin(); it != callSites_.rend() && it->runDepth == runDepth_; ++it)
+    outermost = &*it;
+  if (outermost && frame_->proc) {
+    p.file = sourceName(outermost->sourceId);
+    p.line = outermost->line;
+    p.procedure = frame_->proc->text;
+    p.procedureFile = sourceName(frame_->sourceId);
+    p.procedureLine = line;
+  } else {
+    p.file = sourceName(frame_->sourceId);
+    p.line = line;
+  }
+  return p;
+}
+
+void Evaluator::noteGlobal(const std::string& name, const Value* slot, int line,
+                           long long element) {
+  auto g = globals_.find(name);
+  if (g == globals_.end() || &g->second != slot) return;  // not a global
+  GlobalPlaces& places = globalPlaces_[name];
+  if (element < 0) {
+    places.whole = placeAt(line);
+    places.elements.clear();
+    return;
+  }
+  const size_t k = static_cast<size_t>(element);
+  if (k >= places.elements.size()) places.elements.resize(k + 1);
+  places.elements[k] = placeAt(line);
+}
+
+const GlobalPlaces* Evaluator::globalPlaces(const std::string& name) const {
+  auto it = globalPlaces_.find(name);
+  return it == globalPlaces_.end() ? nullptr : &it->second;
 }
 
 const Value* Evaluator::topLevelVariable(const std::string& name) const {
@@ -327,6 +373,7 @@ void Evaluator::execDeclaration(const Node& d) {
       setElement(*slot, size - 1, elementAt(*slot, size - 1));
     }
     if (hasInit) *slot = std::move(init);
+    if (d.flag && (hasInit || !globalPlaces_.count(name))) noteGlobal(name, slot, one->line, -1);
     setLast(hasInit ? *slot : Value());
   }
 }
@@ -497,6 +544,7 @@ Value Evaluator::evalAssign(const Node& n) {
       fail(withName(e.message, name));
     }
     charge(valueCost(*v));
+    noteGlobal(name, v, n.line, -1);
     return *v;
   }
   Value index = eval(*target.kid(0));
@@ -518,6 +566,7 @@ Value Evaluator::evalAssign(const Node& n) {
     fail(withName(e.message, name));
   }
   charge(v->arraySize() - before + 1);
+  noteGlobal(name, v, n.line, static_cast<long long>(k));
   return elementAt(*v, k);
 }
 
@@ -659,6 +708,12 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
     }
   }
   int callerSource = frame_->sourceId;
+  struct CallSiteGuard {
+    std::vector<CallSite>& sites;
+    ~CallSiteGuard() { sites.pop_back(); }
+  };
+  callSites_.push_back(CallSite{callerSource, at.line, runDepth_});
+  CallSiteGuard site{callSites_};
   {
     Restore<Frame*> frame(frame_, &f);
     Restore<int> depth(callDepth_, callDepth_ + 1);

@@ -57,8 +57,9 @@ class Evaluator {
  public:
   Evaluator(Interpreter& host, UiModel& ui);
 
-  // Parses and runs at top level. Errors are written to the output.
-  Outcome run(std::string_view source);
+  // Parses and runs at top level. Errors are written to the output. A file name
+  // is recorded as the place of what the source makes.
+  Outcome run(std::string_view source, std::string_view fileName = {});
   // For eval: runs `source` nested and returns its value, or throws
   // ReportedError when it failed.
   Value evalNested(std::string_view source);
@@ -74,6 +75,10 @@ class Evaluator {
   std::map<std::string, Procedure> procedures;
 
   const Value* topLevelVariable(const std::string& name) const;
+  const GlobalPlaces* globalPlaces(const std::string& name) const;
+
+  // The place of a statement at `line` of the code running now.
+  Place placeAt(int line) const;
 
   // The flags of `inv` read against `flagDefs`, as parseFlags reads them. A
   // literal call's flags are read once and kept with it; others go to `scratch`.
@@ -118,6 +123,17 @@ class Evaluator {
   void flushDeferred();
   void defineProcedures(const std::shared_ptr<const Program>& program, int sourceId);
   void report(const Outcome& o);
+  // Records where a global variable (`slot` being its value) got its value; element
+  // -1 for the whole variable.
+  void noteGlobal(const std::string& name, const Value* slot, int line, long long element);
+  const std::string& sourceName(int sourceId) const;
+
+  // A procedure call in progress: where it was called from.
+  struct CallSite {
+    int sourceId;
+    int line;
+    int runDepth;
+  };
 
   Interpreter& host_;
   UiModel& ui_;
@@ -130,6 +146,9 @@ class Evaluator {
   int runDepth_ = 0;
   int callDepth_ = 0;
   int nextSourceId_ = 0;
+  std::map<int, std::string> sourceNames_;  // of the runs given a file name
+  std::vector<CallSite> callSites_;
+  std::map<std::string, GlobalPlaces> globalPlaces_;
   long long loops_ = 0;
   unsigned long long work_ = 0;
 };

@@ -16,6 +16,10 @@ Interpreter::~Interpreter() = default;
 
 Outcome Interpreter::run(std::string_view source) { return impl_->ev.run(source); }
 
+Outcome Interpreter::run(std::string_view source, std::string_view fileName) {
+  return impl_->ev.run(source, fileName);
+}
+
 void Interpreter::defineCommand(const std::string& name, CommandFn fn) {
   impl_->ev.userCommands[name] = std::make_shared<CommandFn>(std::move(fn));
 }
@@ -30,6 +34,11 @@ bool Interpreter::hasProcedure(const std::string& name) const {
   return impl_->ev.procedures.count(name) != 0;
 }
 
+int Interpreter::procedureParameterCount(const std::string& name) const {
+  auto it = impl_->ev.procedures.find(name);
+  return it == impl_->ev.procedures.end() ? -1 : static_cast<int>(it->second.def->ival);
+}
+
 void Interpreter::write(std::string_view text) {
   output_.append(text.data(), text.size());
   if (onOutput) onOutput(text);
@@ -39,6 +48,12 @@ const Value* Interpreter::variable(const std::string& nameWithDollar) const {
   std::string name = nameWithDollar;
   if (!name.empty() && name[0] == '$') name.erase(0, 1);
   return impl_->ev.topLevelVariable(name);
+}
+
+const GlobalPlaces* Interpreter::globalPlaces(const std::string& nameWithDollar) const {
+  std::string name = nameWithDollar;
+  if (!name.empty() && name[0] == '$') name.erase(0, 1);
+  return impl_->ev.globalPlaces(name);
 }
 
 }  // namespace halodeck::mel

@@ -36,6 +36,16 @@ struct Invocation {
 
 using CommandFn = std::function<Value(Invocation&)>;
 
+// Where a global variable was given its value: by a whole assignment or
+// declaration, and element by element since.
+struct GlobalPlaces {
+  Place whole;
+  std::vector<Place> elements;  // a Place with line 0: set with the whole array
+  const Place& element(size_t index) const {
+    return index < elements.size() && elements[index].line > 0 ? elements[index] : whole;
+  }
+};
+
 struct Outcome {
   bool ok = true;
   Value value;          // value of the last statement run
@@ -67,6 +77,8 @@ class Interpreter {
   // "// Error: line L: message\n". When this run is the outermost one, the
   // deferred-command queue is run after each top-level statement.
   Outcome run(std::string_view source);
+  // The same, for the text of a file: what it makes records `fileName` as its place.
+  Outcome run(std::string_view source, std::string_view fileName);
 
   // Commands that the simulator or a loaded plug-in adds; they override nothing
   // built in. A command may call run() again (nested).
@@ -74,6 +86,8 @@ class Interpreter {
   void removeCommand(const std::string& name);
   bool hasCommand(const std::string& name) const;
   bool hasProcedure(const std::string& name) const;
+  // The number of parameters of a procedure, or -1 when there is none of that name.
+  int procedureParameterCount(const std::string& name) const;
 
   // Script-editor output: print, errors, and what write() is given.
   void write(std::string_view text);
@@ -83,6 +97,8 @@ class Interpreter {
 
   // Variables, for tests and the simulator: a global or top-level variable.
   const Value* variable(const std::string& nameWithDollar) const;
+  // Where a global variable was assigned, or null when it never was.
+  const GlobalPlaces* globalPlaces(const std::string& nameWithDollar) const;
 
   Limits limits;
   UiModel& ui() { return ui_; }

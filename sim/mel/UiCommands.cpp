@@ -161,6 +161,7 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
     checkNewName(ui, name);
     Window w;
     w.name = name;
+    w.made = ev.placeAt(inv.line);
     editWindow(w, p);
     ui.windows[name] = std::move(w);
     ui.currentParent = name;
@@ -343,6 +344,7 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
     made.name = name;
     made.type = type;
     made.parent = parentFor(ui, p, name);
+    made.made = ev.placeAt(inv.line);
     editControl(made, p);
     ui.controls[name] = std::move(made);
     ui.creationOrder.push_back(name);

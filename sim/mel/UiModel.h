@@ -13,6 +13,18 @@
 
 namespace halodeck::mel {
 
+// Where a script made something: the file and line of the statement that made it.
+// When that statement ran inside a procedure, `line` is the line of the outermost
+// procedure call in the file (where the script's own statement stands) and the
+// procedure's name and the line of the command inside it are given as well.
+struct Place {
+  std::string file;  // "" when the MEL had no file (typed, or run by a plug-in)
+  int line = 0;      // 0 when unknown
+  std::string procedure;
+  std::string procedureFile;
+  int procedureLine = 0;
+};
+
 struct Window {
   std::string name;
   int top = 0;
@@ -21,6 +33,7 @@ struct Window {
   int height = 100;
   std::string title;
   bool shown = false;  // set by showWindow
+  Place made;          // where it was created
   // Looks-only flags (-sizeable, -titleBar, ...) by long flag name, as last set.
   std::map<std::string, Value> looks;
 };
@@ -29,6 +42,7 @@ struct Control {
   std::string name;    // short name, unique in this model
   std::string type;    // "iconTextButton", "picture", "symbolCheckBox", "columnLayout", ...
   std::string parent;  // short name of the window or layout holding it
+  Place made;          // where it was created
   bool visible = true;
   std::string command;       // -command / -c
   std::string docTag;        // -docTag / -dtg

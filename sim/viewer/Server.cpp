@@ -40,6 +40,7 @@ int serveViewer(const ViewerOptions& options) {
   sessionOptions.plugin = options.plugin;
   sessionOptions.prepare = options.prepare;
   sessionOptions.clock = options.clock;
+  sessionOptions.log = options.log;
   Session session(std::move(sessionOptions));
 
   httplib::Server server;

@@ -34,7 +34,8 @@ struct ViewerOptions {
   // Called once the server listens, with its port and a function that stops it;
   // that function may be called from any thread while serveViewer runs.
   std::function<void(int port, std::function<void()> stop)> onListening;
-  std::ostream* log = nullptr;  // where a failure to listen is reported
+  // Where a failure to listen, and the menu check's findings, are reported.
+  std::ostream* log = nullptr;
 };
 
 // Serves until stopped. Returns 0 when stopped, 1 when it cannot listen.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <ostream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "check/MenuCheck.h"
 #include "host/Simulator.h"
 #include "viewer/Snapshot.h"
 
@@ -162,6 +164,8 @@ struct Session::Impl {
   long long generation = 0;
   bool menusOk = false;
   std::string menusError;
+  // The menu check's findings on the scripts, one compiler-style line each.
+  std::vector<std::string> problems;
   std::optional<double> optionBoxDelay;
 
   double now() const {
@@ -192,19 +196,28 @@ struct Session::Impl {
     ++generation;
     menusOk = false;
     menusError.clear();
+    problems.clear();
     std::string text;
     std::string why;
     if (!readFile(options.menus, text, why)) {
       menusError = "cannot read the menu scripts \"" + options.menus + "\": " + why;
       sim->mel().write("// Error: " + menusError + "\n");
+      problems.push_back(options.menus + ": error: cannot read it: " + why);
     } else {
       tick();
-      const mel::Outcome outcome = sim->run(text);
+      const mel::Outcome outcome = sim->mel().run(text, options.menus);
       menusOk = outcome.ok;
       if (!outcome.ok)
         menusError = options.menus + ":" + std::to_string(outcome.line) + ":" +
                      std::to_string(outcome.column) + ": " + outcome.message;
+      // The same check as halodeck-sim --check, on what the scripts just made.
+      const std::vector<check::Finding> findings =
+          outcome.ok ? check::inspectMenus(*sim, options.menus)
+                     : std::vector<check::Finding>{check::scriptError(options.menus, outcome)};
+      for (const check::Finding& f : findings) problems.push_back(f.text());
     }
+    if (options.log)
+      for (const std::string& line : problems) *options.log << line << "\n" << std::flush;
     refreshDelay();
   }
 
@@ -262,6 +275,7 @@ struct Session::Impl {
         {"generation", generation},
         {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
         {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
+        {"problems", problems},
         {"tool", sim->currentTool()},
         {"toolHasHandlers", sim->currentContext() != nullptr},
         {"cursor", {{"x", x}, {"y", y}}},

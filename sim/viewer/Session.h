@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,8 @@ struct SessionOptions {
   // such as `source`).
   std::function<void(sim::Simulator&)> prepare;
   SvgOptions svg;
+  // Where the menu check's findings are printed at every load; null: nowhere.
+  std::ostream* log = nullptr;
 };
 
 // An answer: an HTTP status and a JSON body.

@@ -46,11 +46,11 @@ struct SlotKind {
   int option, subMenu;
 };
 
-// Only the exact doc tag "None" means no option box; only a command whose first
-// five characters are "Popup" opens a sub-menu.
+// Only the exact doc tag "None", or no doc tag, means no option box; only a command
+// whose first five characters are "Popup" opens a sub-menu.
 TEST_F(Slots, DocTagsAndCommandsGiveTheMarkers) {
   const SlotKind kinds[] = {{"None", "print 0", 0, 0},
-                            {"", "Popup", 1, 1},
+                            {"", "Popup", 0, 1},
                             {"none", "popupSubMenu_x", 1, 0},
                             {"None ", "Pop", 1, 0},
                             {"print \"opt\"", "PopupSubMenu_tools", 1, 1},
@@ -132,7 +132,7 @@ TEST_F(Slots, RebuildAlwaysGivesEightEntries) {
 }
 
 TEST_F(Slots, SecondRebuildGivesTheSameTable) {
-  addIcon(0, {"a", "print 1", "", "A"});
+  addIcon(0, {"a", "print 1", "print 2", "A"});
   addIcon(4, {"b", "PopupSubMenu_x", "None", "B"});
   setNames({"a", "", "", "", "b", "", "", ""});
   ctx.rebuildSlots();

@@ -1,0 +1,82 @@
+// The viewer runs the menu check whenever it loads the menu scripts: the findings go
+// to its log (the terminal) and into the state's "problems", and a reload checks the
+// scripts read anew.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "SimCli.h"
+#include "host/Simulator.h"
+#include "viewer/Session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kExampleMenus = std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel";
+
+halodeck::viewer::SessionOptions optionsFor(const std::string& menus, std::ostream& log) {
+  halodeck::viewer::SessionOptions options;
+  options.menus = menus;
+  options.plugin = HALODECK_PLUGIN_PATH;
+  options.clock = [] { return 100.0; };
+  options.log = &log;
+  // `source` as halodeck-sim --serve gives it.
+  auto folders = std::make_shared<std::vector<std::string>>();
+  options.prepare = [folders, menus](halodeck::sim::Simulator& sim) {
+    *folders = {fs::path(menus).parent_path().string()};
+    halodeck::tools::defineSourceCommand(sim, *folders);
+  };
+  return options;
+}
+
+std::vector<std::string> problemsOf(halodeck::viewer::Session& session) {
+  const json state = json::parse(session.state("").body);
+  return state.at("problems").get<std::vector<std::string>>();
+}
+
+TEST(ViewerProblems, TheExampleMenusHaveNone) {
+  std::ostringstream log;
+  halodeck::viewer::Session session(optionsFor(kExampleMenus, log));
+  EXPECT_EQ(problemsOf(session), std::vector<std::string>{});
+  EXPECT_EQ(log.str(), "");
+}
+
+TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("halodeck-viewer-" + std::to_string(::getpid()) + "-problems");
+  fs::create_directories(dir);
+  const std::string menus = (dir / "menus.mel").string();
+  // The example menus, then a slot window made taller than the off-screen position hides.
+  std::ofstream(menus) << "source \"" << kExampleMenus << "\";\n"
+                       << "window -e -h 80 OVK_ContainerWindow3;\n";
+  std::ostringstream log;
+  halodeck::viewer::Session session(optionsFor(menus, log));
+  const std::vector<std::string> problems = problemsOf(session);
+  ASSERT_EQ(problems.size(), 1u) << log.str();
+  EXPECT_NE(problems[0].find(": warning: window \"OVK_ContainerWindow3\" is 80 px tall"),
+            std::string::npos)
+      << problems[0];
+  EXPECT_EQ(log.str(), problems[0] + "\n");
+
+  // A MEL error stops the scripts; the problem is placed at it.
+  std::ofstream(menus, std::ios::trunc) << "// nothing yet\nmakeMyRing 8;\n";
+  log.str("");
+  session.reload();
+  EXPECT_EQ(problemsOf(session), (std::vector<std::string>{
+                                     menus + ":2: error: the script stops here (column 1): "
+                                             "unknown command \"makeMyRing\""}));
+  EXPECT_EQ(log.str(), menus + ":2: error: the script stops here (column 1): unknown command "
+                               "\"makeMyRing\"\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
