@@ -284,7 +284,7 @@ TEST(SimCli, TheTraceHasOneJsonObjectPerPluginCallWithTheFieldsOfItsKind) {
            json{{"op", "exec"}, {"cmd", "OVKDemo_Run sphere"}, {"display", 0}, {"undo", 1}},
            json{{"op", "exec"}, {"cmd", "timerX"}, {"display", 0}, {"undo", 0}},
            json{{"op", "info"}, {"text", "doRelease\n"}},
-           json{{"op", "error"}, {"text", "image flag parsing failed."}},
+           json{{"op", "error"}, {"text", "haloDeckContext: -i/-image takes the name of an image file."}},
            json{{"op", "deregister"}, {"name", "haloDeckContext"}},
        })
     EXPECT_TRUE(hasLine(lines, wanted)) << wanted.dump();
