@@ -25,6 +25,30 @@ const char* const kStartLoopFlagLong = "-startLoop";
 const char* const kSourceMelFlag = "-smc";  // kept for scripts that pass it; does nothing
 const char* const kSourceMelFlagLong = "-sourceMelCode";
 
+// Reports a flag whose argument is missing, of the wrong type, or followed by a
+// word too many: names the flag and what it takes, through perror on the failing
+// status, and hands that status back.
+MStatus reportFlag(MStatus status, const char* flag, const char* flagLong, const char* takes) {
+  if (status) status = MS::kFailure;  // read well, but a word too many followed
+  MString message("haloDeckContext: ");
+  message += flag;
+  message += "/";
+  message += flagLong;
+  message += " takes ";
+  message += takes;
+  message += ".";
+  status.perror(message);
+  return status;
+}
+
+// True when the flag was given a word beyond the `count` arguments it takes. A host
+// that reads a command line leniently hands such a word to the flag before it,
+// where it reads as argument `count`; a strict one refuses the word itself.
+bool hasWordTooMany(const MArgParser& argData, const char* flag, unsigned int count) {
+  MString extra;
+  return argData.getFlagArgument(flag, count, extra) == MS::kSuccess;
+}
+
 // A command without a context (its allocation failed) has nothing to edit or query.
 MStatus reportNoContext() {
   MStatus status(MS::kFailure);
@@ -69,46 +93,46 @@ MStatus HaloDeckContextCmd::doEditFlags() {
   if (argData.isFlagSet(kOptionBoxDelayFlag)) {
     double delay = 0.0;
     status = argData.getFlagArgument(kOptionBoxDelayFlag, 0, delay);
-    if (!status) {
-      status.perror("optionBox Delay flag parsing failed.");
-      return status;
-    }
+    if (!status || hasWordTooMany(argData, kOptionBoxDelayFlag, 1))
+      return reportFlag(status, kOptionBoxDelayFlag, kOptionBoxDelayFlagLong, "a number of seconds");
     context->setOptionBoxDelay(delay);
   }
 
   if (argData.isFlagSet(kLeftMenuFlag)) {
     MString menu;
     status = argData.getFlagArgument(kLeftMenuFlag, 0, menu);
-    if (!status) {
-      status.perror("MenuArray flag parsing failed.");
-      return status;
-    }
+    if (!status || hasWordTooMany(argData, kLeftMenuFlag, 1))
+      return reportFlag(status, kLeftMenuFlag, kLeftMenuFlagLong, "the name of a menu");
     context->setLeftMenu(menu);
   }
 
   if (argData.isFlagSet(kMiddleMenuFlag)) {
     MString menu;
     status = argData.getFlagArgument(kMiddleMenuFlag, 0, menu);
-    if (!status) {
-      status.perror("Menu flag parsing failed.");
-      return status;
-    }
+    if (!status || hasWordTooMany(argData, kMiddleMenuFlag, 1))
+      return reportFlag(status, kMiddleMenuFlag, kMiddleMenuFlagLong, "the name of a menu");
     context->setMiddleMenu(menu);
   }
 
   if (argData.isFlagSet(kImageFlag)) {
     MString image;
     status = argData.getFlagArgument(kImageFlag, 0, image);
-    if (!status) {
-      status.perror("image flag parsing failed.");
-      return status;
-    }
+    if (!status || hasWordTooMany(argData, kImageFlag, 1))
+      return reportFlag(status, kImageFlag, kImageFlagLong, "the name of an image file");
     context->setImage(image, MPxContext::kImage1);
   }
 
-  if (argData.isFlagSet(kStartLoopFlag)) context->runStartLoop();
+  if (argData.isFlagSet(kStartLoopFlag)) {
+    if (hasWordTooMany(argData, kStartLoopFlag, 0))
+      return reportFlag(MS::kFailure, kStartLoopFlag, kStartLoopFlagLong, "no argument");
+    context->runStartLoop();
+  }
 
-  if (argData.isFlagSet(kSourceMelFlag)) context->sourceMelCode();
+  if (argData.isFlagSet(kSourceMelFlag)) {
+    if (hasWordTooMany(argData, kSourceMelFlag, 0))
+      return reportFlag(MS::kFailure, kSourceMelFlag, kSourceMelFlagLong, "no argument");
+    context->sourceMelCode();
+  }
 
   return MS::kSuccess;
 }

@@ -27,28 +27,65 @@ ArgValue argValue(const Value& v) {
   return a;
 }
 
-// Reads the invocation against the command's syntax, leniently: a flag whose
-// argument is missing or of the wrong type still reaches the command, whose own
-// reading of the argument then fails. Returns the positional arguments.
-std::vector<Value> parse(const std::string& name, const Invocation& inv, ParsedArgs& out) {
-  std::vector<Value> positional;
-  for (size_t i = 0; i < inv.args.size(); ++i) {
+bool isModeSwitch(const Arg& a) {
+  return a.isFlag && (a.text == "e" || a.text == "edit" || a.text == "q" || a.text == "query");
+}
+
+constexpr size_t kNoName = static_cast<size_t>(-1);
+
+// Where the context's name stands among the arguments: the last word, unless (when
+// creating) a flag still wants that word as its argument; kNoName for none.
+// `wanting` is set to the flag that still wanted an argument when that word came.
+size_t nameIndex(const Invocation& inv, const SyntaxData* syntax, bool creating, bool query,
+                 std::string& wanting) {
+  wanting.clear();
+  if (inv.args.empty() || inv.args.back().isFlag) return kNoName;
+  size_t remaining = 0;
+  std::string flag;
+  for (size_t i = 0; i + 1 < inv.args.size(); ++i) {
     const Arg& a = inv.args[i];
     if (!a.isFlag) {
-      positional.push_back(a.value);
+      if (remaining > 0) --remaining;
       continue;
     }
-    if (a.text == "e" || a.text == "edit" || a.text == "q" || a.text == "query") continue;
+    const FlagSpec* flagDef = isModeSwitch(a) || !syntax ? nullptr : syntax->find(a.text);
+    remaining = flagDef && !query ? flagDef->argTypes.size() : 0;
+    flag = flagDef ? "-" + a.text : "";
+  }
+  if (remaining > 0) wanting = flag;
+  return creating && remaining > 0 ? kNoName : inv.args.size() - 1;
+}
+
+// Reads the invocation against the command's syntax, leniently: a flag whose
+// argument is missing or of the wrong type still reaches the command, whose own
+// reading of the argument then fails; so does a word too many after a flag's
+// arguments, handed to the flag as one argument more. The word at `nameAt` is the
+// context's name. Returns the words that belong to no flag (none, in a good call).
+std::vector<Value> parse(const std::string& name, const Invocation& inv, size_t nameAt,
+                         ParsedArgs& out) {
+  std::vector<Value> stray;
+  ParsedFlag* current = nullptr;
+  for (size_t i = 0; i < inv.args.size(); ++i) {
+    const Arg& a = inv.args[i];
+    if (i == nameAt) continue;
+    if (!a.isFlag) {
+      // In a query the flags take no values: any word beside the name is stray.
+      if (current && !out.query) current->args.push_back(argValue(a.value));
+      else stray.push_back(a.value);
+      continue;
+    }
+    if (isModeSwitch(a)) {
+      current = nullptr;
+      continue;
+    }
     const FlagSpec* flagDef = out.syntax ? out.syntax->find(a.text) : nullptr;
     if (!flagDef) throw MelError{name + ": invalid flag \"-" + a.text + "\""};
     ParsedFlag flag;
     flag.shortName = flagDef->shortName;
-    const size_t wanted = out.query ? 0 : flagDef->argTypes.size();
-    while (flag.args.size() < wanted && i + 1 < inv.args.size() && !inv.args[i + 1].isFlag)
-      flag.args.push_back(argValue(inv.args[++i].value));
     out.flags.push_back(flag);
+    current = &out.flags.back();
   }
-  return positional;
+  return stray;
 }
 
 bool hasMode(const Invocation& inv, const char* shortName, const char* longName) {
@@ -118,15 +155,17 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
     ContextCommandState& state = ContextAccess::state(*command);
     if (!command->appendSyntax())
       throw MelError{name + ": the command's syntax could not be set up"};
-    const std::vector<Value> positional = parse(name, inv, state.args);
-    if (positional.size() > 1)
+    std::string wanting;
+    const size_t nameAt = nameIndex(inv, &state.syntax, true, false, wanting);
+    const std::vector<Value> stray = parse(name, inv, nameAt, state.args);
+    if (!stray.empty())
       throw MelError{name + ": too many arguments; only a context name may follow the flags"};
     std::string contextName;
-    if (positional.empty()) {
+    if (nameAt == kNoName) {
       do contextName = name + std::to_string(++reg.counter);
       while (sim_.isTool(contextName));
     } else {
-      contextName = positional[0].asString();
+      contextName = inv.args[nameAt].value.asString();
     }
     if (contextName.empty() || sim_.isTool(contextName))
       throw MelError{name + ": a tool named \"" + contextName + "\" exists already"};
@@ -139,15 +178,22 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
     return Value::makeString(contextName);
   }
 
-  // Edit and query act on the command object that made the named context.
-  std::string contextName;
-  for (auto it = inv.args.rbegin(); it != inv.args.rend(); ++it) {
-    if (!it->isFlag) contextName = it->value.asString();
-    break;
-  }
+  // Edit and query act on the command object that made the named context. Every
+  // command object of one registration has the same syntax.
+  const std::string mode = edit ? " -edit" : " -query";
+  const SyntaxData* syntax =
+      reg.made.empty() ? nullptr : &ContextAccess::state(*reg.made.front().command).syntax;
+  std::string wanting;
+  const size_t nameAt = nameIndex(inv, syntax, false, query, wanting);
+  if (nameAt == kNoName)
+    throw MelError{name + mode + " needs the name of a context after the flags"};
+  const std::string contextName = inv.args[nameAt].value.asString();
   Made* made = nullptr;
   for (Made& m : reg.made)
     if (m.contextName == contextName) made = &m;
+  if (!made && !wanting.empty())
+    throw MelError{name + mode + " needs the name of a context after the flags; \"" +
+                   contextName + "\" stands where " + wanting + " takes its argument"};
   if (!made)
     throw MelError{name + ": no context named \"" + contextName + "\" was made by this command"};
   ContextCommandState& state = ContextAccess::state(*made->command);
@@ -156,9 +202,10 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   state.args.edit = edit;
   state.args.query = query;
   state.result = CommandResult();
-  std::vector<Value> positional = parse(name, inv, state.args);
-  if (positional.size() != 1)
-    throw MelError{name + ": expected the context name after the flags"};
+  const std::vector<Value> stray = parse(name, inv, nameAt, state.args);
+  if (!stray.empty())
+    throw MelError{name + mode + ": \"" + stray.front().asString() + "\" is a word too many; " +
+                   (query ? "a queried flag takes no value" : "only the context's name may follow the flags")};
   if (edit) {
     if (!made->command->doEditFlags()) throw MelError{name + ": -edit failed"};
     return Value();

@@ -1,6 +1,7 @@
 #include "host/PluginLoader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
@@ -32,22 +33,36 @@ std::string loaderError() {
 
 PluginLoader::~PluginLoader() { unloadAll(); }
 
-std::string PluginLoader::resolve(const std::string& nameOrPath) const {
-  if (nameOrPath.find('/') != std::string::npos) return nameOrPath;
+PluginLoader::Found PluginLoader::resolve(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') != std::string::npos) return {nameOrPath, baseName(nameOrPath)};
   const std::string& fallback = sim_.defaultPluginPath();
   if (fallback.empty())
     throw MelError{"loadPlugin: no plug-in path is set to find \"" + nameOrPath + "\" in"};
-  if (baseName(fallback) == baseName(nameOrPath)) return fallback;
+  const std::string name = baseName(nameOrPath);
+  if (name == Simulator::kPluginName) return {fallback, name};
   const std::string folder = fallback.substr(0, fallback.find_last_of('/') + 1);
-  const std::string suffix = fallback.substr(fallback.find_last_of('.'));
-  return folder + nameOrPath + (nameOrPath.find('.') == std::string::npos ? suffix : "");
+  const size_t dot = fallback.find_last_of('.');
+  const std::string suffix = dot == std::string::npos ? "" : fallback.substr(dot);
+  return {folder + nameOrPath + (nameOrPath.find('.') == std::string::npos ? suffix : ""), name};
 }
 
-std::string PluginLoader::load(const std::string& nameOrPath) {
+std::string PluginLoader::load(const std::string& nameOrPath, bool* alreadyLoaded) {
+  if (alreadyLoaded) *alreadyLoaded = false;
   if (nameOrPath.empty()) throw MelError{"loadPlugin: no plug-in named"};
-  const std::string path = resolve(nameOrPath);
-  const std::string name = baseName(path);
-  if (isLoaded(name)) return name;
+  const Found found = resolve(nameOrPath);
+  const std::string& path = found.path;
+  const std::string& name = found.name;
+  if (isLoaded(name)) {
+    if (alreadyLoaded) *alreadyLoaded = true;
+    return name;
+  }
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0)
+    throw MelError{"loadPlugin: cannot load \"" + path + "\": there is no such file"};
+  if (S_ISDIR(info.st_mode))
+    throw MelError{"loadPlugin: cannot load \"" + path + "\": it is a folder, not a plug-in file"};
+  if (!S_ISREG(info.st_mode))
+    throw MelError{"loadPlugin: cannot load \"" + path + "\": it is not a plug-in file"};
 
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) throw MelError{"loadPlugin: cannot load \"" + path + "\": " + loaderError()};

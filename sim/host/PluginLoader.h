@@ -14,10 +14,12 @@ class PluginLoader {
   explicit PluginLoader(Simulator& sim) : sim_(sim) {}
   ~PluginLoader();
 
-  // Loads a module given by path, or by name (resolved beside the default module).
-  // Returns the plug-in's name; loading a loaded one again does nothing. Throws
-  // mel::MelError naming the path and the reason when it cannot be loaded.
-  std::string load(const std::string& nameOrPath);
+  // Loads a module given by path, or by name: the simulator's default plug-in name
+  // ("haloDeckContext") is the default module, whatever its file is called; other
+  // names are looked for beside it. Returns the plug-in's name; loading a loaded one
+  // again does nothing but set `alreadyLoaded`. Throws mel::MelError naming the path
+  // and the reason when it cannot be loaded.
+  std::string load(const std::string& nameOrPath, bool* alreadyLoaded = nullptr);
   void unload(const std::string& name);
   void unloadAll();
   bool isLoaded(const std::string& name) const;
@@ -31,7 +33,11 @@ class PluginLoader {
     std::string apiVersion;
     void* handle = nullptr;
   };
-  std::string resolve(const std::string& nameOrPath) const;
+  struct Found {
+    std::string path;
+    std::string name;  // the plug-in's name: its file's name without the suffix
+  };
+  Found resolve(const std::string& nameOrPath) const;
 
   Simulator& sim_;
   std::vector<Module> modules_;

@@ -1,12 +1,14 @@
 #include "host/Simulator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
 
 #include "host/ContextCommands.h"
 #include "host/PluginLoader.h"
+#include "mel/BuiltinFlags.h"
 
 namespace halodeck::sim {
 
@@ -188,40 +190,58 @@ bool Simulator::buttonPressed(int virtualKey) {
 
 namespace {
 
-void expectArgs(const Invocation& inv, size_t count) {
-  size_t values = 0;
-  for (const Arg& a : inv.args) {
-    if (a.isFlag) throw MelError{inv.name + ": unexpected flag \"-" + a.text + "\""};
-    ++values;
+// The flags of one of the host's commands, read against its table; the values
+// that are not a flag's must number from `least` to `most`.
+mel::detail::ParsedFlags readArgs(const Invocation& inv, size_t least, size_t most) {
+  mel::detail::ParsedFlags p =
+      mel::detail::parseFlags(inv, mel::detail::builtinFlags(inv.name), false);
+  const size_t values = p.positional.size();
+  if (values < least || values > most) {
+    std::string wanted = std::to_string(least);
+    if (most != least) wanted += most == SIZE_MAX ? " or more" : " to " + std::to_string(most);
+    throw MelError{inv.name + ": expected " + wanted + " argument" +
+                   (most == 1 && least == 1 ? "" : "s") + ", got " + std::to_string(values)};
   }
-  if (values != count)
-    throw MelError{inv.name + ": expected " + std::to_string(count) + " argument" +
-                   (count == 1 ? "" : "s") + ", got " + std::to_string(values)};
+  return p;
 }
 
 }  // namespace
 
 void Simulator::defineHostCommands() {
   mel_->defineCommand("timerX", [this](Invocation& inv) {
-    expectArgs(inv, 0);
-    return Value::makeFloat(desktop_.readTime());
+    const mel::detail::ParsedFlags p = readArgs(inv, 0, 0);
+    const double now = desktop_.readTime();
+    // -startTime T: the seconds since T, which an earlier timerX gave.
+    if (const mel::detail::FlagUse* start = p.last("startTime"))
+      return Value::makeFloat(now - start->values[0].f);
+    return Value::makeFloat(now);
   });
   mel_->defineCommand("currentCtx", [this](Invocation& inv) {
-    expectArgs(inv, 0);
+    readArgs(inv, 0, 0);
     return Value::makeString(currentTool_);
   });
   mel_->defineCommand("setToolTo", [this](Invocation& inv) {
-    expectArgs(inv, 1);
-    setTool(inv.args[0].value.asString());
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, 1);
+    setTool(p.object());
     return Value();
   });
   mel_->defineCommand("loadPlugin", [this](Invocation& inv) {
-    expectArgs(inv, 1);
-    return Value::makeStringArray({plugins_->load(inv.args[0].value.asString())});
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, SIZE_MAX);
+    std::vector<std::string> names;
+    for (const Value& v : p.positional) {
+      bool alreadyLoaded = false;
+      names.push_back(plugins_->load(v.asString(), &alreadyLoaded));
+      // As the host does, a second load of a plug-in is skipped with a warning,
+      // unless -quiet asks for silence.
+      if (alreadyLoaded && !p.has("quiet"))
+        mel_->write("// Warning: loadPlugin: the plug-in \"" + names.back() +
+                    "\" is already loaded; skipped\n");
+    }
+    return Value::makeStringArray(std::move(names));
   });
   mel_->defineCommand("unloadPlugin", [this](Invocation& inv) {
-    expectArgs(inv, 1);
-    plugins_->unload(inv.args[0].value.asString());
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, SIZE_MAX);
+    for (const Value& v : p.positional) plugins_->unload(v.asString());
     return Value();
   });
 }

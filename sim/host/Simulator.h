@@ -53,7 +53,10 @@ class Simulator : public HostBackend {
   // setToolTo: cleans up the tool left and sets up the one made current.
   void setTool(const std::string& name);  // throws mel::MelError for an unknown tool
 
-  // Plug-ins: "haloDeckContext" (or any name without a path) resolves to this path.
+  // The name under which menu scripts load the plug-in: `loadPlugin "haloDeckContext"`.
+  static constexpr const char* kPluginName = "haloDeckContext";
+  // Plug-ins: kPluginName resolves to this path, whatever the file is called; other
+  // names without a path are looked for in its folder.
   void setDefaultPluginPath(const std::string& path) { defaultPluginPath_ = path; }
   const std::string& defaultPluginPath() const { return defaultPluginPath_; }
   PluginLoader& plugins() { return *plugins_; }

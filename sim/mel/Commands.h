@@ -7,7 +7,9 @@ class Evaluator;
 
 // print, eval, evalDeferred, size, optionVar, string2MelString, addToRecentCommandQueue
 void addCoreCommands(Evaluator& ev);
-// window, showWindow, layouts, setParent, controls, control, deleteUI
+// window, windowPref, showWindow, layouts, setParent, controls, control, deleteUI
 void addUiCommands(Evaluator& ev);
+// polyCube, polySphere, polyCone, polyCylinder, polyPlane, polyTorus, ls, select, delete
+void addSceneCommands(Evaluator& ev);
 
 }  // namespace halodeck::mel::detail

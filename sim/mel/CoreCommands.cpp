@@ -1,6 +1,7 @@
 // Built-in commands that are not about windows and controls.
 #include <string>
 
+#include "BuiltinFlags.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
@@ -72,15 +73,8 @@ void print(Evaluator& ev, const Value& v) {
 
 Value optionVar(Evaluator& ev, const Invocation& inv) {
   UiModel& ui = ev.ui();
-  static const FlagTable flagDefs = {
-      {"intValue", "iv", "si"},          {"floatValue", "fv", "sf"},
-      {"stringValue", "sv", "ss"},       {"intValueAppend", "iva", "si"},
-      {"floatValueAppend", "fva", "sf"}, {"stringValueAppend", "sva", "ss"},
-      {"query", "q", "s"},               {"exists", "ex", "s"},
-      {"remove", "rm", "s"},             {"clearArray", "ca", "s"},
-  };
   ParsedFlags scratch;
-  const ParsedFlags& p = ev.readFlags(inv, flagDefs, false, scratch);
+  const ParsedFlags& p = ev.readFlags(inv, builtinFlags("optionVar"), false, scratch);
   if (!p.positional.empty()) fail("\"optionVar\" takes no object, got \"" + p.object() + "\"");
   Value result;
   for (const FlagUse& use : p.uses) {
@@ -146,10 +140,11 @@ void addCoreCommands(Evaluator& ev) {
     return ev.evalNested(joined(parts));
   };
   b["evalDeferred"] = [&ev](const Invocation& inv) {
-    static const FlagTable flagDefs = {{"lowestPriority", "low", ""}, {"evaluateNext", "en", ""}};
-    ParsedFlags p = parseFlags(inv, flagDefs, false);
+    ParsedFlags p = parseFlags(inv, builtinFlags("evalDeferred"), false);
     if (p.positional.empty()) fail("\"evalDeferred\" needs a command to run");
-    ev.defer(joined(p.positional), p.has("evaluateNext"));
+    ev.defer(joined(p.positional), p.has("lowestPriority") ? DeferPriority::Lowest
+                                   : p.has("lowPriority")  ? DeferPriority::Low
+                                                           : DeferPriority::Normal);
     return Value();
   };
   b["string2MelString"] = [&ev](const Invocation& inv) {

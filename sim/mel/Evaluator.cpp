@@ -45,6 +45,7 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
   top_.scopes.emplace_back();
   addCoreCommands(*this);
   addUiCommands(*this);
+  addSceneCommands(*this);
 }
 
 // ---- running sources ----
@@ -142,20 +143,25 @@ Value Evaluator::evalNested(std::string_view source) {
   return o.value;
 }
 
-void Evaluator::defer(std::string command, bool first) {
-  if (first) {
-    deferred_.push_front(std::move(command));
-  } else {
-    deferred_.push_back(std::move(command));
-  }
+void Evaluator::defer(std::string command, DeferPriority priority) {
+  deferred_[static_cast<size_t>(priority)].push_back(std::move(command));
 }
 
 void Evaluator::flushDeferred() {
-  while (!deferred_.empty()) {
-    std::string command = std::move(deferred_.front());
-    deferred_.pop_front();
+  for (;;) {
+    // A command deferred by one that runs here waits behind those of its priority.
+    std::deque<std::string>* queue = nullptr;
+    for (std::deque<std::string>& q : deferred_) {
+      if (!q.empty()) {
+        queue = &q;
+        break;
+      }
+    }
+    if (!queue) return;
+    std::string command = std::move(queue->front());
+    queue->pop_front();
     if (++loops_ > limits().maxLoopIterations) {
-      deferred_.clear();
+      for (std::deque<std::string>& q : deferred_) q.clear();
       write("// Error: loop limit exceeded while running deferred commands\n");
       return;
     }

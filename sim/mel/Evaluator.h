@@ -50,6 +50,10 @@ struct Procedure {
   int sourceId = 0;                        // the run that defined it
 };
 
+// When a deferred command runs: normal ones first, then low priority, then lowest
+// (evalDeferred -lowPriority/-low, -lowestPriority/-lp).
+enum class DeferPriority { Normal, Low, Lowest };
+
 // Longer sources (menu scripts, scenarios) are run once or rarely: not cached.
 constexpr size_t kMaxCachedSourceLength = 1024;
 
@@ -63,7 +67,7 @@ class Evaluator {
   // For eval: runs `source` nested and returns its value, or throws
   // ReportedError when it failed.
   Value evalNested(std::string_view source);
-  void defer(std::string command, bool first);
+  void defer(std::string command, DeferPriority priority);
 
   void write(std::string_view text) { host_.write(text); }
   const Limits& limits() const { return host_.limits; }
@@ -140,7 +144,7 @@ class Evaluator {
   std::map<std::string, Value> globals_;
   Frame top_;
   Frame* frame_ = &top_;
-  std::deque<std::string> deferred_;
+  std::deque<std::string> deferred_[3];  // by DeferPriority
   ParseCache parses_{0, kMaxCachedSourceLength};
   const LiteralCall* literalInFlight_ = nullptr;  // handed to the built-in running now
   int runDepth_ = 0;

@@ -71,17 +71,45 @@ const FlagUse* ParsedFlags::last(std::string_view longName) const {
   return nullptr;
 }
 
+namespace {
+
+// "create mode", "create or edit mode", ... for the modes a flag allows.
+std::string modeWords(const FlagSpec& flagDef) {
+  static const struct {
+    char letter;
+    const char* word;
+  } kModes[] = {{'C', "create"}, {'Q', "query"}, {'E', "edit"}};
+  std::vector<const char*> words;
+  for (const auto& m : kModes) {
+    if (flagDef.allows(m.letter)) words.push_back(m.word);
+  }
+  std::string out;
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k) out += k + 1 == words.size() ? " or " : ", ";
+    out += words[k];
+  }
+  return out + " mode";
+}
+
+}  // namespace
+
+bool FlagSpec::allows(char mode) const { return std::strchr(modes, mode) != nullptr; }
+
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues) {
   ParsedFlags out;
   size_t flags = 0;
   for (const Arg& a : inv.args) {
     if (!a.isFlag) continue;
     ++flags;
-    if ((a.text == "q" || a.text == "query") && flagDefs.find(a.text)) out.query = true;
+    const FlagSpec* flagDef = flagDefs.find(a.text);
+    if (!flagDef || !flagDef->isModeSwitch()) continue;
+    if (flagDef->longName == "query") out.query = true;
+    else out.edit = true;
   }
   out.uses.reserve(flags);  // at most: one allocation each instead of regrowing
   out.positional.reserve(inv.args.size() - flags);
   bool noValues = queryTakesNoValues && out.query;
+  const char mode = out.query ? 'Q' : out.edit ? 'E' : 'C';
   for (size_t k = 0; k < inv.args.size(); ++k) {
     const Arg& a = inv.args[k];
     if (!a.isFlag) {
@@ -90,9 +118,21 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
     }
     const FlagSpec* flagDef = flagDefs.find(a.text);
     if (!flagDef) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
+    if (!flagDef->isModeSwitch()) {
+      if (!flagDef->allows(mode)) {
+        fail("flag -" + a.text + " of \"" + inv.name + "\" can only be used in " +
+             modeWords(*flagDef));
+      }
+      if (!flagDef->allows('M')) {
+        for (const FlagUse& earlier : out.uses) {
+          if (earlier.flagDef == flagDef) {
+            fail("flag -" + a.text + " of \"" + inv.name + "\" can be used only once");
+          }
+        }
+      }
+    }
     FlagUse use;
     use.flagDef = flagDef;
-    if (flagDef->longName == "edit") out.edit = true;
     if (flagDef->longName == "exists") out.exists = true;
     size_t count = noValues ? 0 : std::strlen(flagDef->args);
     for (size_t v = 0; v < count; ++v) {

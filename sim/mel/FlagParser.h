@@ -12,13 +12,46 @@
 
 namespace halodeck::mel::detail {
 
-// `args` lists the flag's value types in order: 'b' bool (as Int 0/1), 'i' int,
-// 'f' float, 's' string; "" for a flag without values.
+// One flag of a command, written as the host's command reference gives it:
+//
+//   {"topLeftCorner", "tlc", "ii", "CQE"}
+//    long name        short  values modes
+//
+// `args` lists the flag's value types in order, one letter each: 'b' boolean (read
+// as Int 0/1), 'i' int (the reference's int and uint), 'f' float (float, linear,
+// angle), 's' string (string, script); "" for a flag that takes no value.
+//
+// `modes` lists the letters of the modes the reference allows the flag in:
+//   'C' create (neither -edit nor -query given),
+//   'Q' query (-query/-q given),
+//   'E' edit (-edit/-e given),
+//   'M' multi-use: the flag may be given more than once in one command.
+// A flag used in a mode it lacks, or given twice without 'M', makes the command
+// fail with a message naming the flag and the modes it allows, as the host refuses
+// it. So "CQE" is a flag for every mode, "C" one for creation only (`window
+// -retain`), "Q" one that only queries, and "CEM" one that may be repeated when
+// creating or editing (`formLayout -attachForm`).
+//
+// The mode switches themselves are rows too: a command that the host lets you edit
+// lists kEditFlag, one that it lets you query lists kQueryFlag (their `modes` is "",
+// and they are never refused). A command whose -query takes a value of its own
+// (`optionVar -q NAME`) lists its own "query" row with that value.
+//
+// To add a command: give its rows in BuiltinFlags.cpp, in the reference's words,
+// and fetch the table with builtinFlags("name"); the test of the flag tables checks
+// every row against the host's reference (tests/data/mel-flags.tsv).
 struct FlagSpec {
   std::string_view longName;  // views of literals, so that comparing sizes comes first
   std::string_view shortName;
   const char* args;
+  const char* modes;
+
+  bool isModeSwitch() const { return longName == "edit" || longName == "query"; }
+  bool allows(char mode) const;  // mode: 'C', 'Q', 'E' or 'M'
 };
+
+inline constexpr FlagSpec kEditFlag{"edit", "e", "", ""};
+inline constexpr FlagSpec kQueryFlag{"query", "q", "", ""};
 
 // The flags a command knows, found by long or short name without a scan. When
 // two flags share a name, the first listed wins, as in a scan from the front.
@@ -29,6 +62,7 @@ class FlagTable {
   FlagTable(std::vector<FlagSpec> flagDefs);  // not explicit: a table reads as its list
 
   const FlagSpec* find(std::string_view name) const;
+  const std::vector<FlagSpec>& rows() const { return defs_; }
 
  private:
   std::vector<FlagSpec> defs_;
@@ -44,8 +78,8 @@ struct FlagUse {
 struct ParsedFlags {
   std::vector<FlagUse> uses;      // in the order given
   std::vector<Value> positional;  // values that are not a flag's
-  bool query = false;             // -query/-q was given
-  bool edit = false;              // -edit/-e was given
+  bool query = false;             // -query/-q was given (and the command has it)
+  bool edit = false;              // -edit/-e was given (and the command has it)
   bool exists = false;            // -exists/-ex was given
   std::string lastPositional;     // the last positional value as a string, or ""
 
@@ -63,7 +97,9 @@ struct FlagMemo {
 };
 
 // When `queryTakesNoValues` is set and -query/-q is present, flags name what to
-// query and take no values (as in `window -q -tlc name`).
+// query and take no values (as in `window -q -tlc name`). Fails (MelError) on an
+// unknown flag, a missing or mistyped value, a flag used in a mode it does not
+// allow, and a flag given twice that is not multi-use.
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues);
 
 // The value a flag reads as before it is ever set: 0, 0.0, "" or an array of those.

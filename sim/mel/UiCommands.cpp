@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "BuiltinFlags.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
@@ -31,8 +32,8 @@ struct Names {
 struct ControlKind {
   std::string type;
   bool layout = false;
-  FlagTable flags;
   bool anyType = false;  // "control": edits and queries a control of any type
+  const FlagTable& flags() const { return builtinFlags(type); }
 };
 
 int clampInt(long long v) {
@@ -83,36 +84,6 @@ Value looked(const std::map<std::string, Value>& looks, const FlagSpec& flagDef)
 
 // ---- windows ----
 
-const FlagTable& windowFlags() {
-  static const FlagTable flags = {
-      {"edit", "e", ""},
-      {"query", "q", ""},
-      {"exists", "ex", ""},
-      {"topLeftCorner", "tlc", "ii"},
-      {"widthHeight", "wh", "ii"},
-      {"width", "w", "i"},
-      {"height", "h", "i"},
-      {"title", "t", "s"},
-      {"visible", "vis", "b"},
-      {"sizeable", "s", "b"},
-      {"titleBar", "tb", "b"},
-      {"toolbox", "tlb", "b"},
-      {"menuBar", "mb", "b"},
-      {"menuBarVisible", "mbv", "b"},
-      {"minimizeButton", "mnb", "b"},
-      {"maximizeButton", "mxb", "b"},
-      {"resizeToFitChildren", "rtf", "b"},
-      {"retain", "ret", ""},
-      {"iconName", "in", "s"},
-      {"titleBarMenu", "tbm", "b"},
-      {"topEdge", "te", "i"},
-      {"leftEdge", "le", "i"},
-      {"backgroundColor", "bgc", "fff"},
-      {"closeCommand", "cc", "s"},
-  };
-  return flags;
-}
-
 void editWindow(Window& w, const ParsedFlags& p) {
   for (const FlagUse& use : p.uses) {
     if (isModeFlag(use)) continue;
@@ -128,6 +99,10 @@ void editWindow(Window& w, const ParsedFlags& p) {
       w.width = clampInt(v[0].i);
     } else if (f == "height") {
       w.height = clampInt(v[0].i);
+    } else if (f == "topEdge") {
+      w.top = clampInt(v[0].i);
+    } else if (f == "leftEdge") {
+      w.left = clampInt(v[0].i);
     } else if (f == "title") {
       w.title = v[0].s;
     } else if (f == "visible") {
@@ -144,6 +119,8 @@ Value queryWindow(const Window& w, const FlagSpec& flagDef) {
   if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
   if (f == "width") return Value::makeInt(w.width);
   if (f == "height") return Value::makeInt(w.height);
+  if (f == "topEdge") return Value::makeInt(w.top);
+  if (f == "leftEdge") return Value::makeInt(w.left);
   if (f == "title") return Value::makeString(w.title);
   if (f == "visible") return Value::makeInt(w.shown ? 1 : 0);
   return looked(w.looks, flagDef);
@@ -152,7 +129,7 @@ Value queryWindow(const Window& w, const FlagSpec& flagDef) {
 Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
   UiModel& ui = ev.ui();
   ParsedFlags scratch;
-  const ParsedFlags& p = ev.readFlags(inv, windowFlags(), true, scratch);
+  const ParsedFlags& p = ev.readFlags(inv, builtinFlags("window"), true, scratch);
   Mode m = modeOf(p, "window");
   if (m == Mode::Exists) return Value::makeInt(ui.findWindow(p.object()) ? 1 : 0);
   const std::string& obj = needObject(p, "window", m);
@@ -163,6 +140,13 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
     w.name = name;
     w.made = ev.placeAt(inv.line);
     editWindow(w, p);
+    if (const auto pref = ui.windowPrefs.find(name); pref != ui.windowPrefs.end()) {
+      // The host puts a window it remembers where it was, whatever -tlc and -wh say.
+      w.top = pref->second.top;
+      w.left = pref->second.left;
+      w.width = pref->second.width;
+      w.height = pref->second.height;
+    }
     ui.windows[name] = std::move(w);
     ui.currentParent = name;
     return Value::makeString(name);
@@ -178,84 +162,12 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
 
 // ---- controls ----
 
-std::vector<FlagSpec> withCommon(std::vector<FlagSpec> own) {
-  static const FlagSpec common[] = {
-      {"edit", "e", ""},
-      {"query", "q", ""},
-      {"exists", "ex", ""},
-      {"parent", "p", "s"},
-      {"visible", "vis", "b"},
-      {"width", "w", "i"},
-      {"height", "h", "i"},
-      {"annotation", "ann", "s"},
-      {"docTag", "dtg", "s"},
-      {"enable", "en", "b"},
-      {"manage", "m", "b"},
-      {"backgroundColor", "bgc", "fff"},
-      {"noBackground", "nbg", "b"},
-      {"preventOverride", "po", "b"},
-  };
-  own.insert(own.begin(), std::begin(common), std::end(common));
-  return own;
-}
-
 const std::vector<ControlKind>& controlKinds() {
   static const std::vector<ControlKind> kinds = {
-      {"control", false, withCommon({}), true},
-      {"iconTextButton", false,
-       withCommon({{"command", "c", "s"},
-                   {"label", "l", "s"},
-                   {"imageOverlayLabel", "iol", "s"},
-                   {"image", "i", "s"},
-                   {"image1", "i1", "s"},
-                   {"image2", "i2", "s"},
-                   {"image3", "i3", "s"},
-                   {"style", "st", "s"},
-                   {"flat", "fla", "b"},
-                   {"font", "fn", "s"},
-                   {"align", "al", "s"},
-                   {"highlightImage", "hi", "s"},
-                   {"selectionImage", "si", "s"},
-                   {"disabledImage", "di", "s"},
-                   {"doubleClickCommand", "dcc", "s"},
-                   {"labelOffset", "lo", "i"},
-                   {"marginWidth", "mw", "i"},
-                   {"marginHeight", "mh", "i"},
-                   {"overlayLabelColor", "olc", "fff"},
-                   {"overlayLabelBackColor", "olb", "ffff"},
-                   {"useAlpha", "ua", "b"},
-                   {"scaleIcon", "sic", "b"},
-                   {"commandRepeatable", "rpt", "b"},
-                   {"sourceType", "stp", "s"}})},
-      {"picture", false, withCommon({{"image", "i", "s"}, {"tile", "t", "b"}})},
-      {"symbolCheckBox", false,
-       withCommon({{"value", "v", "b"},
-                   {"image", "i", "s"},
-                   {"onImage", "oni", "s"},
-                   {"offImage", "ofi", "s"},
-                   {"changeCommand", "cc", "s"},
-                   {"onCommand", "onc", "s"},
-                   {"offCommand", "ofc", "s"},
-                   {"highlightImage", "hi", "s"},
-                   {"disableOnImage", "dni", "s"},
-                   {"disableOffImage", "dfi", "s"},
-                   {"innerMargin", "imr", "b"}})},
-      {"columnLayout", true,
-       withCommon({{"adjustableColumn", "adj", "b"},
-                   {"rowSpacing", "rs", "i"},
-                   {"columnWidth", "cw", "i"},
-                   {"columnAttach", "cat", "si"},
-                   {"columnAlign", "cal", "s"},
-                   {"columnOffset", "co", "si"}})},
-      {"rowLayout", true,
-       withCommon({{"numberOfColumns", "nc", "i"},
-                   {"adjustableColumn", "adj", "i"},
-                   {"columnWidth", "cw", "ii"},
-                   {"columnWidth2", "cw2", "ii"},
-                   {"columnWidth3", "cw3", "iii"},
-                   {"columnAttach", "cat", "isi"},
-                   {"columnAlign", "cal", "is"},
-                   {"rowAttach", "rat", "isi"}})},
+      {"control", false, true},         {"iconTextButton", false, false},
+      {"picture", false, false},        {"symbolCheckBox", false, false},
+      {"columnLayout", true, false},    {"rowLayout", true, false},
+      {"formLayout", true, false},
   };
   return kinds;
 }
@@ -272,6 +184,7 @@ void editControl(Control& c, const ParsedFlags& p) {
   for (const FlagUse& use : p.uses) {
     const std::string_view f = use.flagDef->longName;
     if (f == "edit" || f == "query" || f == "exists" || f == "parent") continue;
+    if (f.substr(0, 6) == "attach") continue;  // a form's attachments: attachChildren
     const Value& v = use.values.empty() ? kNoValue : use.values[0];
     if (f == "visible") c.visible = v.i != 0;
     else if (f == "width") c.width = clampInt(v.i);
@@ -286,6 +199,7 @@ void editControl(Control& c, const ParsedFlags& p) {
     else if (f == "changeCommand") c.changeCommand = v.s;
     else if (f == "onImage") c.onImage = v.s;
     else if (f == "offImage") c.offImage = v.s;
+    else if (f == "numberOfDivisions") c.divisions = clampInt(v.i);
     else c.looks[std::string(use.flagDef->longName)] = storedFlagValue(use);
   }
 }
@@ -306,7 +220,50 @@ Value queryControl(const Control& c, const FlagSpec& flagDef) {
   if (f == "onImage") return Value::makeString(c.onImage);
   if (f == "offImage") return Value::makeString(c.offImage);
   if (f == "parent") return Value::makeString(c.parent);
+  if (f == "numberOfDivisions") return Value::makeInt(c.divisions);
   return looked(c.looks, flagDef);
+}
+
+// formLayout -attachForm/-attachPosition/-attachControl/-attachNone: ties the edges
+// of the form's children.
+void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
+  for (const FlagUse& use : p.uses) {
+    const std::string_view f = use.flagDef->longName;
+    if (f.substr(0, 6) != "attach") continue;
+    FormAttachment a;
+    a.child = use.values[0].s;
+    a.edge = use.values[1].s;
+    const Control* child = ui.findControl(a.child);
+    if (!child || child->parent != form.name) {
+      fail("flag -" + std::string(use.flagDef->shortName) + " of \"formLayout\": \"" + a.child +
+           "\" is not a child of \"" + form.name + "\"");
+    }
+    a.child = child->name;
+    if (a.edge != "top" && a.edge != "left" && a.edge != "bottom" && a.edge != "right") {
+      fail("flag -" + std::string(use.flagDef->shortName) +
+           " of \"formLayout\" needs an edge: top, left, bottom or right, got \"" + a.edge + "\"");
+    }
+    if (f == "attachForm") {
+      a.kind = FormAttachment::ToForm;
+      a.offset = clampInt(use.values[2].i);
+    } else if (f == "attachPosition") {
+      a.kind = FormAttachment::ToPosition;
+      a.offset = clampInt(use.values[2].i);
+      a.position = clampInt(use.values[3].i);
+    } else if (f == "attachControl") {
+      a.kind = FormAttachment::ToControl;
+      a.offset = clampInt(use.values[2].i);
+      const Control* other = ui.findControl(use.values[3].s);
+      if (!other || other->parent != form.name || other == child) {
+        fail("flag -ac of \"formLayout\": \"" + use.values[3].s + "\" is not another child of \"" +
+             form.name + "\"");
+      }
+      a.other = other->name;
+    } else {
+      a.kind = FormAttachment::Free;
+    }
+    form.attachments.push_back(std::move(a));
+  }
 }
 
 std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name) {
@@ -328,7 +285,7 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
   const std::string& type = kind.type;
   const bool anyType = kind.anyType;
   ParsedFlags scratch;
-  const ParsedFlags& p = ev.readFlags(inv, kind.flags, true, scratch);
+  const ParsedFlags& p = ev.readFlags(inv, kind.flags(), true, scratch);
   Mode m = modeOf(p, type);
   if (m == Mode::Exists) {
     const Control* found = ui.findControl(p.object());
@@ -346,6 +303,7 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
     made.parent = parentFor(ui, p, name);
     made.made = ev.placeAt(inv.line);
     editControl(made, p);
+    attachChildren(ui, made, p);
     ui.controls[name] = std::move(made);
     ui.creationOrder.push_back(name);
     if (kind.layout) ui.currentParent = name;
@@ -354,8 +312,8 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
   if (!c) fail(type + " \"" + obj + "\" not found");
   if (!anyType && c->type != type) fail("\"" + obj + "\" is a " + c->type + ", not a " + type);
   if (m == Mode::Edit) {
-    if (p.has("parent")) fail("cannot change the parent of \"" + obj + "\"");
     editControl(*c, p);
+    attachChildren(ui, *c, p);
     return Value();
   }
   return queryControl(*c, *queried(p, type).flagDef);
@@ -375,7 +333,7 @@ std::string windowOf(const UiModel& ui, std::string name) {
 }
 
 Value showWindow(UiModel& ui, const Invocation& inv) {
-  ParsedFlags p = parseFlags(inv, {}, false);
+  ParsedFlags p = parseFlags(inv, builtinFlags("showWindow"), false);
   std::string name = needObject(p, "showWindow", Mode::Create);
   if (name.empty()) name = windowOf(ui, ui.currentParent);
   if (name.empty()) fail("\"showWindow\" needs a window name");
@@ -386,9 +344,7 @@ Value showWindow(UiModel& ui, const Invocation& inv) {
 }
 
 Value setParent(UiModel& ui, const Invocation& inv) {
-  static const FlagTable flagDefs = {
-      {"query", "q", ""}, {"upLevel", "u", ""}, {"topLevel", "top", ""}};
-  ParsedFlags p = parseFlags(inv, flagDefs, false);
+  ParsedFlags p = parseFlags(inv, builtinFlags("setParent"), false);
   if (p.query) return Value::makeString(ui.currentParent);
   if (p.has("topLevel")) {
     ui.currentParent.clear();
@@ -411,10 +367,64 @@ Value setParent(UiModel& ui, const Invocation& inv) {
   return Value::makeString(ui.currentParent);
 }
 
+// windowPref: the places and sizes the host remembers of named windows.
+Value windowPref(Evaluator& ev, const Invocation& inv) {
+  UiModel& ui = ev.ui();
+  ParsedFlags scratch;
+  const ParsedFlags& p = ev.readFlags(inv, builtinFlags("windowPref"), true, scratch);
+  Mode m = modeOf(p, "windowPref");
+  if (p.has("removeAll")) {
+    ui.windowPrefs.clear();
+    return Value();
+  }
+  const std::string& name = needObject(p, "windowPref", m);
+  if (name.empty()) fail("\"windowPref\" needs a window name");
+  auto found = ui.windowPrefs.find(name);
+  if (m == Mode::Exists) return Value::makeInt(found != ui.windowPrefs.end() ? 1 : 0);
+  if (p.has("remove")) {
+    if (found != ui.windowPrefs.end()) ui.windowPrefs.erase(found);
+    return Value();
+  }
+  if (m != Mode::Create && found == ui.windowPrefs.end()) {
+    fail("\"windowPref\": no preferences are kept for the window \"" + name + "\"");
+  }
+  if (m == Mode::Query) {
+    const WindowPref& w = found->second;
+    const std::string_view f = queried(p, "windowPref").flagDef->longName;
+    if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
+    if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
+    if (f == "width") return Value::makeInt(w.width);
+    if (f == "height") return Value::makeInt(w.height);
+    if (f == "topEdge") return Value::makeInt(w.top);
+    return Value::makeInt(w.left);  // leftEdge, the last of the queryable flags
+  }
+  WindowPref fresh;
+  if (const Window* w = ui.findWindow(name)) fresh = {w->top, w->left, w->width, w->height};
+  WindowPref& w = m == Mode::Create ? (ui.windowPrefs[name] = fresh) : found->second;
+  for (const FlagUse& use : p.uses) {
+    const std::string_view f = use.flagDef->longName;
+    const std::vector<Value>& v = use.values;
+    if (f == "topLeftCorner") {
+      w.top = clampInt(v[0].i);
+      w.left = clampInt(v[1].i);
+    } else if (f == "widthHeight") {
+      w.width = clampInt(v[0].i);
+      w.height = clampInt(v[1].i);
+    } else if (f == "width") {
+      w.width = clampInt(v[0].i);
+    } else if (f == "height") {
+      w.height = clampInt(v[0].i);
+    } else if (f == "topEdge") {
+      w.top = clampInt(v[0].i);
+    } else if (f == "leftEdge") {
+      w.left = clampInt(v[0].i);
+    }
+  }
+  return Value();
+}
+
 Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
-  static const FlagTable flagDefs = {
-      {"window", "wnd", ""}, {"control", "ctl", ""}, {"layout", "lay", ""}};
-  ParsedFlags p = parseFlags(inv, flagDefs, false);
+  ParsedFlags p = parseFlags(inv, builtinFlags("deleteUI"), false);
   if (p.positional.empty()) fail("\"deleteUI\" needs the name of what to delete");
   for (const Value& v : p.positional) {
     std::string name = v.asString();
@@ -423,6 +433,10 @@ Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
       fail("control \"" + name + "\" not found");
     }
     ev.charge(ui.creationOrder.size());  // removal scans every control
+    if (const Window* w = ui.findWindow(name)) {
+      // The host remembers where a window stood and how big it was when it goes.
+      ui.windowPrefs[w->name] = WindowPref{w->top, w->left, w->width, w->height};
+    }
     if (!ui.remove(name)) fail("object \"" + name + "\" not found");
   }
   return Value();
@@ -439,6 +453,7 @@ void addUiCommands(Evaluator& ev) {
     const ControlKind* k = &kind;
     b[kind.type] = [&ev, names, k](const Invocation& inv) { return controlCommand(ev, *names, *k, inv); };
   }
+  b["windowPref"] = [&ev](const Invocation& inv) { return windowPref(ev, inv); };
   b["showWindow"] = [&ui](const Invocation& inv) { return showWindow(ui, inv); };
   b["setParent"] = [&ui](const Invocation& inv) { return setParent(ui, inv); };
   b["deleteUI"] = [&ev, &ui](const Invocation& inv) { return deleteUI(ev, ui, inv); };

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Scene.h"
 #include "Value.h"
 
 namespace halodeck::mel {
@@ -38,6 +39,17 @@ struct Window {
   std::map<std::string, Value> looks;
 };
 
+// One edge of a form layout's child tied to the form, a position or another child.
+struct FormAttachment {
+  enum Kind { ToForm, ToPosition, ToControl, Free };
+  std::string child;  // short name of the child whose edge this is
+  std::string edge;   // "top", "left", "bottom" or "right"
+  Kind kind = ToForm;
+  int offset = 0;     // pixels away from what the edge is tied to
+  int position = 0;   // ToPosition: the edge stands at position / divisions of the form
+  std::string other;  // ToControl: the child whose facing edge this one follows
+};
+
 struct Control {
   std::string name;    // short name, unique in this model
   std::string type;    // "iconTextButton", "picture", "symbolCheckBox", "columnLayout", ...
@@ -56,8 +68,33 @@ struct Control {
   std::string changeCommand;  // -changeCommand / -cc (check boxes)
   std::string onImage;        // -onImage / -oni
   std::string offImage;       // -offImage / -ofi
+  // Form layouts: how each child's edges are attached (formLayout -attach...), in
+  // the order given; a later attachment of the same child and edge replaces it.
+  std::vector<FormAttachment> attachments;
+  int divisions = 100;  // -numberOfDivisions: the scale of -attachPosition
   // Looks-only flags (-style, -flat, -font, ...) by long flag name, as last set.
   std::map<std::string, Value> looks;
+};
+
+// What the host remembers of a named window when it is deleted (windowPref): a
+// window made again under the same name takes this place and size over the ones
+// its -tlc and -wh give, until `windowPref -remove` forgets it.
+struct WindowPref {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A control's place within its window, in pixels from the window's top-left corner.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect& o) const {
+    return left == o.left && top == o.top && width == o.width && height == o.height;
+  }
 };
 
 struct OptionVar {
@@ -76,7 +113,9 @@ class UiModel {
   std::map<std::string, Window, std::less<>> windows;
   std::unordered_map<std::string, Control> controls;
   std::map<std::string, OptionVar, std::less<>> optionVars;
+  std::map<std::string, WindowPref, std::less<>> windowPrefs;  // by window name
   std::vector<RecentCommand> recentCommands;
+  Scene scene;  // what the scene commands (polyCube, ls, select, delete) act on
 
   // Lookup by short name or by a '|'-separated path whose last element is the name.
   Window* findWindow(const std::string& nameOrPath);
@@ -95,6 +134,17 @@ class UiModel {
   // Short names of the controls held by `parentName`, directly or nested, in
   // creation order.
   std::vector<std::string> descendantsOf(const std::string& parentName) const;
+
+  // Where a control stands in its window, laid out as the host lays out its
+  // parents: a column layout stacks its shown children from the top (a hidden child
+  // takes no room; it is given the place it would take), a row layout puts them
+  // side by side, a form layout places each by its attachments, and a layout fills
+  // the window or cell that holds it. A control's size is its -width/-height, or
+  // else its type's natural size (32 x 32 for buttons, pictures and check boxes).
+  // Empty for a name that is not a control.
+  std::optional<Rect> controlRect(const std::string& nameOrPath) const;
+  // The controls whose parent is `parentName`, in creation order.
+  std::vector<const Control*> childrenOf(const std::string& parentName) const;
 
   // The parent new controls are created in ("" when no window is open).
   std::string currentParent;

@@ -357,7 +357,11 @@ TEST(MelDeferred, RunsAfterEachOutermostStatementInOrder) {
       {"evalDeferred \"print a; evalDeferred \\\"print c\\\"; print b\"; print d;", "abcd"},
       {"eval \"evalDeferred \\\"print 1\\\"; print 2\"; print 3;", "213"},
       {"proc p() { evalDeferred \"print 1\"; print 2; } p(); print 3;", "213"},
-      {"{ evalDeferred \"print 1\"; evalDeferred -en \"print 2\"; }", "21"},
+      {"{ evalDeferred -lp \"print 3\"; evalDeferred -low \"print 2\"; evalDeferred \"print 1\"; }",
+       "123"},
+      {"{ evalDeferred -lowestPriority \"print 3\"; evalDeferred -lowPriority \"print 2\"; }"
+       "evalDeferred \"print 1\";",
+       "231"},
   };
   for (const Case& c : cases) {
     UiModel ui;

@@ -1,5 +1,6 @@
 # Installs the build in BUILD_DIR into PREFIX and checks that PREFIX is a module folder
-# for the host: the module description, the plug-in, the menu scripts and the icon.
+# for the host: the module description, the plug-in, the menu scripts, the tool's
+# icon and every image the example menus name.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DMODULE_FILE=... -DSDK_FILE=... -P CheckInstall.cmake
 
 function(fail message)
@@ -21,6 +22,26 @@ foreach(path
     lib/${SDK_FILE})
   if(NOT EXISTS "${PREFIX}/${path}")
     fail("${path} is missing from ${PREFIX}")
+  endif()
+endforeach()
+
+# Every image the example menus name is in icons/, as an XPM file. The script names
+# its images as string literals ending in .xpm.
+file(READ "${PREFIX}/scripts/haloDeckMenus.mel" script)
+string(REGEX MATCHALL "\"[A-Za-z0-9_]+\\.xpm\"" named "${script}")
+list(REMOVE_DUPLICATES named)
+list(LENGTH named count)
+if(count LESS 10)
+  fail("the example menus name only ${count} images: ${named}")
+endif()
+foreach(quoted ${named})
+  string(REPLACE "\"" "" image "${quoted}")
+  if(NOT EXISTS "${PREFIX}/icons/${image}")
+    fail("icons/${image}, which the example menus name, is missing from ${PREFIX}")
+  endif()
+  file(STRINGS "${PREFIX}/icons/${image}" first LIMIT_COUNT 1)
+  if(NOT first STREQUAL "/* XPM */")
+    fail("icons/${image} is not an XPM file")
   endif()
 endforeach()
 

@@ -126,15 +126,30 @@ struct EditFailure {
 };
 
 TEST(ContextEdit, AnUnreadableArgumentStopsAtItsFlagAndKeepsWhatWasApplied) {
+  const std::string obd = "haloDeckContext: -obd/-optionBoxDelay takes a number of seconds.";
+  const std::string mlb = "haloDeckContext: -mlb/-menuLeftButton takes the name of a menu.";
+  const std::string mmb = "haloDeckContext: -mmb/-menuMiddleButton takes the name of a menu.";
+  const std::string image = "haloDeckContext: -i/-image takes the name of an image file.";
+  const std::string sl = "haloDeckContext: -sl/-startLoop takes no argument.";
+  const std::string smc = "haloDeckContext: -smc/-sourceMelCode takes no argument.";
   const EditFailure cases[] = {
-      {"-mlb L -mmb M -i -sl", "image flag parsing failed.", "L", "M", "0.75"},
-      {"-sl -i -mmb M -mlb L", "image flag parsing failed.", "L", "M", "0.75"},
-      {"-obd abc", "optionBox Delay flag parsing failed.", "oldLeft", "oldMiddle", "0.75"},
-      {"-obd abc -mlb L -sl", "optionBox Delay flag parsing failed.", "oldLeft", "oldMiddle",
-       "0.75"},
-      {"-mlb L -obd abc", "optionBox Delay flag parsing failed.", "oldLeft", "oldMiddle", "0.75"},
-      {"-obd 2 -mmb -mlb L", "Menu flag parsing failed.", "L", "oldMiddle", "2"},
-      {"-mlb -mmb M -obd 1.5", "MenuArray flag parsing failed.", "oldLeft", "oldMiddle", "1.5"},
+      // a missing argument
+      {"-mlb L -mmb M -i -sl", image, "L", "M", "0.75"},
+      {"-sl -i -mmb M -mlb L", image, "L", "M", "0.75"},
+      {"-obd 2 -mmb -mlb L", mmb, "L", "oldMiddle", "2"},
+      {"-mlb -mmb M -obd 1.5", mlb, "oldLeft", "oldMiddle", "1.5"},
+      {"-obd", obd, "oldLeft", "oldMiddle", "0.75"},
+      // a wrong type
+      {"-obd abc", obd, "oldLeft", "oldMiddle", "0.75"},
+      {"-obd abc -mlb L -sl", obd, "oldLeft", "oldMiddle", "0.75"},
+      {"-mlb L -obd abc", obd, "oldLeft", "oldMiddle", "0.75"},
+      // a word too many
+      {"-obd 1 2", obd, "oldLeft", "oldMiddle", "0.75"},
+      {"-mlb L extra", mlb, "oldLeft", "oldMiddle", "0.75"},
+      {"-mlb L -mmb M extra", mmb, "L", "oldMiddle", "0.75"},
+      {"-i a.bmp b.bmp", image, "oldLeft", "oldMiddle", "0.75"},
+      {"-mlb L -sl now", sl, "L", "oldMiddle", "0.75"},
+      {"-smc code", smc, "oldLeft", "oldMiddle", "0.75"},
   };
   for (const EditFailure& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -147,6 +162,56 @@ TEST(ContextEdit, AnUnreadableArgumentStopsAtItsFlagAndKeepsWhatWasApplied) {
     EXPECT_EQ(s.query("-mmb"), c.middle);
     EXPECT_EQ(s.query("-obd"), c.delay);
   }
+}
+
+// ---- command lines the host cannot read
+
+struct CommandLineCase {
+  std::string line;     // after "haloDeckContext "
+  std::string message;  // the error that stops the command
+};
+
+TEST(ContextCommandLine, ErrorsSayWhatIsMissingAndNameNoContextThatWasNeverNamed) {
+  const CommandLineCase cases[] = {
+      {"-e -obd 0.5",
+       "haloDeckContext -edit needs the name of a context after the flags; \"0.5\" stands where "
+       "-obd takes its argument"},
+      {"-e -mlb main", "haloDeckContext -edit needs the name of a context after the flags; \"main\" "
+                       "stands where -mlb takes its argument"},
+      {"-e -sl", "haloDeckContext -edit needs the name of a context after the flags"},
+      {"-e", "haloDeckContext -edit needs the name of a context after the flags"},
+      {"-q -mlb", "haloDeckContext -query needs the name of a context after the flags"},
+      {"-e -obd 1 nowhere", "haloDeckContext: no context named \"nowhere\" was made by this command"},
+      {"-q -obd nowhere", "haloDeckContext: no context named \"nowhere\" was made by this command"},
+      {"-q -obd 1 $gCtx", "haloDeckContext -query: \"1\" is a word too many; a queried flag takes no value"},
+      {"-e junk -sl $gCtx", "haloDeckContext -edit: \"junk\" is a word too many; only the "
+                            "context's name may follow the flags"},
+      {"-e -nosuch 1 $gCtx", "haloDeckContext: invalid flag \"-nosuch\""},
+      {"stray -mlb main", "haloDeckContext: too many arguments; only a context name may follow the flags"},
+  };
+  for (const CommandLineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Session s;
+    const halodeck::mel::Outcome outcome = s.sim().run("haloDeckContext " + c.line);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_FALSE(s.loopRan());
+    EXPECT_EQ(s.query("-mlb"), "oldLeft");
+  }
+}
+
+TEST(ContextCommandLine, AFlagBeforeTheNameThatLacksItsArgumentIsThePlugInsToReport) {
+  Session s;
+  const halodeck::mel::Outcome outcome = s.command("-e", "-obd");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(s.texts("error"),
+            std::vector<std::string>{"haloDeckContext: -obd/-optionBoxDelay takes a number of seconds."});
+  EXPECT_EQ(s.query("-obd"), "0.75");
+  // Creating, the last word after a flag's argument names the new context.
+  ASSERT_TRUE(s.sim().run("haloDeckContext -mlb m named").ok);
+  EXPECT_EQ(s.sim().run("haloDeckContext -q -mlb named").value.asString(), "m");
+  EXPECT_TRUE(s.sim().run("haloDeckContext -mlb m2").ok);  // its argument, not a name
+  EXPECT_FALSE(s.sim().isTool("m2"));
 }
 
 // ---- edits that succeed

@@ -169,6 +169,11 @@ TEST(SimCli, ThePluginOptionChoosesTheModuleThatLoadPluginLoads) {
   writeText(dir / "load.mel",
             "loadPlugin \"haloDeckContext\";\nprint (`haloDeckContext` + \"\\n\");\n");
   const std::string missing = (dir / "elsewhere" / "haloDeckContext.so").string();
+  const std::string folder = (dir / "plug-ins").string();
+  fs::create_directory(folder);
+  // Whatever the file is called, loadPlugin "haloDeckContext" loads the one named.
+  const std::string renamed = (dir / "renamed-module.so").string();
+  fs::copy_file(HALODECK_PLUGIN_PATH, renamed);
   struct Case {
     std::vector<std::string> options;
     int exitStatus;
@@ -178,7 +183,12 @@ TEST(SimCli, ThePluginOptionChoosesTheModuleThatLoadPluginLoads) {
   const Case cases[] = {
       {{}, 0, "haloDeckContext1\n", ""},
       {{"--plugin", HALODECK_PLUGIN_PATH}, 0, "haloDeckContext1\n", ""},
-      {{"--plugin", missing}, 1, "", "load.mel:1:1: error: loadPlugin: cannot load \"" + missing},
+      {{"--plugin", renamed}, 0, "haloDeckContext1\n", ""},
+      {{"--plugin", missing}, 1, "",
+       "load.mel:1:1: error: loadPlugin: cannot load \"" + missing + "\": there is no such file\n"},
+      {{"--plugin", folder}, 1, "",
+       "load.mel:1:1: error: loadPlugin: cannot load \"" + folder +
+           "\": it is a folder, not a plug-in file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "default" : c.options.back());
@@ -284,7 +294,7 @@ TEST(SimCli, TheTraceHasOneJsonObjectPerPluginCallWithTheFieldsOfItsKind) {
            json{{"op", "exec"}, {"cmd", "OVKDemo_Run sphere"}, {"display", 0}, {"undo", 1}},
            json{{"op", "exec"}, {"cmd", "timerX"}, {"display", 0}, {"undo", 0}},
            json{{"op", "info"}, {"text", "doRelease\n"}},
-           json{{"op", "error"}, {"text", "image flag parsing failed."}},
+           json{{"op", "error"}, {"text", "haloDeckContext: -i/-image takes the name of an image file."}},
            json{{"op", "deregister"}, {"name", "haloDeckContext"}},
        })
     EXPECT_TRUE(hasLine(lines, wanted)) << wanted.dump();
