@@ -31,7 +31,11 @@ void answer(httplib::Response& res, const Reply& reply) {
     std::snprintf(timing, sizeof timing, "sim;dur=%.3f", reply.micros / 1000.0);
     res.set_header("Server-Timing", timing);
   }
-  res.set_content(reply.body, "application/json");
+  // With the plain "application/json" the library compresses every answer for a
+  // browser (brotli at its highest quality: some 20 ms for a state); answers go to
+  // this machine only, where sending them as they are is fastest. The charset
+  // parameter says what the body is and keeps the library from compressing it.
+  res.set_content(reply.body, "application/json; charset=utf-8");
 }
 
 void error(httplib::Response& res, int status, const std::string& message) {

@@ -2,65 +2,25 @@
 // example menus, run the icons' commands.
 //
 // Needs HALODECK_SIM (the halodeck-sim program) and HALODECK_CHROMIUM (the browser);
-// CTest sets both. Waits are for things to appear on the page, each with a
+// CTest sets both (see harness.mjs). Waits are for things to appear on the page, each with a
 // generous limit; nothing here depends on how fast it runs, except that a gesture
 // that picks an icon ends within the second after which the edit wheel would come up
 // (see release()).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
-import {chromium} from 'playwright-core';
+import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
 
-const SIM = process.env.HALODECK_SIM;
-const CHROMIUM = process.env.HALODECK_CHROMIUM;
-const WAIT = {timeout: 30000};
-
-let server;
-let profile;
-let browser;
+let viewer;
 let page;
 let origin;  // the screen's top-left corner on the page
 
 before(async () => {
-  assert.ok(SIM, 'HALODECK_SIM must name the halodeck-sim program');
-  assert.ok(CHROMIUM, 'HALODECK_CHROMIUM must name the chromium program');
-  server = spawn(SIM, ['--serve', '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-  const url = await new Promise((resolve, reject) => {
-    let seen = '';
-    const timer = setTimeout(() => reject(new Error('no address from halodeck-sim: ' + seen)),
-                             WAIT.timeout);
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(seen);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[0]);
-      }
-    });
-    server.on('exit', (code) => reject(new Error('halodeck-sim stopped: ' + code + ' ' + seen)));
-  });
-  profile = mkdtempSync(join(tmpdir(), 'halodeck-viewer-chromium-'));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    viewport: {width: 1600, height: 1000},
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  page = browser.pages()[0] || await browser.newPage();
-  await page.goto(url);
-  await page.waitForSelector('#viewport svg', WAIT);
-  const box = await page.locator('#viewport svg').boundingBox();
-  origin = {x: box.x, y: box.y};
+  viewer = await openViewer();
+  ({page, origin} = viewer);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (profile) rmSync(profile, {recursive: true, force: true});
+  if (viewer) await viewer.close();
 });
 
 // ---- reading the screen
@@ -69,7 +29,7 @@ const win = (name) => `#viewport [data-window="${name}"]`;
 const control = (name) => `#viewport [data-control="${name}"]`;
 
 async function idle() {
-  await page.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+  await pageIdle(page);
 }
 
 async function windowBox(name) {
