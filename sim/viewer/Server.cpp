@@ -52,6 +52,8 @@ int serveViewer(const ViewerOptions& options) {
   sessionOptions.prepare = options.prepare;
   sessionOptions.clock = options.clock;
   sessionOptions.check = options.check;
+  sessionOptions.iconFolders = options.iconFolders;
+  sessionOptions.imagePath = options.imagePath;
   if (options.log) {
     std::ostream* log = options.log;
     sessionOptions.report = [log](const std::string& line) { *log << line << "\n" << std::flush; };

@@ -30,6 +30,9 @@ struct ViewerOptions {
   int port = 8765;     // 0: any free port
   std::string menus;   // the menu scripts (MEL) that every fresh simulator runs
   std::string plugin;  // the module that loadPlugin "haloDeckContext" loads
+  // Image folders given (--icons) and an XBMLANGPATH-style list (SessionOptions).
+  std::vector<std::string> iconFolders;
+  std::string imagePath;
   // Called on every fresh simulator before the menu scripts run.
   std::function<void(sim::Simulator&)> prepare;
   // More problem lines about the menu scripts, asked after every load (see

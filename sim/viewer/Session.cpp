@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/Simulator.h"
+#include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
 
 namespace halodeck::viewer {
@@ -212,6 +213,9 @@ struct Session::Impl {
     sim.reset();
     sim = std::make_unique<sim::Simulator>();
     sim->setDefaultPluginPath(options.plugin);
+    // Images are read anew with the scripts.
+    options.svg.images = std::make_shared<ImageLibrary>(
+        imageSearchPath(options.iconFolders, options.imagePath, options.menus));
     defineSnapshotCommand(*sim, options.svg);
     if (options.prepare) options.prepare(*sim);
     ++generation;
@@ -295,6 +299,12 @@ struct Session::Impl {
     SvgOptions svg = options.svg;
     const auto [x, y] = sim->desktop().cursor();
     svg.cursor = std::make_pair(x, y);
+    const SvgPicture picture = renderPicture(ui, svg);
+    json parts = json::array();
+    for (const auto& [name, g] : picture.windows) parts.push_back({{"name", name}, {"svg", g}});
+    json missing = json::array();
+    for (const ImageLibrary::Missing& m : options.svg.images->missing())
+      missing.push_back({{"name", m.name}, {"reason", m.reason}});
     return {
         {"generation", generation},
         {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
@@ -308,7 +318,9 @@ struct Session::Impl {
           {"middle", sim->desktop().buttonDown(sim::Button::Middle)}}},
         {"optionBoxDelay", optionBoxDelay ? json(*optionBoxDelay) : json(nullptr)},
         {"windows", std::move(windows)},
-        {"svg", renderSvg(ui, svg)},
+        {"svg", picture.whole()},
+        {"picture", {{"windows", std::move(parts)}, {"cursor", picture.cursor}}},
+        {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
         {"output", sim->output()},
         {"trace", std::move(trace)},
         {"traceFrom", from},

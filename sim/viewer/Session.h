@@ -33,6 +33,11 @@ struct SessionOptions {
   // Told every problem line of a load as it is found (the terminal, at start and on
   // every reload).
   std::function<void(const std::string& line)> report;
+  // Folders of images given by the user (--icons), and an XBMLANGPATH-style list of
+  // more; with the menu script's folder and its icons/ sibling they make the image
+  // search path (imageSearchPath in ImageLibrary.h).
+  std::vector<std::string> iconFolders;
+  std::string imagePath;
   SvgOptions svg;
 };
 
@@ -50,6 +55,10 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // The state's "images": {"path": [folders], "missing": [{"name", "reason"}]},
+  // the images of the last load's simulator that could not be drawn. Its
+  // "picture": {"windows": [{"name", "svg"}], "cursor"}: the "svg" in parts.
+  //
   // The state's "problems": one line for each thing wrong with the menu scripts as
   // they were last loaded, `FILE:LINE: error: message` as compilers write it (the
   // script's own MEL error first, then what `check` found). A load that succeeds

@@ -468,4 +468,34 @@ TEST(ViewerServer, AFailingMenuScriptIsAProblemInTheStateAndTheLogUntilAReloadSu
       << s["problems"];
 }
 
+TEST(ViewerServer, ImagesAreFoundBesideTheMenuScriptsAndTheMissingOnesListed) {
+  TempDir dir("images");
+  fs::create_directories(dir / "scripts");
+  fs::create_directories(dir / "icons");
+  fs::copy_file(fs::path(HALODECK_TEST_IMAGES_DIR) / "marks.xpm", dir / "icons" / "here.xpm");
+  const fs::path menus = dir / "scripts" / "menus.mel";
+  writeFile(menus,
+            "window -tlc 10 10 -wh 80 80 Pictures;\n"
+            "columnLayout;\n"
+            "iconTextButton -style \"iconOnly\" -image1 \"here.xpm\" Here;\n"
+            "iconTextButton -style \"iconOnly\" -image1 \"gone.bmp\" Gone;\n"
+            "showWindow Pictures;\n");
+  Viewer viewer(menus.string());
+  const json s = viewer.state();
+  ASSERT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
+  const std::string svg = s["svg"];
+  EXPECT_NE(svg.find("href=\"data:image/png;base64,"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("data-missing-image=\"gone.bmp\""), std::string::npos) << svg;
+  const std::vector<std::string> path = s["images"]["path"];
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path[0], (dir / "scripts").string());
+  ASSERT_EQ(s["images"]["missing"].size(), 1u) << s["images"];
+  EXPECT_EQ(s["images"]["missing"][0]["name"], "gone.bmp");
+  EXPECT_EQ(s["images"]["missing"][0]["reason"].get<std::string>().rfind("not found in ", 0), 0u);
+  // The picture in parts: each window's group, in drawing order, as the svg has it.
+  ASSERT_EQ(s["picture"]["windows"].size(), 1u);
+  EXPECT_EQ(s["picture"]["windows"][0]["name"], "Pictures");
+  EXPECT_NE(svg.find(s["picture"]["windows"][0]["svg"].get<std::string>()), std::string::npos);
+}
+
 }  // namespace
