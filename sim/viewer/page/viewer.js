@@ -126,7 +126,7 @@
 
   // ---- drawing the state
 
-  const drawn = {svg: null, output: null, recent: null, undo: null, delay: undefined,
+  const drawn = {svg: null, sizeDrawn: null, output: null, recent: null, undo: null, delay: undefined,
                  problems: null, notes: null, size: null};
 
   function apply(state) {
@@ -157,10 +157,7 @@
       viewport.style.width = (state.screen.width + 2) + 'px';
       viewport.style.height = (state.screen.height + 2) + 'px';
     }
-    if (state.svg !== drawn.svg) {
-      drawn.svg = state.svg;
-      viewport.innerHTML = state.svg;
-    }
+    drawScreen(state);
     if (state.output !== drawn.output) {
       const output = $('output');
       output.textContent = state.output;
@@ -182,10 +179,83 @@
     renderStatus();
   }
 
+  // The screen: drawn whole the first time, then window by window, only those whose
+  // drawing changed, and the cursor.
+  const SVG_NS = 'http://www.w3.org/2000/svg';
+  const shownWindows = new Map();  // name -> {markup, element}
+  let cursorMarkup = null;
+
+  function fromMarkup(markup) {
+    const holder = document.createElementNS(SVG_NS, 'svg');
+    holder.innerHTML = markup;
+    return holder.firstElementChild;
+  }
+
+  function drawScreen(state) {
+    const picture = state.picture;
+    const root = viewport.firstElementChild;
+    if (!picture || !root || drawn.svg === null || drawn.sizeDrawn !== drawn.size) {
+      if (state.svg === drawn.svg) return;
+      viewport.innerHTML = state.svg;
+      drawn.svg = state.svg;
+      drawn.sizeDrawn = drawn.size;
+      shownWindows.clear();
+      for (const w of (picture ? picture.windows : [])) {
+        const element = viewport.querySelector(`g.window[data-window="${CSS.escape(w.name)}"]`);
+        if (element) shownWindows.set(w.name, {markup: w.svg, element});
+      }
+      cursorMarkup = picture ? picture.cursor : null;
+      return;
+    }
+    drawn.svg = state.svg;
+    let cursor = root.querySelector(':scope > g.cursor');
+    if (picture.cursor !== cursorMarkup) {
+      const fresh = picture.cursor ? fromMarkup(picture.cursor) : null;
+      if (cursor && fresh) cursor.replaceWith(fresh);
+      else if (cursor) cursor.remove();
+      else if (fresh) root.append(fresh);
+      cursor = fresh;
+      cursorMarkup = picture.cursor;
+    }
+    const wanted = new Set(picture.windows.map((w) => w.name));
+    for (const [name, shown] of shownWindows) {
+      if (!wanted.has(name)) {
+        shown.element.remove();
+        shownWindows.delete(name);
+      }
+    }
+    const elements = picture.windows.map((w) => {
+      let shown = shownWindows.get(w.name);
+      if (!shown || shown.markup !== w.svg) {
+        const element = fromMarkup(w.svg);
+        if (shown) shown.element.replaceWith(element);
+        shown = {markup: w.svg, element};
+        shownWindows.set(w.name, shown);
+      }
+      return shown.element;
+    });
+    // In drawing order, before the cursor; a window already in its place stays.
+    let next = root.querySelector(':scope > g.window') || cursor;
+    for (const element of elements) {
+      if (element === next) next = element.nextSibling;
+      else root.insertBefore(element, next);
+    }
+  }
+
+  // The images that cannot be drawn: those not found in one line with the folders
+  // looked in, each unreadable one with its reason.
   function imageNotes(images) {
     if (!images) return [];
-    return images.missing.map((m) => 'image ' + m.name + ': ' + m.reason +
-                               '; drawn as a placeholder');
+    const notFound = images.missing.filter((m) => m.reason.startsWith('not found'));
+    const notes = images.missing.filter((m) => !m.reason.startsWith('not found'))
+      .map((m) => 'image ' + m.name + ' drawn as a placeholder: ' + m.reason);
+    if (notFound.length) {
+      notes.unshift(notFound.length + (notFound.length === 1 ? ' image' : ' images') +
+                    ' not found, drawn as placeholders: ' +
+                    notFound.map((m) => m.name).join(', ') + ' (looked in ' +
+                    (images.path.length ? images.path.join(', ') : 'no folder') + ')');
+    }
+    return notes;
   }
 
   function describe(e) {

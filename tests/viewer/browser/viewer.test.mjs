@@ -8,6 +8,9 @@
 // (see release()).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
+import {mkdtempSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
 
 let viewer;
@@ -174,4 +177,65 @@ test('the edit wheel: rest past a second, move up onto "edit", let go', async ()
   // The edit choice calls the menu scripts' popUpEditMarkingMenu with the menu on show.
   assert.equal((await output()).slice(before.length), 'popUpEditMarkingMenu: edit the menu main\n');
   assert.equal(await ringOnScreen(), 0);
+});
+
+test('a failing menu script is shown in a panel that wraps inside the page, until a reload mends it', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'halodeck-viewer-problems-'));
+  const menus = join(dir, 'menus.mel');
+  const long = 'aVeryLongProcedureNameThatGoesOnAndOn'.repeat(6);
+  writeFileSync(menus, 'print "start\\n";\n' + long + ' 1 2 3;\n');
+  const broken = await openViewer([menus]);
+  try {
+    const p = broken.page;
+    await p.waitForSelector('#problems:not([hidden])', WAIT);
+    const line = await p.locator('#problem-list li').first().textContent();
+    assert.ok(line.startsWith(menus + ':2: error: '), line);
+    assert.ok(line.includes(long), line);
+    // The panel stays inside the page: no wider than the window, no sideways scrolling.
+    const widths = await p.evaluate(() => ({
+      panel: document.getElementById('problems').getBoundingClientRect().right,
+      page: document.documentElement.clientWidth,
+      scroll: document.documentElement.scrollWidth,
+    }));
+    assert.ok(widths.panel <= widths.page, JSON.stringify(widths));
+    assert.ok(widths.scroll <= widths.page, JSON.stringify(widths));
+    // The terminal had it too.
+    assert.ok(broken.stderr().includes(menus + ':2: error: '), broken.stderr());
+
+    // Mended, a reload clears it.
+    copyFileSync(new URL('../../../examples/menus/haloDeckMenus.mel', import.meta.url), menus);
+    await p.click('#reload');
+    await pageIdle(p);
+    assert.equal(await p.locator('#problems').isHidden(), true);
+  } finally {
+    await broken.close();
+    rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('events are answered in the order they were made', async () => {
+  await reload();
+  const start = await page.evaluate(() => window.viewerTimings.length);
+  await page.mouse.move(origin.x + 500, origin.y + 400);
+  await page.mouse.down();
+  // A burst of moves with no wait between them, then a rest, then more.
+  for (let i = 1; i <= 30; ++i) await page.mouse.move(origin.x + 500 + i, origin.y + 400);
+  await page.waitForFunction((n) => window.viewerTimings.slice(n).some((t) => t.type === 'hold'),
+                             start, WAIT);
+  for (let i = 1; i <= 10; ++i) await page.mouse.move(origin.x + 530, origin.y + 400 - i);
+  await page.mouse.up();
+  await idle();
+  const events = (await page.evaluate(() => window.viewerTimings)).slice(start);
+  const order = events.map((t) => t.type);
+  assert.equal(order[0], 'press');
+  assert.equal(order[order.length - 1], 'release');
+  for (let i = 1; i < events.length; ++i) {
+    assert.ok(events[i].seq > events[i - 1].seq, JSON.stringify(order));
+    // An answer never comes before one of an event made earlier.
+    assert.ok(events[i].at >= events[i - 1].at, JSON.stringify(events.slice(i - 1, i + 1)));
+  }
+  // The cursor ends where the mouse let go.
+  const cursor = page.locator('#viewport g.cursor');
+  assert.equal(await cursor.getAttribute('data-x'), '530');
+  assert.equal(await cursor.getAttribute('data-y'), '390');
 });
