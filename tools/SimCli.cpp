@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "CheckMode.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
+#include "viewer/ImageLibrary.h"
 #include "viewer/Server.h"
 #include "viewer/Snapshot.h"
 
@@ -105,6 +107,12 @@ bool optionValue(const std::vector<std::string>& args, size_t& i, const std::str
   return true;
 }
 
+// The host's image path from the environment, as the viewer and simSnapshot read it.
+std::string imagePathVariable() {
+  const char* value = std::getenv("XBMLANGPATH");
+  return value ? value : "";
+}
+
 // --serve: the viewer, until the program is stopped.
 int serve(const Options& o, const std::string& programPath, std::ostream& out, std::ostream& err) {
   viewer::ViewerOptions v;
@@ -129,6 +137,8 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
         << std::flush;
   };
   v.log = &err;
+  v.iconFolders = o.icons;
+  v.imagePath = imagePathVariable();
   return viewer::serveViewer(v) == 0 ? kExitOk : kExitUsage;
 }
 
@@ -171,6 +181,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (matched) continue;
       if (!optionValue(args, i, "--trace", o.trace, parsed.error, matched)) return parsed;
       if (matched) continue;
+      std::string icons;
+      if (!optionValue(args, i, "--icons", icons, parsed.error, matched)) return parsed;
+      if (matched) {
+        o.icons.push_back(icons);
+        continue;
+      }
       parsed.error = "unknown option " + arg;
       return parsed;
     }
@@ -214,6 +230,8 @@ std::string usage() {
          "  --plugin PATH  the module that loadPlugin \"haloDeckContext\" loads\n"
          "                 (default: the one built beside this program)\n"
          "  --trace FILE   write every call the plug-in makes into the host, as JSON Lines\n"
+         "  --icons DIR    look for images in DIR first (any number of times); then in\n"
+         "                 XBMLANGPATH, the script's folder and its ../icons and icons/\n"
          "  --serve        serve the viewer and print its address\n"
          "  --port N       the viewer's port (default 8765; 0 picks a free one)\n"
          "  --check        check menu scripts instead (--check --help says more)\n"
@@ -312,7 +330,10 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
   sim.mel().onOutput = [&out](std::string_view text) { out << text << std::flush; };
   std::vector<std::string> folders{folderOf(o.scenario)};
   defineSourceCommand(sim, folders);
-  viewer::defineSnapshotCommand(sim);
+  viewer::SvgOptions pictures;
+  pictures.images = std::make_shared<viewer::ImageLibrary>(
+      viewer::imageSearchPath(o.icons, imagePathVariable(), o.scenario));
+  viewer::defineSnapshotCommand(sim, pictures);
 
   const mel::Outcome outcome = sim.run(source);
   // The host unloads its plug-ins when it quits; their deregistration is traced too.

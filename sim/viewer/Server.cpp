@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <ostream>
 #include <thread>
@@ -24,7 +25,17 @@ constexpr size_t kMaxBody = 64 * 1024;
 void answer(httplib::Response& res, const Reply& reply) {
   res.status = reply.status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(reply.body, "application/json");
+  // The simulator's own time on the request, for the page's timing figures.
+  if (reply.micros >= 0) {
+    char timing[64];
+    std::snprintf(timing, sizeof timing, "sim;dur=%.3f", reply.micros / 1000.0);
+    res.set_header("Server-Timing", timing);
+  }
+  // With the plain "application/json" the library compresses every answer for a
+  // browser (brotli at its highest quality: some 20 ms for a state); answers go to
+  // this machine only, where sending them as they are is fastest. The charset
+  // parameter says what the body is and keeps the library from compressing it.
+  res.set_content(reply.body, "application/json; charset=utf-8");
 }
 
 void error(httplib::Response& res, int status, const std::string& message) {
@@ -40,11 +51,26 @@ int serveViewer(const ViewerOptions& options) {
   sessionOptions.plugin = options.plugin;
   sessionOptions.prepare = options.prepare;
   sessionOptions.clock = options.clock;
-  sessionOptions.log = options.log;
+  sessionOptions.check = options.check;
+  sessionOptions.iconFolders = options.iconFolders;
+  sessionOptions.imagePath = options.imagePath;
+  if (options.log) {
+    std::ostream* log = options.log;
+    sessionOptions.report = [log](const std::string& line) { *log << line << "\n" << std::flush; };
+  }
   Session session(std::move(sessionOptions));
 
   httplib::Server server;
   server.set_payload_max_length(kMaxBody);
+  // An answer goes out as the library writes it, in a header part and a body part.
+  // With Nagle's algorithm the second part waits for the acknowledgement of the
+  // first, which a client on a kept-alive connection delays by up to 40 ms; every
+  // answer of a pointer event would wait that long. The listening socket gets the
+  // option and the connections it accepts inherit it.
+  server.set_tcp_nodelay(true);
+  // The page sends all its requests on one or two connections; the library's default
+  // closes a connection after five requests, and a fresh one costs a handshake.
+  server.set_keep_alive_max_count(100000);
   // The library's default also shares the port with any other server bound to it
   // (SO_REUSEPORT); a second viewer on the same port must fail instead.
   server.set_socket_options([](socket_t sock) {

@@ -11,11 +11,14 @@
 // Every answer is JSON (the state, or {"error": message} with status 400 for a
 // malformed request, 409 when there is no tool to act on, 404 for an unknown path).
 // GET /state and the POSTs take ?since=N, the trace entries the caller already has.
+// An empty POST body stands for {}. Each answer carries a Server-Timing header,
+// "sim;dur=MS", the time the simulator took over it.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace halodeck::sim {
 class Simulator;
@@ -27,14 +30,21 @@ struct ViewerOptions {
   int port = 8765;     // 0: any free port
   std::string menus;   // the menu scripts (MEL) that every fresh simulator runs
   std::string plugin;  // the module that loadPlugin "haloDeckContext" loads
+  // Image folders given (--icons) and an XBMLANGPATH-style list (SessionOptions).
+  std::vector<std::string> iconFolders;
+  std::string imagePath;
   // Called on every fresh simulator before the menu scripts run.
   std::function<void(sim::Simulator&)> prepare;
+  // More problem lines about the menu scripts, asked after every load (see
+  // SessionOptions::check); they join the state's "problems".
+  std::function<std::vector<std::string>(const std::string& menus)> check;
   // Seconds for timerX; empty: the real (steady) clock.
   std::function<double()> clock;
   // Called once the server listens, with its port and a function that stops it;
   // that function may be called from any thread while serveViewer runs.
   std::function<void(int port, std::function<void()> stop)> onListening;
-  // Where a failure to listen, and the menu check's findings, are reported.
+  // Where a failure to listen is reported, and every problem with the menu scripts
+  // as each load finds it (at start and on every reload).
   std::ostream* log = nullptr;
 };
 

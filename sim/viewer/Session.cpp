@@ -18,6 +18,7 @@
 
 #include "check/MenuCheck.h"
 #include "host/Simulator.h"
+#include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
 
 namespace halodeck::viewer {
@@ -40,8 +41,11 @@ Reply problem(int status, const std::string& message) {
 
 Reply badRequest(const std::string& message) { return problem(400, message); }
 
-// The body as a JSON object; on failure `error` says what is wrong.
+// The body as a JSON object; on failure `error` says what is wrong. An empty body
+// (or one of blanks only) is {}: a request that needs nothing may send nothing, and
+// one that needs fields is then told which.
 std::optional<json> objectBody(const std::string& body, std::string& error) {
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return json::object();
   json j;
   try {
     j = json::parse(body);
@@ -54,6 +58,28 @@ std::optional<json> objectBody(const std::string& body, std::string& error) {
     return std::nullopt;
   }
   return j;
+}
+
+// "a", "b" and "c"
+std::string quotedList(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += "\"" + names[i] + "\"";
+  }
+  return out;
+}
+
+// Names the fields of `required` that the object lacks, all of them at once.
+bool hasFields(const json& j, const char* what, const std::vector<std::string>& required,
+               std::string& error) {
+  std::vector<std::string> missing;
+  for (const std::string& name : required)
+    if (!j.contains(name)) missing.push_back(name);
+  if (missing.empty()) return true;
+  error = std::string(what) + " needs " + quotedList(required) + "; missing: " +
+          quotedList(missing);
+  return false;
 }
 
 bool coordinate(const json& j, const char* name, int& out, std::string& error) {
@@ -89,6 +115,7 @@ struct PointerEvent {
 bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
   std::optional<json> j = objectBody(body, error);
   if (!j) return false;
+  if (!hasFields(*j, "an event", {"type", "x", "y", "button"}, error)) return false;
   auto type = j->find("type");
   if (type == j->end() || !type->is_string()) {
     error = "\"type\" must be one of \"press\", \"drag\", \"hold\", \"release\"";
@@ -102,15 +129,13 @@ bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
   }
   if (!coordinate(*j, "x", e.x, error) || !coordinate(*j, "y", e.y, error)) return false;
   auto button = j->find("button");
-  const std::string name =
-      button != j->end() && button->is_string() ? button->get<std::string>() : std::string();
+  const std::string name = button->is_string() ? button->get<std::string>() : std::string();
   if (name == "left") {
     e.button = sim::Button::Left;
   } else if (name == "middle") {
     e.button = sim::Button::Middle;
   } else {
-    error = "\"button\" must be \"left\" or \"middle\"" +
-            (button == j->end() ? std::string(", and is missing") : ", got " + dump(*button));
+    error = "\"button\" must be \"left\" or \"middle\", got " + dump(*button);
     return false;
   }
   return true;
@@ -164,8 +189,7 @@ struct Session::Impl {
   long long generation = 0;
   bool menusOk = false;
   std::string menusError;
-  // The menu check's findings on the scripts, one compiler-style line each.
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // of the last load; see Session::state
   std::optional<double> optionBoxDelay;
 
   double now() const {
@@ -191,6 +215,9 @@ struct Session::Impl {
     sim.reset();
     sim = std::make_unique<sim::Simulator>();
     sim->setDefaultPluginPath(options.plugin);
+    // Images are read anew with the scripts.
+    options.svg.images = std::make_shared<ImageLibrary>(
+        imageSearchPath(options.iconFolders, options.imagePath, options.menus));
     defineSnapshotCommand(*sim, options.svg);
     if (options.prepare) options.prepare(*sim);
     ++generation;
@@ -202,19 +229,27 @@ struct Session::Impl {
     if (!readFile(options.menus, text, why)) {
       menusError = "cannot read the menu scripts \"" + options.menus + "\": " + why;
       sim->mel().write("// Error: " + menusError + "\n");
-      problems.push_back(options.menus + ": error: cannot read it: " + why);
+      problems.push_back(options.menus + ": error: cannot read the menu scripts: " + why);
     } else {
       tick();
       const mel::Outcome outcome = sim->mel().run(text, options.menus);
       menusOk = outcome.ok;
-      if (!outcome.ok)
+      if (!outcome.ok) {
         menusError = options.menus + ":" + std::to_string(outcome.line) + ":" +
                      std::to_string(outcome.column) + ": " + outcome.message;
-      // The same check as halodeck-sim --check, on what the scripts just made.
+      }
+      // The same check as halodeck-sim --check, on what the scripts just made; a
+      // script that failed is reported as its own error.
       const std::vector<check::Finding> findings =
           outcome.ok ? check::inspectMenus(*sim, options.menus)
                      : std::vector<check::Finding>{check::scriptError(options.menus, outcome)};
       for (const check::Finding& f : findings) problems.push_back(f.text());
+    }
+    if (options.check) {
+      for (std::string& line : options.check(options.menus)) problems.push_back(std::move(line));
+    }
+    if (options.report) {
+      for (const std::string& line : problems) options.report(line);
     }
     if (options.log)
       for (const std::string& line : problems) *options.log << line << "\n" << std::flush;
@@ -271,6 +306,12 @@ struct Session::Impl {
     SvgOptions svg = options.svg;
     const auto [x, y] = sim->desktop().cursor();
     svg.cursor = std::make_pair(x, y);
+    const SvgPicture picture = renderPicture(ui, svg);
+    json parts = json::array();
+    for (const auto& [name, g] : picture.windows) parts.push_back({{"name", name}, {"svg", g}});
+    json missing = json::array();
+    for (const ImageLibrary::Missing& m : options.svg.images->missing())
+      missing.push_back({{"name", m.name}, {"reason", m.reason}});
     return {
         {"generation", generation},
         {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
@@ -284,7 +325,9 @@ struct Session::Impl {
           {"middle", sim->desktop().buttonDown(sim::Button::Middle)}}},
         {"optionBoxDelay", optionBoxDelay ? json(*optionBoxDelay) : json(nullptr)},
         {"windows", std::move(windows)},
-        {"svg", renderSvg(ui, svg)},
+        {"svg", picture.whole()},
+        {"picture", {{"windows", std::move(parts)}, {"cursor", picture.cursor}}},
+        {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
         {"output", sim->output()},
         {"trace", std::move(trace)},
         {"traceFrom", from},
@@ -309,9 +352,13 @@ struct Session::Impl {
       tick();
       sim->run("global string $gHD_Ctx; setToolTo $gHD_Ctx;");
     }
-    if (!sim->currentContext())
+    if (!sim->currentContext()) {
+      // The button is up whatever the tool: a release that no tool takes still lets
+      // it go, so that no refused request leaves a button held.
+      if (e.type == "release") sim->desktop().setButton(e.button, false);
       return problem(409, "the current tool \"" + sim->currentTool() +
                               "\" has no pointer handlers; press to pick the haloDeck tool");
+    }
     sim::Desktop& desktop = sim->desktop();
     desktop.setCursor(e.x, e.y);
     if (e.type == "press") desktop.setButton(e.button, true);
@@ -329,13 +376,12 @@ struct Session::Impl {
     if (!parseSince(sinceText, since, error)) return badRequest(error);
     std::optional<json> j = objectBody(body, error);
     if (!j) return badRequest(error);
+    if (!hasFields(*j, "the delay", {"delay"}, error)) return badRequest(error);
     auto value = j->find("delay");
-    if (value == j->end() || !value->is_number() || !std::isfinite(value->get<double>()) ||
+    if (!value->is_number() || !std::isfinite(value->get<double>()) ||
         value->get<double>() < 0.0 || value->get<double>() > kMaxDelay)
       return badRequest("\"delay\" must be a number of seconds from 0 to " +
-                        std::to_string(static_cast<int>(kMaxDelay)) +
-                        (value == j->end() ? std::string(", and is missing")
-                                           : ", got " + dump(*value)));
+                        std::to_string(static_cast<int>(kMaxDelay)) + ", got " + dump(*value));
     if (!haveTool()) return problem(409, "the menu scripts made no haloDeck tool ($gHD_Ctx)");
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.6f", value->get<double>());
@@ -357,10 +403,16 @@ Session::~Session() = default;
 namespace {
 
 // No input may take the viewer down: anything thrown while answering becomes a 500.
+// The reply carries the time it took, for the Server-Timing header.
 template <typename F>
 Reply guarded(F&& answer) {
+  const auto start = std::chrono::steady_clock::now();
   try {
-    return answer();
+    Reply reply = answer();
+    reply.micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count();
+    return reply;
   } catch (const std::exception& e) {
     return problem(500, std::string("internal error: ") + e.what());
   } catch (...) {

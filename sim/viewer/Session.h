@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "viewer/Svg.h"
 
@@ -27,6 +28,17 @@ struct SessionOptions {
   // Called on every fresh simulator before the menu scripts run (to add commands
   // such as `source`).
   std::function<void(sim::Simulator&)> prepare;
+  // Further problems with the menu scripts (a menu check's findings), asked after
+  // every load with the menu file; each one line, `FILE:LINE: error: message`.
+  std::function<std::vector<std::string>(const std::string& menus)> check;
+  // Told every problem line of a load as it is found (the terminal, at start and on
+  // every reload).
+  std::function<void(const std::string& line)> report;
+  // Folders of images given by the user (--icons), and an XBMLANGPATH-style list of
+  // more; with the menu script's folder and its icons/ sibling they make the image
+  // search path (imageSearchPath in ImageLibrary.h).
+  std::vector<std::string> iconFolders;
+  std::string imagePath;
   SvgOptions svg;
   // Where the menu check's findings are printed at every load; null: nowhere.
   std::ostream* log = nullptr;
@@ -36,6 +48,7 @@ struct SessionOptions {
 struct Reply {
   int status = 200;
   std::string body;
+  double micros = -1;  // time taken by the simulator and the answer, when measured
 };
 
 class Session {
@@ -45,6 +58,15 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // The state's "images": {"path": [folders], "missing": [{"name", "reason"}]},
+  // the images of the last load's simulator that could not be drawn. Its
+  // "picture": {"windows": [{"name", "svg"}], "cursor"}: the "svg" in parts.
+  //
+  // The state's "problems": one line for each thing wrong with the menu scripts as
+  // they were last loaded, `FILE:LINE: error: message` as compilers write it (the
+  // script's own MEL error first, then what `check` found). A load that succeeds
+  // clears them.
+  //
   // `since` (from the query string, may be empty) is the number of trace entries
   // the caller already has: the state lists only the entries after them. Every
   // call answers with the state, or with 400/409 and {"error": message}, having

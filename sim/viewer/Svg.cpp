@@ -1,5 +1,8 @@
 #include "viewer/Svg.h"
 
+#include "viewer/ImageLibrary.h"
+#include "viewer/Layout.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,13 +13,12 @@ namespace halodeck::viewer {
 
 namespace {
 
-// Heights of the rows that controls take in a window's column, in pixels, when the
-// control has no height of its own.
-constexpr int kButtonRow = 18;
-constexpr int kCheckBoxRow = 14;
-constexpr int kOtherRow = 14;
-constexpr int kBadge = 11;  // marker pictures: small square badges
-constexpr int kPad = 2;
+// Sizes of the host's controls, in pixels.
+constexpr int kIconSize = 32;      // an icon whose image is missing
+constexpr int kTextHeight = 18;    // a line of a button's text
+constexpr int kCheckHeight = 16;
+constexpr double kFontSize = 11;   // the host's small bold-free UI font
+constexpr double kCharWidth = 6.2; // its glyphs' average advance
 
 // Text for XML content and attribute values.
 std::string escaped(std::string_view text) {
@@ -54,45 +56,20 @@ std::string number(double value) {
   return buffer;
 }
 
-// "icons/OVK_main_2.png" -> "OVK_main_2": what stands in for an image we cannot show.
-std::string imageStem(const std::string& image) {
-  size_t start = image.find_last_of("/\\");
-  start = start == std::string::npos ? 0 : start + 1;
-  size_t dot = image.rfind('.');
-  if (dot == std::string::npos || dot < start) dot = image.size();
-  return image.substr(start, dot - start);
-}
-
-bool contains(std::string text, std::string_view part) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text.find(part) != std::string::npos;
-}
-
-// The glyph of a marker picture's badge: "+" for an option box, ">" for a sub-menu
-// arrow, otherwise the first letter or digit of the image's name.
-std::string badgeGlyph(const std::string& image) {
-  const std::string stem = imageStem(image);
-  if (contains(stem, "option")) return "+";
-  if (contains(stem, "sub")) return ">";
-  std::string_view rest = stem;
-  if (contains(stem.substr(0, 4), "ovk_")) rest.remove_prefix(4);
-  for (char c : rest)
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  return "?";
-}
-
-// A font size at which `text` fits in `width` pixels (sans-serif glyphs average a
-// little over half the size), between `smallest` and `largest`.
+// A font size at which `text` fits in `width` pixels, between `smallest` and
+// `largest`.
 double fittingSize(const std::string& text, int width, double largest, double smallest) {
   if (text.empty() || width <= 0) return largest;
-  const double fit = width / (0.56 * static_cast<double>(text.size()));
+  const double fit = width / ((kCharWidth / kFontSize) * static_cast<double>(text.size()));
   return std::max(smallest, std::min(largest, fit));
 }
 
+int textWidth(const std::string& text) {
+  return text.empty() ? 0 : static_cast<int>(kCharWidth * static_cast<double>(text.size()) + 6.5);
+}
+
 std::string textAt(double x, double y, double size, const std::string& text, const char* fill,
-                    const char* anchor = "middle", const char* weight = "normal") {
+                   const char* anchor = "middle", const char* weight = "normal") {
   return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" font-size=\"" + number(size) +
          "\" fill=\"" + fill + "\" text-anchor=\"" + anchor + "\" font-weight=\"" + weight +
          "\">" + escaped(text) + "</text>";
@@ -102,136 +79,214 @@ bool isLayout(const mel::Control& c) {
   return c.type.size() >= 6 && c.type.compare(c.type.size() - 6, 6, "Layout") == 0;
 }
 
-// A control shows when it and every layout holding it are visible.
-bool showing(const mel::UiModel& ui, const mel::Control& control) {
-  const mel::Control* c = &control;
-  for (int depth = 0; c && depth < 1000; ++depth) {
-    if (!c->visible) return false;
-    c = ui.findControl(c->parent);
-  }
-  return true;
+bool isCheckBox(const mel::Control& c) { return c.type == "symbolCheckBox" || c.type == "checkBox"; }
+
+std::string look(const mel::Control& c, const char* flag) {
+  const auto it = c.looks.find(flag);
+  return it == c.looks.end() ? std::string() : it->second.asString();
 }
 
-std::string controlOpen(const mel::Control& c, int x, int y) {
+// The host's default for an icon-text button is text only.
+std::string buttonStyle(const mel::Control& c) {
+  const std::string style = look(c, "style");
+  return style.empty() ? "textOnly" : style;
+}
+
+// The image a control shows: a symbol check box its on or off image when it has
+// one for its state, any other its image.
+const std::string& shownImage(const mel::Control& c) {
+  if (c.type == "symbolCheckBox") {
+    const std::string& state = c.value != 0 ? c.onImage : c.offImage;
+    if (!state.empty()) return state;
+  }
+  return c.image;
+}
+
+// An image looked up: found, missing (drawn as a placeholder), or none named.
+struct Picture {
+  const FoundImage* found = nullptr;
+  bool named = false;
+  Size size;
+};
+
+Picture pictureOf(const std::string& name, const SvgOptions& options) {
+  Picture p;
+  p.named = !name.empty();
+  if (!p.named) return p;
+  if (options.images) {
+    const FoundImage& image = options.images->find(name);
+    if (image.found) {
+      p.found = &image;
+      p.size = {image.width, image.height};
+      return p;
+    }
+  }
+  p.size = {kIconSize, kIconSize};
+  return p;
+}
+
+// The image at its own size with its top-left corner at (x, y), or the host's
+// placeholder for a missing image: a grey tile with a red cross.
+std::string drawImage(const Picture& p, const std::string& name, double x, double y) {
+  if (!p.named) return "";
+  const std::string w = std::to_string(p.size.width);
+  const std::string h = std::to_string(p.size.height);
+  if (p.found)
+    return "<image x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + w +
+           "\" height=\"" + h + "\" href=\"" + p.found->dataUri + "\"/>";
+  const double x1 = x + 0.5, y1 = y + 0.5;
+  const double x2 = x + p.size.width - 0.5, y2 = y + p.size.height - 0.5;
+  return "<g class=\"missing-image\"" + attr("data-missing-image", name) + "><rect x=\"" +
+         number(x1) + "\" y=\"" + number(y1) + "\" width=\"" + number(x2 - x1) + "\" height=\"" +
+         number(y2 - y1) +
+         "\" fill=\"#d4d4d4\" stroke=\"#8a8a8a\" stroke-width=\"1\"/><path d=\"M" + number(x1 + 4) +
+         " " + number(y1 + 4) + " L" + number(x2 - 4) + " " + number(y2 - 4) + " M" +
+         number(x2 - 4) + " " + number(y1 + 4) + " L" + number(x1 + 4) + " " + number(y2 - 4) +
+         "\" stroke=\"#c0392b\" stroke-width=\"1.5\"/></g>";
+}
+
+// The size a control takes by itself, as the host draws it.
+Size naturalSize(const mel::Control& c, const SvgOptions& options) {
+  const Picture image = pictureOf(shownImage(c), options);
+  const int text = textWidth(c.label);
+  if (c.type == "iconTextButton") {
+    const std::string style = buttonStyle(c);
+    if (style == "iconOnly") return image.size;
+    if (style == "textOnly") return {text, kTextHeight};
+    if (style == "iconAndTextVertical")
+      return {std::max(image.size.width, text), image.size.height + (text > 0 ? 14 : 0)};
+    if (style == "iconAndTextCentered")
+      return {std::max(image.size.width, text), std::max(image.size.height, kTextHeight)};
+    // iconAndTextHorizontal
+    return {image.size.width + (text > 0 ? 2 + text : 0),
+            std::max(image.size.height, text > 0 ? kTextHeight : 0)};
+  }
+  if (c.type == "symbolCheckBox" && !image.named) return {kCheckHeight, kCheckHeight};
+  if (c.type == "picture" || c.type == "symbolCheckBox") return image.size;
+  if (c.type == "checkBox") return {16 + text, kCheckHeight};
+  return {std::max(40, textWidth(c.type + " " + c.label)), kCheckHeight};
+}
+
+std::string controlOpen(const mel::Control& c, const Rect& r) {
   std::string g = "<g class=\"control\"" + attr("data-control", c.name) + attr("data-type", c.type);
   if (!c.label.empty()) g += attr("data-label", c.label);
   if (!c.overlayLabel.empty()) g += attr("data-overlay-label", c.overlayLabel);
-  if (!c.image.empty()) g += attr("data-image", c.image);
+  if (!shownImage(c).empty()) g += attr("data-image", shownImage(c));
+  if (c.type == "iconTextButton") g += attr("data-style", buttonStyle(c));
   if (!c.command.empty()) g += attr("data-command", c.command);
-  if (c.type == "symbolCheckBox" || c.type == "checkBox") g += attr("data-value", c.value);
-  g += " transform=\"translate(" + std::to_string(x) + "," + std::to_string(y) + ")\">";
+  if (isCheckBox(c)) g += attr("data-value", c.value);
+  g += " transform=\"translate(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")\">";
   std::string tip = c.name;
   if (!c.annotation.empty()) tip += ": " + c.annotation;
   return g + "<title>" + escaped(tip) + "</title>";
 }
 
-// An icon button: its label, and the name of its image under it; an overlay label,
-// when set, stands large over the image as the host paints it.
-std::string iconButton(const mel::Control& c, int width) {
-  const int height = c.height > 0 ? c.height : kButtonRow;
-  std::string out = "<rect width=\"" + std::to_string(width) + "\" height=\"" +
-                    std::to_string(height) +
-                    "\" rx=\"3\" fill=\"#e4ebf5\" stroke=\"#8a9bb0\" stroke-width=\"0.6\"/>";
-  const double mid = width / 2.0;
+// An icon-text button in its style: the image alone, the label alone, or both side
+// by side, stacked, or the label over the image. An overlay label stands over the
+// image, as the host paints it.
+std::string iconButton(const mel::Control& c, const Rect& r, const SvgOptions& options) {
+  const Picture image = pictureOf(shownImage(c), options);
+  const std::string style = buttonStyle(c);
+  const bool icon = style != "textOnly";
+  const bool text = style != "iconOnly" && !c.label.empty();
+  const double size = fittingSize(c.label, r.width, kFontSize, 6);
+  std::string out;
+  double ix = 0, iy = 0;  // the image's corner
+  if (style == "iconAndTextHorizontal") {
+    iy = (r.height - image.size.height) / 2.0;
+  } else {
+    ix = (r.width - image.size.width) / 2.0;
+    iy = style == "iconAndTextVertical" ? 0 : (r.height - image.size.height) / 2.0;
+  }
+  if (icon) out += drawImage(image, shownImage(c), ix, iy);
+  if (text) {
+    if (style == "textOnly" || style == "iconAndTextCentered")
+      out += textAt(r.width / 2.0, r.height / 2.0 + size * 0.36, size, c.label, "#1d2430");
+    else if (style == "iconAndTextVertical")
+      out += textAt(r.width / 2.0, image.size.height + 11.0, size, c.label, "#1d2430");
+    else
+      out += textAt(image.size.width + 2.0, r.height / 2.0 + size * 0.36, size, c.label, "#1d2430",
+                    "start");
+  }
   if (!c.overlayLabel.empty()) {
-    const double size = fittingSize(c.overlayLabel, width - 2, 11, 6);
-    out += textAt(mid, height / 2.0 + size * 0.36, size, c.overlayLabel, "#1d2430", "middle",
+    const int w = icon && image.named ? image.size.width : r.width;
+    const int h = icon && image.named ? image.size.height : r.height;
+    const double at = icon && image.named ? ix : 0;
+    const double top = icon && image.named ? iy : 0;
+    const double s = fittingSize(c.overlayLabel, w - 2, 11, 6);
+    out += textAt(at + w / 2.0, top + h / 2.0 + s * 0.36, s, c.overlayLabel, "#1d2430", "middle",
                   "bold");
+  }
+  return out;
+}
+
+// A symbol check box is its image; a set one is drawn pressed in, with a blue frame.
+// A plain check box: its box, ticked when set, and its label.
+std::string checkBox(const mel::Control& c, const Rect& r, const SvgOptions& options) {
+  const bool on = c.value != 0;
+  if (c.type == "symbolCheckBox") {
+    std::string out = drawImage(pictureOf(shownImage(c), options), shownImage(c), 0, 0);
+    if (on)
+      out += "<rect class=\"set\" x=\"0.75\" y=\"0.75\" width=\"" + number(r.width - 1.5) +
+             "\" height=\"" + number(r.height - 1.5) +
+             "\" fill=\"#2f6fd6\" fill-opacity=\"0.25\" stroke=\"#2f6fd6\" stroke-width=\"1.5\"/>";
     return out;
   }
-  const std::string stem = imageStem(c.image);
-  const bool both = !c.label.empty() && !stem.empty();
-  if (!c.label.empty()) {
-    const double size = fittingSize(c.label, width - 2, 8, 4.5);
-    out += textAt(mid, both ? 8.0 : height / 2.0 + size * 0.36, size, c.label, "#1d2430");
-  }
-  if (!stem.empty()) {
-    const double size = fittingSize(stem, width - 2, 6, 3.5);
-    out += textAt(mid, both ? 15.0 : height / 2.0 + size * 0.36, size, stem, "#5d6b7d");
-  }
-  return out;
-}
-
-// A check box: its box, ticked when its value is set, and its image's name.
-std::string checkBox(const mel::Control& c, int width) {
-  const bool on = c.value != 0;
-  std::string out = "<rect x=\"1\" y=\"2\" width=\"10\" height=\"10\" rx=\"2\" fill=\"" +
+  std::string out = "<rect x=\"1\" y=\"3\" width=\"10\" height=\"10\" rx=\"2\" fill=\"" +
                     std::string(on ? "#2f6fd6" : "#ffffff") +
                     "\" stroke=\"#2f4f7f\" stroke-width=\"0.8\"/>";
-  if (on) out += "<path d=\"M3 7 L5.5 9.5 L9.5 4\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.6\"/>";
-  std::string text = imageStem(c.image);
-  if (contains(text.substr(0, 4), "ovk_")) text = text.substr(4);
-  if (text.empty()) text = c.label;
-  if (!text.empty())
-    out += textAt(13, 10, fittingSize(text, width - 14, 7, 4), text, "#1d2430", "start");
+  if (on) out += "<path d=\"M3 8 L5.5 10.5 L9.5 5\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.6\"/>";
+  if (!c.label.empty()) out += textAt(15, 12, kFontSize, c.label, "#1d2430", "start");
   return out;
 }
 
-std::string badge(const mel::Control& c) {
-  return "<rect width=\"" + std::to_string(kBadge) + "\" height=\"" + std::to_string(kBadge) +
-         "\" rx=\"2\" fill=\"#38424f\"/>" +
-         textAt(kBadge / 2.0, 8.3, 8, badgeGlyph(c.image), "#ffffff", "middle", "bold");
-}
-
-std::string otherControl(const mel::Control& c, int width) {
+std::string otherControl(const mel::Control& c, const Rect& r) {
   const std::string text = c.label.empty() ? c.type : c.type + " " + c.label;
-  return "<rect width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(kOtherRow) +
+  return "<rect width=\"" + std::to_string(r.width) + "\" height=\"" + std::to_string(r.height) +
          "\" fill=\"#eeeeee\" stroke=\"#999999\" stroke-width=\"0.5\"/>" +
-         textAt(width / 2.0, 10, fittingSize(text, width - 2, 7, 4), text, "#333333");
+         textAt(r.width / 2.0, 11, fittingSize(text, r.width - 2, 9, 4), text, "#333333");
 }
 
-int rowHeight(const mel::Control& c) {
-  if (c.type == "iconTextButton") return c.height > 0 ? c.height : kButtonRow;
-  if (c.type == "symbolCheckBox" || c.type == "checkBox") return kCheckBoxRow;
-  return kOtherRow;
-}
-
-// The visible controls of a window: a column from the top for buttons, check boxes
-// and the rest; marker pictures as badges in a row at the bottom-right corner.
-// Controls of an outlined window stand in a column just right of its frame.
-std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style) {
-  std::string out;
-  std::vector<const mel::Control*> pictures;
-  const int columnX = style.outlined ? w.width + kPad : kPad;
-  const int columnWidth = std::max(8, (style.outlined ? 40 : w.width) - 2 * kPad);
-  int y = style.outlined ? 0 : kPad;
-  for (const mel::Control* c : ui.controlsIn(w.name)) {
-    if (isLayout(*c) || !showing(ui, *c)) continue;
-    if (c->type == "picture") {
-      if (!style.outlined) pictures.push_back(c);
-      continue;
-    }
-    out += controlOpen(*c, columnX, y);
-    if (c->type == "iconTextButton")
-      out += iconButton(*c, columnWidth);
-    else if (c->type == "symbolCheckBox" || c->type == "checkBox")
-      out += checkBox(*c, columnWidth);
+// The window's shown controls where their layouts place them, clipped to the window.
+std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const SvgOptions& options) {
+  std::string out = "<svg width=\"" + std::to_string(w.width) + "\" height=\"" +
+                    std::to_string(w.height) + "\" overflow=\"hidden\">";
+  const std::vector<Placed> placed = placeControls(
+      ui, w, [&options](const mel::Control& c) { return naturalSize(c, options); });
+  for (const Placed& p : placed) {
+    const mel::Control& c = *p.control;
+    if (isLayout(c)) continue;
+    out += controlOpen(c, p.rect);
+    if (c.type == "iconTextButton")
+      out += iconButton(c, p.rect, options);
+    else if (c.type == "picture")
+      out += drawImage(pictureOf(c.image, options), c.image, 0, 0);
+    else if (isCheckBox(c))
+      out += checkBox(c, p.rect, options);
     else
-      out += otherControl(*c, columnWidth);
+      out += otherControl(c, p.rect);
     out += "</g>";
-    y += rowHeight(*c) + 1;
   }
-  int x = w.width - kPad - kBadge;
-  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
-    out += controlOpen(**it, x, w.height - kPad - kBadge) + badge(**it) + "</g>";
-    x -= kBadge + 2;
-  }
-  return out;
+  return out + "</svg>";
 }
 
-std::string window(const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style) {
+std::string window(const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style,
+                   const SvgOptions& options) {
   std::string out = "<g class=\"window\"" + attr("data-window", w.name) + attr("data-top", w.top) +
                     attr("data-left", w.left) + attr("data-width", w.width) +
                     attr("data-height", w.height) + " transform=\"translate(" +
                     std::to_string(w.left) + "," + std::to_string(w.top) + ")\">";
   out += "<title>" + escaped(w.name) + "</title>";
   const double inset = style.strokeWidth / 2.0;
-  out += "<rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
-         number(std::max(0.0, w.width - style.strokeWidth)) + "\" height=\"" +
-         number(std::max(0.0, w.height - style.strokeWidth)) + "\" fill=\"" +
-         escaped(style.outlined ? std::string("none") : style.fill) + "\" stroke=\"" +
-         escaped(style.stroke) + "\" stroke-width=\"" + number(style.strokeWidth) + "\"/>";
-  out += windowControls(ui, w, style);
+  const std::string frame =
+      "<rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
+      number(std::max(0.0, w.width - style.strokeWidth)) + "\" height=\"" +
+      number(std::max(0.0, w.height - style.strokeWidth)) + "\" fill=\"" +
+      escaped(style.outlined ? std::string("none") : style.fill) + "\" stroke=\"" +
+      escaped(style.stroke) + "\" stroke-width=\"" + number(style.strokeWidth) + "\"/>";
+  if (!style.outlined) out += frame;
+  out += windowControls(ui, w, options);
+  if (style.outlined) out += frame;
   return out + "</g>";
 }
 
@@ -258,15 +313,23 @@ bool isOnScreen(const mel::Window& w, const SvgOptions& options) {
   return right > 0 && bottom > 0 && w.left < options.width && w.top < options.height;
 }
 
-std::string renderSvg(const mel::UiModel& ui, const SvgOptions& options) {
+std::string SvgPicture::whole() const {
+  std::string out = open;
+  for (const auto& [name, g] : windows) out += g;
+  return out + cursor + close;
+}
+
+SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
+  SvgPicture picture;
   const std::string W = std::to_string(options.width);
   const std::string H = std::to_string(options.height);
   const Region shown = options.region.value_or(Region{0, 0, options.width, options.height});
-  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                    std::to_string(shown.width) + "\" height=\"" + std::to_string(shown.height) +
-                    "\" viewBox=\"" + std::to_string(shown.left) + " " + std::to_string(shown.top) +
-                    " " + std::to_string(shown.width) + " " + std::to_string(shown.height) +
-                    "\" font-family=\"DejaVu Sans, Arial, sans-serif\">";
+  std::string& out = picture.open;
+  out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(shown.width) +
+        "\" height=\"" + std::to_string(shown.height) + "\" viewBox=\"" +
+        std::to_string(shown.left) + " " + std::to_string(shown.top) + " " +
+        std::to_string(shown.width) + " " + std::to_string(shown.height) +
+        "\" font-family=\"DejaVu Sans, Arial, sans-serif\">";
   // The viewport's backdrop: a dark field with a grid every 50 pixels.
   out += "<defs><pattern id=\"grid\" width=\"50\" height=\"50\" patternUnits=\"userSpaceOnUse\">"
          "<path d=\"M50 0 L0 0 L0 50\" fill=\"none\" stroke=\"#3d4656\" stroke-width=\"1\"/>"
@@ -284,18 +347,23 @@ std::string renderSvg(const mel::UiModel& ui, const SvgOptions& options) {
     if (s.outlined)
       over.emplace_back(&w, &s);
     else
-      out += window(ui, w, s);
+      picture.windows.emplace_back(name, window(ui, w, s, options));
   }
-  for (const auto& [w, s] : over) out += window(ui, *w, *s);
+  for (const auto& [w, s] : over) picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
 
   if (options.cursor) {
     const auto [x, y] = *options.cursor;
-    out += "<g class=\"cursor\"" + attr("data-x", x) + attr("data-y", y) +
-           " transform=\"translate(" + std::to_string(x) + "," + std::to_string(y) +
-           ")\" stroke=\"#ff4d4d\" stroke-width=\"1.5\" fill=\"none\">"
-           "<path d=\"M-9 0 L-3 0 M3 0 L9 0 M0 -9 L0 -3 M0 3 L0 9\"/><circle r=\"1.5\"/></g>";
+    picture.cursor = "<g class=\"cursor\"" + attr("data-x", x) + attr("data-y", y) +
+                     " transform=\"translate(" + std::to_string(x) + "," + std::to_string(y) +
+                     ")\" stroke=\"#ff4d4d\" stroke-width=\"1.5\" fill=\"none\">"
+                     "<path d=\"M-9 0 L-3 0 M3 0 L9 0 M0 -9 L0 -3 M0 3 L0 9\"/><circle r=\"1.5\"/></g>";
   }
-  return out + "</svg>\n";
+  picture.close = "</svg>\n";
+  return picture;
+}
+
+std::string renderSvg(const mel::UiModel& ui, const SvgOptions& options) {
+  return renderPicture(ui, options).whole();
 }
 
 }  // namespace halodeck::viewer

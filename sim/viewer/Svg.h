@@ -3,17 +3,20 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "mel/UiModel.h"
 
 namespace halodeck::viewer {
 
+class ImageLibrary;
+
 // How one window is painted. An outlined window (the ring's highlight frame) is
-// painted over the others as a frame without a fill: its picture is the frame
-// itself, and its other visible controls sit just right of it.
+// painted over the others without a fill, its frame drawn over its controls.
 struct WindowStyle {
   std::string fill = "#f7f7f4";
   std::string stroke = "#5b6370";
@@ -39,6 +42,10 @@ struct SvgOptions {
   std::optional<std::pair<int, int>> cursor;
   // Looks of particular windows by name; every other window gets WindowStyle{}.
   std::map<std::string, WindowStyle> styles = defaultStyles();
+  // Where the controls' images are found. Without one, or for an image it cannot
+  // find or read, the control shows the host's placeholder for a missing image, at
+  // the host's icon size (32 by 32).
+  std::shared_ptr<ImageLibrary> images;
 
   // The ring's overlays: the highlight frame, the label window, the edit wheel.
   static std::map<std::string, WindowStyle> defaultStyles();
@@ -48,10 +55,27 @@ struct SvgOptions {
 // screen. A window moved off screen (top -50) and up to 50 pixels high is not drawn.
 bool isOnScreen(const mel::Window& window, const SvgOptions& options);
 
-// One standalone SVG document of the screen. Each drawn window is a <g> carrying
-// data-window, data-top, data-left, data-width and data-height; each drawn control
-// a <g> carrying data-control and data-type, and, where they apply, data-label,
-// data-overlay-label, data-image, data-value and data-command.
+// The picture in its parts, so that a page can redraw only the windows that changed:
+// the opening of the document with the screen's backdrop, each drawn window in
+// drawing order, and the cursor; whole() is the document.
+struct SvgPicture {
+  std::string open;
+  std::vector<std::pair<std::string, std::string>> windows;  // name, its <g>
+  std::string cursor;
+  std::string close;
+  std::string whole() const;
+};
+
+// The screen as SVG. Each drawn window is a <g> carrying data-window, data-top,
+// data-left, data-width and data-height, its controls clipped to it; each drawn
+// control a <g> carrying data-control and data-type, and, where they apply,
+// data-label, data-overlay-label, data-image, data-style, data-value and
+// data-command. Controls stand where placeControls (Layout.h) puts them; images are
+// embedded as PNG, and a missing one is drawn as a placeholder carrying
+// data-missing-image with the image's name.
+SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options = {});
+
+// One standalone SVG document of the screen: renderPicture(...).whole().
 std::string renderSvg(const mel::UiModel& ui, const SvgOptions& options = {});
 
 }  // namespace halodeck::viewer

@@ -1,7 +1,10 @@
 #include "HttpClient.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -18,13 +21,9 @@ std::string lower(std::string s) {
   return s;
 }
 
-}  // namespace
-
-HttpReply httpRequest(int port, const std::string& method, const std::string& path,
-                      const std::string& body) {
-  HttpReply reply;
+int connectTo(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return reply;
+  if (fd < 0) return -1;
   // A generous limit, so that a server that never answers fails the test rather
   // than hanging it.
   timeval limit{60, 0};
@@ -36,19 +35,56 @@ HttpReply httpRequest(int port, const std::string& method, const std::string& pa
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     ::close(fd);
-    return reply;
+    return -1;
   }
+  return fd;
+}
+
+bool sendAll(int fd, const std::string& data) {
+  for (size_t sent = 0; sent < data.size();) {
+    const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string requestText(const std::string& method, const std::string& path,
+                        const std::string& body, bool keepAlive) {
   std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                        "Connection: close\r\n";
+                        (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
   if (method == "POST")
     request += "Content-Type: application/json\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n";
-  request += "\r\n" + body;
-  for (size_t sent = 0; sent < request.size();) {
-    const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
+  return request + "\r\n" + body;
+}
+
+// Status and content type from the head of an answer (up to its blank line).
+void readHead(const std::string& head, HttpReply& reply, std::string& lowered) {
+  reply.status = std::atoi(head.c_str() + head.find(' ') + 1);
+  lowered = lower(head);
+  const size_t type = lowered.find("\r\ncontent-type:");
+  if (type != std::string::npos) {
+    const size_t start = lowered.find_first_not_of(' ', type + 15);
+    reply.contentType = lowered.substr(start, lowered.find("\r\n", start) - start);
   }
+  const size_t timing = lowered.find("\r\nserver-timing:");
+  if (timing != std::string::npos) {
+    const size_t start = lowered.find_first_not_of(' ', timing + 16);
+    reply.serverTiming = head.substr(start, lowered.find("\r\n", start) - start);
+  }
+}
+
+uint16_t portOf(const sockaddr_in& a) { return ntohs(a.sin_port); }
+
+}  // namespace
+
+HttpReply httpRequest(int port, const std::string& method, const std::string& path,
+                      const std::string& body) {
+  HttpReply reply;
+  const int fd = connectTo(port);
+  if (fd < 0) return reply;
+  sendAll(fd, requestText(method, path, body, false));
   std::string raw;
   char buffer[8192];
   for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, size_t(n));
@@ -56,15 +92,78 @@ HttpReply httpRequest(int port, const std::string& method, const std::string& pa
 
   const size_t headersEnd = raw.find("\r\n\r\n");
   if (raw.rfind("HTTP/1.", 0) != 0 || headersEnd == std::string::npos) return reply;
-  reply.status = std::atoi(raw.c_str() + raw.find(' ') + 1);
-  const std::string headers = lower(raw.substr(0, headersEnd));
-  const size_t type = headers.find("\r\ncontent-type:");
-  if (type != std::string::npos) {
-    const size_t start = headers.find_first_not_of(' ', type + 15);
-    reply.contentType = headers.substr(start, headers.find("\r\n", start) - start);
-  }
+  std::string lowered;
+  readHead(raw.substr(0, headersEnd), reply, lowered);
   reply.body = raw.substr(headersEnd + 4);
   return reply;
+}
+
+HttpConnection::HttpConnection(int port) : fd_(connectTo(port)) {}
+
+HttpConnection::~HttpConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+HttpReply HttpConnection::request(const std::string& method, const std::string& path,
+                                  const std::string& body) {
+  HttpReply reply;
+  if (fd_ < 0) return reply;
+  auto fail = [this] {
+    ::close(fd_);
+    fd_ = -1;
+    return HttpReply{};
+  };
+  if (!sendAll(fd_, requestText(method, path, body, true))) return fail();
+  char buffer[8192];
+  auto readMore = [&]() {
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    pending_.append(buffer, size_t(n));
+    return true;
+  };
+  size_t headersEnd;
+  while ((headersEnd = pending_.find("\r\n\r\n")) == std::string::npos)
+    if (!readMore()) return fail();
+  if (pending_.rfind("HTTP/1.", 0) != 0) return fail();
+  std::string lowered;
+  readHead(pending_.substr(0, headersEnd), reply, lowered);
+  const size_t length = lowered.find("\r\ncontent-length:");
+  if (length == std::string::npos) return fail();  // every answer of the viewer has one
+  const size_t size = std::strtoull(lowered.c_str() + length + 17, nullptr, 10);
+  while (pending_.size() < headersEnd + 4 + size)
+    if (!readMore()) return fail();
+  reply.body = pending_.substr(headersEnd + 4, size);
+  pending_.erase(0, headersEnd + 4 + size);
+  return reply;
+}
+
+int serverEndNoDelay(const HttpConnection& connection) {
+  sockaddr_in mine{};
+  socklen_t size = sizeof mine;
+  if (!connection.connected() ||
+      ::getsockname(connection.socket(), reinterpret_cast<sockaddr*>(&mine), &size) != 0)
+    return -1;
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return -1;
+  int found = -1;
+  while (dirent* entry = ::readdir(fds)) {
+    const int fd = std::atoi(entry->d_name);
+    struct stat info{};
+    if (entry->d_name[0] == '.' || fd == connection.socket() || ::fstat(fd, &info) != 0 ||
+        !S_ISSOCK(info.st_mode))
+      continue;
+    sockaddr_in peer{};
+    size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+        peer.sin_family != AF_INET || portOf(peer) != portOf(mine) ||
+        peer.sin_addr.s_addr != mine.sin_addr.s_addr)
+      continue;
+    int value = 0;
+    size = sizeof value;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) == 0) found = value != 0;
+  }
+  ::closedir(fds);
+  return found;
 }
 
 }  // namespace halodeck::test

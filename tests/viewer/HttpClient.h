@@ -1,5 +1,6 @@
-// A minimal HTTP/1.1 client for the tests: one request per connection to
-// 127.0.0.1, read until the server closes it.
+// A minimal HTTP/1.1 client for the tests, to 127.0.0.1: one request per
+// connection, read until the server closes it, or many requests on one kept-alive
+// connection.
 #pragma once
 
 #include <string>
@@ -9,10 +10,36 @@ namespace halodeck::test {
 struct HttpReply {
   int status = 0;  // 0: no answer
   std::string contentType;
+  std::string serverTiming;  // the Server-Timing header, as sent
   std::string body;
 };
 
 HttpReply httpRequest(int port, const std::string& method, const std::string& path,
                       const std::string& body = "");
+
+// One connection kept alive: each answer is read to its Content-Length and the
+// connection stays open for the next request.
+class HttpConnection {
+ public:
+  explicit HttpConnection(int port);
+  ~HttpConnection();
+  HttpConnection(const HttpConnection&) = delete;
+  HttpConnection& operator=(const HttpConnection&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  int socket() const { return fd_; }
+  // Status 0 when there is no answer; the connection is closed then.
+  HttpReply request(const std::string& method, const std::string& path,
+                    const std::string& body = "");
+
+ private:
+  int fd_ = -1;
+  std::string pending_;  // bytes read past the last answer
+};
+
+// The value of TCP_NODELAY on the server's end of a connection this process opened
+// to a server in this process (found among the process's own sockets as the one
+// whose peer is the connection's local end); -1 when it is not found.
+int serverEndNoDelay(const HttpConnection& connection);
 
 }  // namespace halodeck::test

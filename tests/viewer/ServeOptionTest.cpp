@@ -1,4 +1,4 @@
-// halodeck-sim's --serve and --port options.
+// halodeck-sim's --serve, --port and --icons options.
 #include <gtest/gtest.h>
 
 #include "SimCli.h"
@@ -29,6 +29,18 @@ TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
   }
   EXPECT_FALSE(parseOptions({"--port", "9000", "scenario.mel"}).ok);
   EXPECT_FALSE(parseOptions({"--serve", "--trace", "t.jsonl"}).ok);
+}
+
+TEST(ServeOption, TakesImageFoldersInTheOrderGivenForTheViewerAndScenarios) {
+  const auto serve = parseOptions({"--serve", "--icons", "a", "--icons=b", "menus.mel"});
+  ASSERT_TRUE(serve.ok) << serve.error;
+  EXPECT_EQ(serve.options.icons, (std::vector<std::string>{"a", "b"}));
+  const auto scenario = parseOptions({"--icons", "c", "scenario.mel"});
+  ASSERT_TRUE(scenario.ok) << scenario.error;
+  EXPECT_EQ(scenario.options.icons, (std::vector<std::string>{"c"}));
+  const auto empty = parseOptions({"--icons", "", "scenario.mel"});
+  EXPECT_FALSE(empty.ok);
+  EXPECT_EQ(empty.error, "option --icons needs a value");
 }
 
 }  // namespace

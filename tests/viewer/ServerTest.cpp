@@ -31,13 +31,15 @@ const std::string kExampleMenus = std::string(HALODECK_EXAMPLES_DIR) + "/menus/h
 
 class Viewer {
  public:
-  explicit Viewer(const std::string& menus = kExampleMenus) {
+  explicit Viewer(const std::string& menus = kExampleMenus,
+                  const std::function<void(halodeck::viewer::ViewerOptions&)>& configure = {}) {
     std::promise<int> listening;
     std::future<int> port = listening.get_future();
     halodeck::viewer::ViewerOptions options;
     options.port = 0;
     options.menus = menus;
     options.plugin = HALODECK_PLUGIN_PATH;
+    if (configure) configure(options);
     options.clock = [this] { return now.load(); };
     options.onListening = [this, &listening](int p, std::function<void()> stop) {
       stop_ = std::move(stop);
@@ -74,6 +76,26 @@ class Viewer {
   std::thread thread_;
   int port_ = 0;
 };
+
+// A folder of its own for a test's files, removed afterwards.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& name)
+      : path_(fs::temp_directory_path() /
+              ("halodeck-viewer-" + std::to_string(::getpid()) + "-" + name)) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 const json* windowNamed(const json& state, const std::string& name) {
   for (const json& w : state["windows"])
@@ -341,6 +363,139 @@ TEST(ViewerServer, TheStateListsOnlyTheTraceEntriesAfterSince) {
   ASSERT_EQ(later["trace"].size(), 2u);
   EXPECT_EQ(later["trace"][0], all["trace"][length - 2]);
   EXPECT_EQ(later["traceFrom"], length - 2);
+}
+
+TEST(ViewerServer, AKeptAliveConnectionIsAnsweredAtOnceRequestAfterRequest) {
+  Viewer viewer;
+  halodeck::test::HttpConnection connection(viewer.port());
+  ASSERT_TRUE(connection.connected());
+  viewer.now = 100.0;
+  const std::vector<std::pair<std::string, std::string>> gesture = {
+      {"press", R"({"type":"press","x":500,"y":400,"button":"left"})"},
+      {"hold", R"({"type":"hold","x":500,"y":400,"button":"left"})"},
+      {"drag", R"({"type":"drag","x":520,"y":400,"button":"left"})"},
+      {"drag", R"({"type":"drag","x":540,"y":400,"button":"left"})"},
+      {"release", R"({"type":"release","x":540,"y":400,"button":"left"})"},
+  };
+  for (int round = 0; round < 8; ++round) {
+    for (const auto& [type, body] : gesture) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + type);
+      const HttpReply reply = connection.request("POST", "/event", body);
+      ASSERT_EQ(reply.status, 200) << reply.body;
+      EXPECT_TRUE(json::accept(reply.body));
+      // The simulator's own time on the request goes with every answer.
+      EXPECT_EQ(reply.serverTiming.rfind("sim;dur=", 0), 0u) << reply.serverTiming;
+    }
+    ASSERT_EQ(connection.request("GET", "/state").status, 200);
+  }
+  // Every answer came on the one connection, and its server end sends each write at
+  // once instead of holding a short one back until the last is acknowledged (which
+  // a kept-alive client delays by up to 40 ms).
+  ASSERT_TRUE(connection.connected());
+  EXPECT_EQ(halodeck::test::serverEndNoDelay(connection), 1);
+}
+
+TEST(ViewerServer, AnEmptyBodyStandsForAnEmptyObjectAndMissingFieldsAreNamed) {
+  Viewer viewer;
+  const std::string before = viewer.get("/state").body;
+  struct Row {
+    const char* path;
+    const char* body;
+    int status;
+    const char* error;  // the whole message of a 400
+  };
+  const Row rows[] = {
+      {"/event", "", 400, R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
+      {"/event", " \r\n", 400, R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
+      {"/event", "{}", 400, R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
+      {"/event", R"({"type":"drag","y":3})", 400, R"(an event needs "type", "x", "y" and "button"; missing: "x" and "button")"},
+      {"/delay", "", 400, R"(the delay needs "delay"; missing: "delay")"},
+      {"/delay", "{}", 400, R"(the delay needs "delay"; missing: "delay")"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + " " + row.body);
+    const HttpReply reply = viewer.post(row.path, row.body);
+    EXPECT_EQ(reply.status, row.status) << reply.body;
+    const json answer = json::parse(reply.body);
+    ASSERT_TRUE(answer.contains("error")) << reply.body;
+    EXPECT_EQ(answer["error"], row.error);
+  }
+  EXPECT_EQ(viewer.get("/state").body, before);
+  // A reload needs nothing: an empty body is fine.
+  const HttpReply reload = viewer.post("/reload", "");
+  EXPECT_EQ(reload.status, 200) << reload.body;
+}
+
+TEST(ViewerServer, AFailingMenuScriptIsAProblemInTheStateAndTheLogUntilAReloadSucceeds) {
+  TempDir dir("problems");
+  const fs::path menus = dir / "menus.mel";
+  writeFile(menus, "print \"starting\\n\";\nint $n = 1;\nnoSuchCommand 3;\n");
+  std::ostringstream log;
+  std::atomic<int> checks{0};
+  Viewer viewer(menus.string(), [&](halodeck::viewer::ViewerOptions& options) {
+    options.log = &log;
+    // Another check's findings join the script's own error.
+    options.check = [&checks](const std::string& file) {
+      ++checks;
+      return std::vector<std::string>{file + ":1: warning: a finding of the check"};
+    };
+  });
+  ASSERT_NE(viewer.port(), 0);
+  json s = viewer.state();
+  ASSERT_EQ(s["problems"].size(), 2u) << s["problems"];
+  const std::string error = s["problems"][0];
+  EXPECT_EQ(error.rfind(menus.string() + ":3: error: ", 0), 0u) << error;
+  EXPECT_NE(error.find("noSuchCommand"), std::string::npos) << error;
+  EXPECT_EQ(s["problems"][1], menus.string() + ":1: warning: a finding of the check");
+  // The terminal has them too, one a line, as the load found them.
+  EXPECT_EQ(log.str(), error + "\n" + menus.string() + ":1: warning: a finding of the check\n");
+
+  // Mended, the scripts load and the error is gone; only the check's finding stays.
+  fs::copy_file(kExampleMenus, menus, fs::copy_options::overwrite_existing);
+  s = json::parse(viewer.post("/reload", "").body);
+  EXPECT_EQ(s["problems"].get<std::vector<std::string>>(),
+            std::vector<std::string>{menus.string() + ":1: warning: a finding of the check"});
+  EXPECT_TRUE(s["menus"]["ok"].get<bool>());
+  EXPECT_EQ(checks.load(), 2);
+
+  // Unreadable scripts are a problem of their own.
+  fs::remove(menus);
+  s = json::parse(viewer.post("/reload", "").body);
+  ASSERT_FALSE(s["problems"].empty());
+  EXPECT_EQ(s["problems"][0].get<std::string>().rfind(
+                menus.string() + ": error: cannot read the menu scripts: ", 0),
+            0u)
+      << s["problems"];
+}
+
+TEST(ViewerServer, ImagesAreFoundBesideTheMenuScriptsAndTheMissingOnesListed) {
+  TempDir dir("images");
+  fs::create_directories(dir / "scripts");
+  fs::create_directories(dir / "icons");
+  fs::copy_file(fs::path(HALODECK_TEST_IMAGES_DIR) / "marks.xpm", dir / "icons" / "here.xpm");
+  const fs::path menus = dir / "scripts" / "menus.mel";
+  writeFile(menus,
+            "window -tlc 10 10 -wh 80 80 Pictures;\n"
+            "columnLayout;\n"
+            "iconTextButton -style \"iconOnly\" -image1 \"here.xpm\" Here;\n"
+            "iconTextButton -style \"iconOnly\" -image1 \"gone.bmp\" Gone;\n"
+            "showWindow Pictures;\n");
+  Viewer viewer(menus.string());
+  const json s = viewer.state();
+  ASSERT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
+  const std::string svg = s["svg"];
+  EXPECT_NE(svg.find("href=\"data:image/png;base64,"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("data-missing-image=\"gone.bmp\""), std::string::npos) << svg;
+  const std::vector<std::string> path = s["images"]["path"];
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path[0], (dir / "scripts").string());
+  ASSERT_EQ(s["images"]["missing"].size(), 1u) << s["images"];
+  EXPECT_EQ(s["images"]["missing"][0]["name"], "gone.bmp");
+  EXPECT_EQ(s["images"]["missing"][0]["reason"].get<std::string>().rfind("not found in ", 0), 0u);
+  // The picture in parts: each window's group, in drawing order, as the svg has it.
+  ASSERT_EQ(s["picture"]["windows"].size(), 1u);
+  EXPECT_EQ(s["picture"]["windows"][0]["name"], "Pictures");
+  EXPECT_NE(svg.find(s["picture"]["windows"][0]["svg"].get<std::string>()), std::string::npos);
 }
 
 }  // namespace

@@ -2,65 +2,28 @@
 // example menus, run the icons' commands.
 //
 // Needs HALODECK_SIM (the halodeck-sim program) and HALODECK_CHROMIUM (the browser);
-// CTest sets both. Waits are for things to appear on the page, each with a
+// CTest sets both (see harness.mjs). Waits are for things to appear on the page, each with a
 // generous limit; nothing here depends on how fast it runs, except that a gesture
 // that picks an icon ends within the second after which the edit wheel would come up
 // (see release()).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {mkdtempSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {chromium} from 'playwright-core';
+import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
 
-const SIM = process.env.HALODECK_SIM;
-const CHROMIUM = process.env.HALODECK_CHROMIUM;
-const WAIT = {timeout: 30000};
-
-let server;
-let profile;
-let browser;
+let viewer;
 let page;
 let origin;  // the screen's top-left corner on the page
 
 before(async () => {
-  assert.ok(SIM, 'HALODECK_SIM must name the halodeck-sim program');
-  assert.ok(CHROMIUM, 'HALODECK_CHROMIUM must name the chromium program');
-  server = spawn(SIM, ['--serve', '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-  const url = await new Promise((resolve, reject) => {
-    let seen = '';
-    const timer = setTimeout(() => reject(new Error('no address from halodeck-sim: ' + seen)),
-                             WAIT.timeout);
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(seen);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[0]);
-      }
-    });
-    server.on('exit', (code) => reject(new Error('halodeck-sim stopped: ' + code + ' ' + seen)));
-  });
-  profile = mkdtempSync(join(tmpdir(), 'halodeck-viewer-chromium-'));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    viewport: {width: 1600, height: 1000},
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  page = browser.pages()[0] || await browser.newPage();
-  await page.goto(url);
-  await page.waitForSelector('#viewport svg', WAIT);
-  const box = await page.locator('#viewport svg').boundingBox();
-  origin = {x: box.x, y: box.y};
+  viewer = await openViewer();
+  ({page, origin} = viewer);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (profile) rmSync(profile, {recursive: true, force: true});
+  if (viewer) await viewer.close();
 });
 
 // ---- reading the screen
@@ -69,7 +32,7 @@ const win = (name) => `#viewport [data-window="${name}"]`;
 const control = (name) => `#viewport [data-control="${name}"]`;
 
 async function idle() {
-  await page.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+  await pageIdle(page);
 }
 
 async function windowBox(name) {
@@ -214,4 +177,65 @@ test('the edit wheel: rest past a second, move up onto "edit", let go', async ()
   // The edit choice calls the menu scripts' popUpEditMarkingMenu with the menu on show.
   assert.equal((await output()).slice(before.length), 'popUpEditMarkingMenu: edit the menu main\n');
   assert.equal(await ringOnScreen(), 0);
+});
+
+test('a failing menu script is shown in a panel that wraps inside the page, until a reload mends it', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'halodeck-viewer-problems-'));
+  const menus = join(dir, 'menus.mel');
+  const long = 'aVeryLongProcedureNameThatGoesOnAndOn'.repeat(6);
+  writeFileSync(menus, 'print "start\\n";\n' + long + ' 1 2 3;\n');
+  const broken = await openViewer([menus]);
+  try {
+    const p = broken.page;
+    await p.waitForSelector('#problems:not([hidden])', WAIT);
+    const line = await p.locator('#problem-list li').first().textContent();
+    assert.ok(line.startsWith(menus + ':2: error: '), line);
+    assert.ok(line.includes(long), line);
+    // The panel stays inside the page: no wider than the window, no sideways scrolling.
+    const widths = await p.evaluate(() => ({
+      panel: document.getElementById('problems').getBoundingClientRect().right,
+      page: document.documentElement.clientWidth,
+      scroll: document.documentElement.scrollWidth,
+    }));
+    assert.ok(widths.panel <= widths.page, JSON.stringify(widths));
+    assert.ok(widths.scroll <= widths.page, JSON.stringify(widths));
+    // The terminal had it too.
+    assert.ok(broken.stderr().includes(menus + ':2: error: '), broken.stderr());
+
+    // Mended, a reload clears it.
+    copyFileSync(new URL('../../../examples/menus/haloDeckMenus.mel', import.meta.url), menus);
+    await p.click('#reload');
+    await pageIdle(p);
+    assert.equal(await p.locator('#problems').isHidden(), true);
+  } finally {
+    await broken.close();
+    rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('events are answered in the order they were made', async () => {
+  await reload();
+  const start = await page.evaluate(() => window.viewerTimings.length);
+  await page.mouse.move(origin.x + 500, origin.y + 400);
+  await page.mouse.down();
+  // A burst of moves with no wait between them, then a rest, then more.
+  for (let i = 1; i <= 30; ++i) await page.mouse.move(origin.x + 500 + i, origin.y + 400);
+  await page.waitForFunction((n) => window.viewerTimings.slice(n).some((t) => t.type === 'hold'),
+                             start, WAIT);
+  for (let i = 1; i <= 10; ++i) await page.mouse.move(origin.x + 530, origin.y + 400 - i);
+  await page.mouse.up();
+  await idle();
+  const events = (await page.evaluate(() => window.viewerTimings)).slice(start);
+  const order = events.map((t) => t.type);
+  assert.equal(order[0], 'press');
+  assert.equal(order[order.length - 1], 'release');
+  for (let i = 1; i < events.length; ++i) {
+    assert.ok(events[i].seq > events[i - 1].seq, JSON.stringify(order));
+    // An answer never comes before one of an event made earlier.
+    assert.ok(events[i].at >= events[i - 1].at, JSON.stringify(events.slice(i - 1, i + 1)));
+  }
+  // The cursor ends where the mouse let go.
+  const cursor = page.locator('#viewport g.cursor');
+  assert.equal(await cursor.getAttribute('data-x'), '530');
+  assert.equal(await cursor.getAttribute('data-y'), '390');
 });
