@@ -9,5 +9,9 @@ class Evaluator;
 void addCoreCommands(Evaluator& ev);
 // window, showWindow, layouts, setParent, controls, control, deleteUI
 void addUiCommands(Evaluator& ev);
+// tokenize, clear, match, substitute, gmatch, strcmp, ..., sort, mag, error, warning
+void addLibraryCommands(Evaluator& ev);
+// confirmDialog, promptDialog
+void addDialogCommands(Evaluator& ev);
 
 }  // namespace halodeck::mel::detail
