@@ -519,6 +519,8 @@ TEST(MelCoreCommands, HostCommandsComeAndGo) {
   UiModel ui;
   Interpreter mel(ui);
   EXPECT_TRUE(mel.hasCommand("window"));
+  EXPECT_TRUE(mel.hasCommand("tokenize"));  // fills its last argument: the evaluator's help
+  EXPECT_TRUE(mel.hasCommand("confirmDialog"));
   EXPECT_FALSE(mel.hasCommand("hostThing"));
   mel.defineCommand("hostThing", [](Invocation& inv) { return Value::makeInt(static_cast<long long>(inv.args.size())); });
   EXPECT_TRUE(mel.hasCommand("hostThing"));
