@@ -19,6 +19,7 @@ const char* const kProgram = "halodeck-sim";
 struct CheckOptions {
   bool help = false;
   bool json = false;
+  bool lenient = false;  // --lenient: unknown commands warn and give empty values
   std::string plugin;
   std::vector<std::string> files;
 };
@@ -59,6 +60,10 @@ bool parse(const std::vector<std::string>& args, CheckOptions& o, std::string& e
       continue;
     }
     if (arg == "--check") continue;
+    if (arg == "--lenient") {
+      o.lenient = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       continue;
@@ -103,11 +108,13 @@ bool isCheckMode(const std::vector<std::string>& args) {
 
 std::string checkUsage() {
   return std::string("Usage: ") + kProgram +
-         " --check [--plugin PATH] [--format text|json] MENUS.mel...\n"
+         " --check [--plugin PATH] [--format text|json] [--lenient] MENUS.mel...\n"
          "\n"
          "Runs the menu scripts, in order, in a fresh simulator with the plug-in loaded,\n"
          "and prints each problem that would make the menus misbehave, one a line:\n"
          "FILE:LINE: error|warning: message. --format json prints them as a JSON array.\n"
+         "--lenient lets a command the simulator does not know warn and give an empty\n"
+         "value instead of stopping the script.\n"
          "\n"
          "Exit status: 0 no errors (warnings alone included); 1 errors; 2 a usage error,\n"
          "a script that cannot be read, or a plug-in that cannot be loaded.\n";
@@ -138,7 +145,8 @@ int runCheck(const std::vector<std::string>& args, const std::string& programPat
   }
   // What the scripts print is theirs; the findings are the check's output.
   std::vector<std::string> folders;
-  defineSourceCommand(sim, folders);
+  defineSourceCommand(sim, folders, scriptPathOf(Options{}));
+  sim.mel().lenient = o.lenient;
   const check::CheckResult result =
       check::checkScripts(sim, o.files, [&folders](const std::string& file) {
         folders = {folderOf(file)};

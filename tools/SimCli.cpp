@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "CheckMode.h"
+#include "ScriptPath.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
 #include "viewer/ImageLibrary.h"
@@ -127,9 +128,11 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   std::error_code ec;
   v.plugin = o.plugin.empty() ? defaultPluginPath(programPath) : fs::absolute(o.plugin, ec).string();
   auto folders = std::make_shared<std::vector<std::string>>();
-  v.prepare = [folders, menus = v.menus](sim::Simulator& sim) {
+  v.prepare = [folders, menus = v.menus, lenient = o.lenient,
+               scriptPath = scriptPathOf(o)](sim::Simulator& sim) {
     *folders = {folderOf(menus)};
-    defineSourceCommand(sim, *folders);
+    defineSourceCommand(sim, *folders, scriptPath);
+    sim.mel().lenient = lenient;
   };
   v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
     out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
@@ -164,7 +167,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.serve = true;
         continue;
       }
+      if (arg == "--lenient") {
+        o.lenient = true;
+        continue;
+      }
       bool matched = false;
+      std::string folders;
+      if (!optionValue(args, i, "--script-path", folders, parsed.error, matched)) return parsed;
+      if (matched) {
+        for (const std::string& f : splitSearchPath(folders)) o.scriptPath.push_back(f);
+        continue;
+      }
       std::string port;
       if (!optionValue(args, i, "--port", port, parsed.error, matched)) return parsed;
       if (matched) {
@@ -234,6 +247,10 @@ std::string usage() {
          "                 XBMLANGPATH, the script's folder and its ../icons and icons/\n"
          "  --serve        serve the viewer and print its address\n"
          "  --port N       the viewer's port (default 8765; 0 picks a free one)\n"
+         "  --lenient      a command the simulator does not know is warned of once and\n"
+         "                 gives an empty value, instead of stopping the script\n"
+         "  --script-path DIRS  folders (':'-separated) where `source NAME` looks after the\n"
+         "                 folder of the file being run, before those of MAYA_SCRIPT_PATH\n"
          "  --check        check menu scripts instead (--check --help says more)\n"
          "  --help         show this text\n"
          "\n"
@@ -269,14 +286,30 @@ std::string defaultMenusPath(const std::string& programPath) {
   return examples.empty() ? installed.string() : examples;
 }
 
-void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders) {
-  sim.mel().defineCommand("source", [&sim, &folders](mel::Invocation& inv) {
+std::vector<std::string> scriptPathOf(const Options& options) {
+  std::vector<std::string> folders = options.scriptPath;
+  if (const char* fromEnvironment = std::getenv(kScriptPathVariable)) {
+    for (const std::string& f : splitSearchPath(fromEnvironment)) folders.push_back(f);
+  }
+  return folders;
+}
+
+void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
+                         std::vector<std::string> scriptPath) {
+  sim.mel().defineCommand("source", [&sim, &folders, scriptPath](mel::Invocation& inv) {
     if (inv.args.size() != 1 || inv.args[0].isFlag)
       throw mel::MelError{"source: expected one file name"};
     const std::string name = inv.args[0].value.asString();
-    fs::path path(name);
-    if (path.is_relative() && !folders.empty()) path = fs::path(folders.back()) / path;
-    const std::string file = path.lexically_normal().string();
+    std::vector<std::string> looked;
+    const std::string file =
+        findScript(name, folders.empty() ? std::string() : folders.back(), scriptPath, looked);
+    if (file.empty()) {
+      std::string where;
+      for (const std::string& f : looked) where += (where.empty() ? "" : ", ") + f;
+      throw mel::MelError{"source: cannot find \"" + withMelExtension(name) +
+                          "\" in the folder of the script or the script path (looked in " +
+                          where + ")"};
+    }
     std::string text;
     std::string why;
     if (!readFile(file, text, why))
@@ -329,7 +362,8 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
                                             : fs::absolute(o.plugin, ec).string());
   sim.mel().onOutput = [&out](std::string_view text) { out << text << std::flush; };
   std::vector<std::string> folders{folderOf(o.scenario)};
-  defineSourceCommand(sim, folders);
+  defineSourceCommand(sim, folders, scriptPathOf(o));
+  sim.mel().lenient = o.lenient;
   viewer::SvgOptions pictures;
   pictures.images = std::make_shared<viewer::ImageLibrary>(
       viewer::imageSearchPath(o.icons, imagePathVariable(), o.scenario));

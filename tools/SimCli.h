@@ -28,6 +28,8 @@ struct Options {
   int port = 8765;       // --port N, with --serve (0: any free port)
   std::string menus;     // with --serve: MENUS.mel; empty: the example menus
   std::vector<std::string> icons;  // --icons DIR, any number: where images are looked for
+  bool lenient = false;  // --lenient: unknown commands are warned of and give empty values
+  std::vector<std::string> scriptPath;  // --script-path DIRS (each ':'-separated), in order
 };
 
 struct ParsedOptions {
@@ -48,10 +50,15 @@ std::string defaultMenusPath(const std::string& programPath);
 // the one the build placed beside this program. `programPath` is argv[0].
 std::string defaultPluginPath(const std::string& programPath);
 
-// Adds `source "FILE"` to the simulator: runs a MEL file, a relative name resolved
-// against the folder of the file being run (`folders` is that stack; its back is the
-// innermost file's folder).
-void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders);
+// Adds `source "FILE"` to the simulator: runs a MEL file (".mel" added to a name
+// without an extension), a relative name looked for in the folder of the file being
+// run (`folders` is that stack; its back is the innermost file's folder), then in
+// the folders of `scriptPath`.
+void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
+                         std::vector<std::string> scriptPath = {});
+
+// The script path of a run: the --script-path folders, then those of MAYA_SCRIPT_PATH.
+std::vector<std::string> scriptPathOf(const Options& options);
 
 // The whole program: parses `args`, runs the scenario with the script-editor output
 // going to `out`, reports problems on `err`, and returns the exit status.

@@ -119,6 +119,17 @@ void Simulator::defineScenarioCommands() {
     desktop_.scriptButton(buttonNamed(inv, v[0]), std::move(states));
     return Value();
   });
+  // The next modal dialog (confirmDialog, promptDialog) is answered by pressing
+  // BUTTON, a prompt's field holding TEXT when it is given; each call scripts one.
+  mel_->defineCommand("simDialogAnswer", [this](Invocation& inv) {
+    const std::vector<Value> v = valuesBetween(inv, 1, 2);
+    mel::DialogAnswer answer;
+    answer.button = v[0].asString();
+    answer.hasText = v.size() > 1;
+    if (answer.hasText) answer.text = v[1].asString();
+    ui_.dialogs.answers.push_back(std::move(answer));
+    return Value();
+  });
   mel_->defineCommand("simEvent", [this](Invocation& inv) {
     const std::vector<Value> v = valuesBetween(inv, 1, 1);
     const std::string kind = v[0].asString();

@@ -37,6 +37,7 @@ MelReply replyOf(Value&& v) {
     case mel::Type::Int: r.kind = MelReply::Int; r.intValue = v.i; break;
     case mel::Type::Float: r.kind = MelReply::Double; r.doubleValue = v.f; break;
     case mel::Type::String: r.kind = MelReply::String; r.text = std::move(v.s); break;
+    case mel::Type::Vector: r.kind = MelReply::DoubleArray; r.doubles = std::move(v.fa); break;
     case mel::Type::IntArray: r.kind = MelReply::IntArray; r.ints = std::move(v.ia); break;
     case mel::Type::FloatArray: r.kind = MelReply::DoubleArray; r.doubles = std::move(v.fa); break;
     case mel::Type::StringArray: r.kind = MelReply::StringArray; r.strings = std::move(v.sa); break;

@@ -30,6 +30,10 @@ enum class Kind {
   Call,       // name(args): text = name; kids = argument expressions
   Command,    // command form or back-quoted: text = name; kids = FlagArg/values
   FlagArg,    // "-flag" in command form: text = flag name
+  VectorLit,  // <<x, y, z>>: kids = the three components
+  Component,  // $v.x: ival = 0, 1 or 2 (x, y, z); kids[0] = Var/Index of the vector
+  Cast,       // (int)x, int(x): type = the type converted to; kids[0]
+  Catch,      // catch(expr): flag = quiet (catchQuiet); kids[0] = expression or command
   // statements
   Empty,
   Block,      // kids = statements
@@ -41,6 +45,8 @@ enum class Kind {
   DoWhile,    // kids[0] body, kids[1] cond
   For,        // kids[0] init (Block of ExprStmt), kids[1] cond or null, kids[2] step, kids[3] body
   ForIn,      // text = variable; kids[0] array expr, kids[1] body
+  Switch,     // kids[0] value, kids[1..] Case
+  Case,       // kids[0] label, null for 'default'; kids[1..] statements up to the next label
   Return,     // kids[0] value or null
   Break,
   Continue,

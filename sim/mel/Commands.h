@@ -11,5 +11,9 @@ void addCoreCommands(Evaluator& ev);
 void addUiCommands(Evaluator& ev);
 // polyCube, polySphere, polyCone, polyCylinder, polyPlane, polyTorus, ls, select, delete
 void addSceneCommands(Evaluator& ev);
+// tokenize, clear, match, substitute, gmatch, strcmp, ..., sort, mag, error, warning
+void addLibraryCommands(Evaluator& ev);
+// confirmDialog, promptDialog
+void addDialogCommands(Evaluator& ev);
 
 }  // namespace halodeck::mel::detail

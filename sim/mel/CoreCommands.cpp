@@ -53,7 +53,7 @@ std::string toMelString(const std::string& s, size_t maxLength) {
 }
 
 void print(Evaluator& ev, const Value& v) {
-  if (v.isVoid()) fail("\"print\" was given a command that returns nothing");
+  if (v.isVoid() && !v.placeholder) fail("\"print\" was given a command that returns nothing");
   if (!v.isArray()) {
     ev.write(v.asString());
     return;
@@ -131,6 +131,7 @@ void addCoreCommands(Evaluator& ev) {
     const Value& v = onlyArg(inv);
     if (v.isArray()) return Value::makeInt(static_cast<long long>(v.arraySize()));
     if (v.type == Type::String) return Value::makeInt(static_cast<long long>(v.s.size()));
+    if (v.isPlaceholder()) return Value::makeInt(0);
     fail(std::string("\"size\" needs a string or an array, got ") + typeName(v.type));
   };
   b["eval"] = [&ev](const Invocation& inv) {

@@ -46,11 +46,14 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
   addCoreCommands(*this);
   addUiCommands(*this);
   addSceneCommands(*this);
+  addLibraryCommands(*this);
+  addDialogCommands(*this);
 }
 
 // ---- running sources ----
 
 void Evaluator::report(const Outcome& o) {
+  if (quietDepth_ > 0) return;  // inside catchQuiet
   write("// Error: line " + std::to_string(o.line) + ": " + o.message + "\n");
 }
 
@@ -60,6 +63,7 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
   if (outermost) {
     loops_ = 0;
     work_ = 0;
+    stopping_ = false;
   }
   // Every path returns `out` itself, so that it is built in place.
   auto failed = [&](std::string message, int line, int column) {
@@ -74,11 +78,13 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
     return out;
   }
   if (callDepth_ >= limits().maxCallDepth) {
+    stopping_ = true;
     failed("call depth exceeded", 1, 1);
     return out;
   }
   work_ += source.size();
   if (work_ > limits().maxWork) {
+    stopping_ = true;
     failed("work limit exceeded", 1, 1);
     return out;
   }
@@ -231,16 +237,21 @@ const Value* Evaluator::topLevelVariable(const std::string& name) const {
 // ---- limits ----
 
 void Evaluator::tick() {
-  if (++loops_ > limits().maxLoopIterations) fail("loop limit exceeded");
+  if (++loops_ > limits().maxLoopIterations) stop("loop limit exceeded");
 }
 
 void Evaluator::charge(size_t units) {
   work_ += units;
-  if (work_ > limits().maxWork) fail("work limit exceeded");
+  if (work_ > limits().maxWork) stop("work limit exceeded");
 }
 
-void Evaluator::checkStack() const {
-  if (stackNearlyFull()) fail("nesting too deep for the stack");
+void Evaluator::checkStack() {
+  if (stackNearlyFull()) stop("nesting too deep for the stack");
+}
+
+void Evaluator::stop(std::string message) {
+  stopping_ = true;
+  fail(std::move(message));
 }
 
 // ---- statements ----
@@ -270,6 +281,7 @@ Evaluator::Flow Evaluator::execNode(const Node& n) {
     case Kind::DoWhile:
     case Kind::For: return execLoop(n);
     case Kind::ForIn: return execForIn(n);
+    case Kind::Switch: return execSwitch(n);
     case Kind::Return: return execReturn(n);
     case Kind::Break: return Flow::Break;
     case Kind::Continue: return Flow::Continue;
@@ -312,8 +324,34 @@ Evaluator::Flow Evaluator::execLoop(const Node& n) {
   return Flow::Normal;
 }
 
+// Runs from the first case whose label equals the value (as == compares), or
+// from 'default' when none does, through the cases after it until a break.
+Evaluator::Flow Evaluator::execSwitch(const Node& n) {
+  const Value subject = eval(*n.kid(0));
+  const size_t cases = n.kids.size();
+  size_t start = cases;
+  for (size_t k = 1; k < cases && start == cases; ++k) {
+    const Node* label = n.kids[k]->kid(0);
+    if (label && truthy(binaryOp("==", subject, eval(*label), limits().maxStringLength))) start = k;
+  }
+  for (size_t k = 1; k < cases && start == cases; ++k) {
+    if (!n.kids[k]->kid(0)) start = k;
+  }
+  ScopeGuard scope(*frame_);
+  for (size_t k = start; k < cases; ++k) {
+    const Node& c = *n.kids[k];
+    for (size_t st = 1; st < c.kids.size(); ++st) {
+      Flow f = exec(*c.kids[st]);
+      if (f == Flow::Break) return Flow::Normal;
+      if (f != Flow::Normal) return f;
+    }
+  }
+  return Flow::Normal;
+}
+
 Evaluator::Flow Evaluator::execForIn(const Node& n) {
   Value array = eval(*n.kid(0));
+  if (array.isPlaceholder()) return Flow::Normal;  // an unknown command's result: nothing to run
   if (!array.isArray()) fail(std::string("'for ... in' needs an array, got ") + typeName(array.type));
   size_t count = array.arraySize();
   for (size_t k = 0; k < count; ++k) {
@@ -417,6 +455,8 @@ Value* Evaluator::findVariable(const std::string& name) {
 }
 
 Value* Evaluator::declareImplicit(const std::string& name, Type t) {
+  // Most of the host's scene commands that a lenient run skips return names.
+  if (t == Type::Void && host_.lenient) t = Type::StringArray;
   if (t == Type::Void) fail("cannot assign a command that returns nothing to $" + name);
   return &frame_->scopes.back().locals.emplace(name, emptyValue(t)).first->second;
 }
@@ -478,8 +518,51 @@ Value Evaluator::evalNode(const Node& n) {
     case Kind::IncDec: return evalIncDec(n);
     case Kind::Call:
     case Kind::Command: return evalInvocation(n);
+    case Kind::VectorLit: {
+      double c[3];
+      for (size_t k = 0; k < 3; ++k) {
+        Value v = eval(*n.kid(k));
+        if (!v.isNumber() && !v.isPlaceholder()) {
+          fail(std::string("a vector's components are numbers, not ") +
+               (v.isVoid() ? "a command that returns nothing" : typeName(v.type)));
+        }
+        c[k] = v.asFloat();
+      }
+      return Value::makeVector(c[0], c[1], c[2]);
+    }
+    case Kind::Component: {
+      Value v = eval(*n.kid(0));
+      if (!v.isVector()) {
+        fail("$" + n.text + " is not a vector (it is " + typeName(v.type) + "), so it has no ." +
+             std::string(1, char('x' + n.ival)));
+      }
+      return Value::makeFloat(v.fa[static_cast<size_t>(n.ival)]);
+    }
+    case Kind::Cast: return convertValue(eval(*n.kid(0)), n.type);
+    case Kind::Catch: return evalCatch(n);
     default: fail("this statement cannot be used as a value");
   }
+}
+
+// catch(x) runs x; an error in it is reported (not by catchQuiet) and ends x
+// only: catch gives 1, and 0 when x ran without one. A limit that stops
+// runaway scripts is not caught.
+Value Evaluator::evalCatch(const Node& n) {
+  Restore<int> quiet(quietDepth_, quietDepth_ + (n.flag ? 1 : 0));
+  try {
+    eval(*n.kid(0));
+  } catch (EvalError& e) {
+    if (stopping_) throw;
+    if (!e.reported) {
+      Outcome o;
+      o.message = std::move(e.message);
+      o.line = e.line;
+      o.column = e.column;
+      report(o);
+    }
+    return Value::makeInt(1);
+  }
+  return Value::makeInt(0);
 }
 
 Value Evaluator::evalIndex(const Node& n) {
@@ -498,7 +581,9 @@ Value Evaluator::evalArray(const Node& n) {
   for (const NodePtr& k : n.kids) {
     items.push_back(eval(*k));
     const Value& v = items.back();
+    if (v.isPlaceholder()) continue;  // an element of whatever type the others have
     if (v.isVoid()) fail("an array element cannot be a command that returns nothing");
+    if (v.isVector()) fail("an array element cannot be a vector: vector arrays are not supported");
     if (v.isArray()) fail(std::string("an array element cannot be an array (") + typeName(v.type) + ")");
     if (v.type == Type::String) t = Type::String;
     else if (v.type == Type::Float && t == Type::Int) t = Type::Float;
@@ -512,10 +597,11 @@ Value Evaluator::evalArray(const Node& n) {
 Value Evaluator::evalUnary(const Node& n) {
   Value v = eval(*n.kid(0));
   if (n.text == "!") return Value::makeInt(truthy(v) ? 0 : 1);
-  if (!v.isNumber()) {
+  if (!v.isNumber() && !v.isVector()) {
     fail("unary '" + n.text + "' needs a number, not " + std::string(typeName(v.type)));
   }
   if (n.text == "+") return v;
+  if (v.isVector()) return Value::makeVector(-v.fa[0], -v.fa[1], -v.fa[2]);
   if (v.type == Type::Int) {
     return Value::makeInt(static_cast<long long>(0ull - static_cast<unsigned long long>(v.i)));
   }
@@ -556,7 +642,8 @@ Value Evaluator::evalAssign(const Node& n) {
   Value index = eval(*target.kid(0));
   Value* v = findVariable(name);
   if (!v) {
-    if (!op.empty() || (!rhs.isNumber() && rhs.type != Type::String)) fail("undeclared variable $" + name);
+    const bool scalar = rhs.isNumber() || rhs.type == Type::String || rhs.isPlaceholder();
+    if (!op.empty() || !scalar) fail("undeclared variable $" + name);
     v = declareImplicit(name, arrayTypeOf(rhs.type));
   }
   if (!v->isArray()) fail("$" + name + " is not an array (it is " + typeName(v->type) + ")");
@@ -686,14 +773,42 @@ Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) 
     }
   }
   if (procedures.count(name)) return callProcedure(name, inv, at);
+  if (auto o = outputCommands.find(name); o != outputCommands.end()) {
+    return callWithOutput(o->second, inv, at);
+  }
+  if (host_.lenient) {
+    if (warnedUnknown_.insert(name).second) {
+      write("// Warning: line " + std::to_string(at.line) + ": unknown command \"" + name +
+            "\" skipped: it gives an empty value (lenient mode)\n");
+    }
+    return Value::makePlaceholder();
+  }
   fail("unknown command \"" + name + "\"");
+}
+
+// Runs a built-in whose last argument is an array variable it fills (tokenize,
+// clear), then stores what it left there in that variable.
+Value Evaluator::callWithOutput(const OutputCommand& command, Invocation& inv, const Node& at) {
+  const Node* target = at.kids.empty() ? nullptr : at.kids.back().get();
+  if (!target || target->kind != Kind::Var || inv.args.back().isFlag) {
+    fail("the last argument of \"" + inv.name + "\" must be an array variable");
+  }
+  Value result = command(inv);
+  Value* v = findVariable(target->text);
+  if (!v) fail("undeclared variable $" + target->text);
+  try {
+    *v = convertValue(inv.args.back().value, v->type);
+  } catch (MelError& e) {
+    fail(withName(e.message, target->text));
+  }
+  return result;
 }
 
 Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, const Node& at) {
   Procedure proc = procedures.at(name);  // a copy keeps the definition alive if it is redefined
   const Node& def = *proc.def;
   tick();
-  if (callDepth_ >= limits().maxCallDepth) fail("call depth exceeded");
+  if (callDepth_ >= limits().maxCallDepth) stop("call depth exceeded");
   size_t params = static_cast<size_t>(def.ival);
   if (inv.args.size() != params) {
     fail("procedure \"" + name + "\" takes " + std::to_string(params) +

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct EvalError {
 };
 
 using BuiltinFn = std::function<Value(const Invocation&)>;
+// A built-in whose last argument is an array variable that it fills: it leaves
+// the array's new value in that argument's value.
+using OutputCommand = std::function<Value(Invocation&)>;
 
 // Thrown by commands that ran MEL which failed and already reported it.
 struct ReportedError : MelError {};
@@ -76,6 +80,7 @@ class Evaluator {
   // Built-in commands read their invocation only, so a shared one can be handed over.
   std::unordered_map<std::string, BuiltinFn> builtins;
   std::unordered_map<std::string, std::shared_ptr<CommandFn>> userCommands;
+  std::unordered_map<std::string, OutputCommand> outputCommands;
   std::map<std::string, Procedure> procedures;
 
   const Value* topLevelVariable(const std::string& name) const;
@@ -101,6 +106,7 @@ class Evaluator {
   Flow execBlock(const Node& n);
   Flow execLoop(const Node& n);
   Flow execForIn(const Node& n);
+  Flow execSwitch(const Node& n);
   void execDeclaration(const Node& n);
   Flow execReturn(const Node& n);
 
@@ -111,11 +117,13 @@ class Evaluator {
   Value evalAssign(const Node& n);
   Value evalIncDec(const Node& n);
   Value evalIndex(const Node& n);
+  Value evalCatch(const Node& n);
   Value evalInvocation(const Node& n);
   bool canTakeLiteralCall(const LiteralCall& literal) const;
 
   Value call(const std::string& name, Invocation& inv, const Node& at);
   Value callProcedure(const std::string& name, const Invocation& inv, const Node& at);
+  Value callWithOutput(const OutputCommand& command, Invocation& inv, const Node& at);
 
   Value* findVariable(const std::string& name);
   Value* declareImplicit(const std::string& name, Type t);
@@ -123,7 +131,9 @@ class Evaluator {
   void setLast(Value v);
 
   void tick();  // one loop iteration or call
-  void checkStack() const;
+  void checkStack();
+  // Fails for a limit that stops a runaway script: not caught by catch.
+  [[noreturn]] void stop(std::string message);
   void flushDeferred();
   void defineProcedures(const std::shared_ptr<const Program>& program, int sourceId);
   void report(const Outcome& o);
@@ -155,6 +165,9 @@ class Evaluator {
   std::map<std::string, GlobalPlaces> globalPlaces_;
   long long loops_ = 0;
   unsigned long long work_ = 0;
+  bool stopping_ = false;  // a limit was exceeded in this outermost run: catch lets it through
+  int quietDepth_ = 0;     // catchQuiet around what runs now: errors are not written
+  std::set<std::string> warnedUnknown_;  // unknown commands already warned of (lenient mode)
 };
 
 }  // namespace halodeck::mel::detail

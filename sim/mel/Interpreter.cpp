@@ -27,7 +27,9 @@ void Interpreter::defineCommand(const std::string& name, CommandFn fn) {
 void Interpreter::removeCommand(const std::string& name) { impl_->ev.userCommands.erase(name); }
 
 bool Interpreter::hasCommand(const std::string& name) const {
-  return impl_->ev.builtins.count(name) != 0 || impl_->ev.userCommands.count(name) != 0;
+  const detail::Evaluator& ev = impl_->ev;
+  return ev.builtins.count(name) != 0 || ev.outputCommands.count(name) != 0 ||
+         ev.userCommands.count(name) != 0;
 }
 
 bool Interpreter::hasProcedure(const std::string& name) const {

@@ -101,6 +101,10 @@ class Interpreter {
   const GlobalPlaces* globalPlaces(const std::string& nameWithDollar) const;
 
   Limits limits;
+  // Lenient mode: a command or procedure that nobody defined is reported once
+  // per name as a warning and gives an empty value instead of failing, so that
+  // a script written for the host runs past the host's scene commands.
+  bool lenient = false;
   UiModel& ui() { return ui_; }
 
  private:

@@ -120,8 +120,9 @@ Token Lexer::lexToken() {
     t.text = std::string(src_.substr(start, here_.pos - start));
     return t;
   }
-  static const char* const twoChar[] = {"==", "!=", "<=", ">=", "&&", "||", "++",
-                                        "--", "+=", "-=", "*=", "/="};
+  // "<<" and ">>" open and close a vector literal; MEL has no shift operators.
+  static const char* const twoChar[] = {"==", "!=", "<=", ">=", "&&", "||", "++", "--",
+                                        "+=", "-=", "*=", "/=", "<<", ">>"};
   for (const char* op : twoChar) {
     if (c == op[0] && peekChar(1) == op[1]) {
       advance(2);
@@ -130,7 +131,7 @@ Token Lexer::lexToken() {
       return t;
     }
   }
-  if (std::strchr("+-*/%=<>!()[]{},;?:`", c) != nullptr) {
+  if (std::strchr("+-*/%^=<>!()[]{},;?:`", c) != nullptr) {
     advance();
     t.kind = Tok::Punct;
     t.text = std::string(1, c);
@@ -231,6 +232,17 @@ std::string Lexer::readFlag() {
   size_t start = here_.pos;
   while (isIdentChar(peekChar())) advance();
   return std::string(src_.substr(start, here_.pos - start));
+}
+
+bool Lexer::readComponent(int& which) {
+  const char c = peekChar(1);
+  if (peekChar() != '.' || (c != 'x' && c != 'y' && c != 'z') || isIdentChar(peekChar(2))) {
+    return false;
+  }
+  havePeek_ = false;
+  which = c - 'x';
+  advance(2);
+  return true;
 }
 
 std::string Lexer::readBareWord() {

@@ -55,6 +55,9 @@ class Lexer {
   bool atEnd() const { return here_.pos >= src_.size(); }
   // Reads "-name" at the current position (the '-' included); returns the name.
   std::string readFlag();
+  // Reads ".x", ".y" or ".z" right here (a vector's component, after a variable):
+  // `which` is 0, 1 or 2. False (nothing read) when something else follows.
+  bool readComponent(int& which);
   // Reads a run of word characters: letters, digits and _ | . : * ? # / @ - [ ]
   std::string readBareWord();
   // Reads a number (with an optional leading '-') when a whole word is a number;

@@ -26,11 +26,13 @@ Value scalarTo(const Value& v, Type target) {
   switch (target) {
     case Type::Int: return Value::makeInt(v.asInt());
     case Type::Float: return Value::makeFloat(v.asFloat());
+    case Type::Vector: return v.asVector();
     default: return Value::makeString(v.asString());
   }
 }
 
 void needOperand(const Value& v, const std::string& op) {
+  if (v.isPlaceholder()) return;
   if (v.isVoid()) fail("a command that returns nothing cannot be used with '" + op + "'");
   if (v.isArray()) fail("operator '" + op + "' cannot be used on an array (" + typeName(v.type) + ")");
 }
@@ -48,6 +50,7 @@ int compare(const Value& a, const Value& b) {
 }  // namespace
 
 Value emptyValue(Type t) {
+  if (t == Type::Vector) return Value::makeVector(0.0, 0.0, 0.0);
   Value v;
   v.type = t;
   return v;
@@ -81,7 +84,7 @@ Value elementAt(const Value& array, size_t index) {
 }
 
 void setElement(Value& array, size_t index, const Value& v) {
-  if (v.isVoid()) fail("cannot store a command that returns nothing in an array");
+  if (v.isVoid() && !v.placeholder) fail("cannot store a command that returns nothing in an array");
   if (v.isArray()) fail(std::string("cannot store an array (") + typeName(v.type) + ") in an array element");
   switch (array.type) {
     case Type::IntArray:
@@ -102,6 +105,7 @@ void setElement(Value& array, size_t index, const Value& v) {
 
 Value convertValue(const Value& v, Type target) {
   if (v.type == target) return v;
+  if (v.isPlaceholder() && target != Type::Void) return emptyValue(target);
   if (v.isVoid()) fail(std::string("cannot use a command that returns nothing as ") + typeName(target));
   bool toArray = elementType(target) != Type::Void;
   if (toArray != v.isArray() || target == Type::Void) {
@@ -114,9 +118,60 @@ Value convertValue(const Value& v, Type target) {
   return out;
 }
 
-Value binaryOp(const std::string& op, const Value& a, const Value& b, size_t maxString) {
-  needOperand(a, op);
-  needOperand(b, op);
+namespace {
+
+// An operation with a vector on either side: + - / % by components (a number
+// counts as <<n, n, n>>), * the dot product of two vectors or a vector scaled by
+// a number, ^ the cross product, == and != by components.
+Value vectorOp(const std::string& op, const Value& a, const Value& b) {
+  const Value u = a.asVector(), v = b.asVector();
+  const double* x = u.fa.data();
+  const double* y = v.fa.data();
+  if (op == "==" || op == "!=") {
+    const bool same = x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+    return Value::makeInt(same == (op == "=="));
+  }
+  if (op == "+") return Value::makeVector(x[0] + y[0], x[1] + y[1], x[2] + y[2]);
+  if (op == "-") return Value::makeVector(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
+  if (op == "*") {
+    if (a.isVector() && b.isVector()) return Value::makeFloat(x[0] * y[0] + x[1] * y[1] + x[2] * y[2]);
+    return Value::makeVector(x[0] * y[0], x[1] * y[1], x[2] * y[2]);
+  }
+  if (op == "^") {
+    if (!a.isVector() || !b.isVector()) fail("operator '^' (cross product) needs two vectors");
+    return Value::makeVector(x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
+                             x[0] * y[1] - x[1] * y[0]);
+  }
+  if (op == "/" || op == "%") {
+    if (y[0] == 0.0 || y[1] == 0.0 || y[2] == 0.0) fail("division by zero");
+    if (op == "/") return Value::makeVector(x[0] / y[0], x[1] / y[1], x[2] / y[2]);
+    return Value::makeVector(std::fmod(x[0], y[0]), std::fmod(x[1], y[1]), std::fmod(x[2], y[2]));
+  }
+  fail("operator '" + op + "' cannot compare vectors");
+}
+
+// A placeholder (the result of a command not known, in lenient mode) as the
+// other operand reads it: "" beside a string, 0 beside anything else. `held`
+// keeps what it reads as; anything else is used as it is, without a copy.
+const Value& settled(const Value& v, const Value& other, Value& held) {
+  if (!v.isPlaceholder()) return v;
+  held = other.type == Type::String ? Value::makeString("") : Value::makeInt(0);
+  return held;
+}
+
+}  // namespace
+
+Value binaryOp(const std::string& op, const Value& left, const Value& right, size_t maxString) {
+  needOperand(left, op);
+  needOperand(right, op);
+  Value heldA, heldB;
+  const Value& a = settled(left, right, heldA);
+  const Value& b = settled(right, a, heldB);
+  const bool vectors = (a.isVector() || b.isVector()) && a.type != Type::String && b.type != Type::String;
+  if (vectors || op == "^") {
+    if (!vectors) fail("operator '^' (cross product) needs two vectors");
+    return vectorOp(op, a, b);
+  }
   if (op == "==") return Value::makeInt(compare(a, b) == 0);
   if (op == "!=") return Value::makeInt(compare(a, b) != 0);
   if (op == "<") return Value::makeInt(compare(a, b) < 0);
@@ -162,7 +217,10 @@ bool truthy(const Value& v) {
     case Type::Int: return v.i != 0;
     case Type::Float: return v.f != 0.0;
     case Type::String: return !v.s.empty();
-    case Type::Void: fail("a command that returns nothing cannot be used as a condition");
+    case Type::Vector: return v.magnitude() != 0.0;
+    case Type::Void:
+      if (v.placeholder) return false;
+      fail("a command that returns nothing cannot be used as a condition");
     default: fail(std::string("an array (") + typeName(v.type) + ") cannot be used as a condition");
   }
 }

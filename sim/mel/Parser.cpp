@@ -12,14 +12,22 @@ namespace halodeck::mel::detail {
 namespace {
 
 bool isTypeWord(const Token& t) {
-  return t.kind == Tok::Ident && (t.text == "string" || t.text == "int" || t.text == "float");
+  return t.kind == Tok::Ident &&
+         (t.text == "string" || t.text == "int" || t.text == "float" || t.text == "vector");
 }
 
 Type scalarType(const std::string& word) {
   if (word == "int") return Type::Int;
   if (word == "float") return Type::Float;
+  if (word == "vector") return Type::Vector;
   return Type::String;
 }
+
+void noVectorArray(Type t, const Token& at) {
+  if (t == Type::Vector) Lexer::failAt("vector arrays are not supported", at.line, at.column);
+}
+
+bool isCatch(const Token& t) { return t.isWord("catch") || t.isWord("catchQuiet"); }
 
 Type arrayOf(Type t) {
   switch (t) {
@@ -127,6 +135,10 @@ class Parser {
     if (t.kind == Tok::Ident) {
       const std::string& w = t.text;
       if (w == "if") return ifStatement();
+      if (w == "switch") return switchStatement();
+      if (w == "case" || w == "default") {
+        Lexer::failAt("'" + w + "' outside a switch", t.line, t.column);
+      }
       if (w == "while") return whileStatement();
       if (w == "do") return doStatement();
       if (w == "for") return forStatement();
@@ -134,14 +146,13 @@ class Parser {
       if (w == "break" || w == "continue") return jumpStatement();
       if (w == "global") return globalStatement();
       if (w == "proc") return procDefinition(false, lx_.next());
-      if (isTypeWord(t)) return declaration(false, lx_.next());
       if (w == "else") Lexer::failAt("'else' without 'if'", t.line, t.column);
-      if (w == "vector" || w == "matrix") {
-        Lexer::failAt("type " + w + " is not supported", t.line, t.column);
-      }
+      if (w == "matrix") Lexer::failAt("type " + w + " is not supported", t.line, t.column);
       Mark m = lx_.mark();
       Token name = lx_.next();
-      if (lx_.peekChar() != '(') {
+      const bool call = lx_.peekChar() == '(';  // int(...) converts, catch(...) catches
+      if (isTypeWord(t) && !call) return declaration(false, name);
+      if (!call && !isCatch(name)) {
         NodePtr cmd = commandArgs(name, false);
         endStatement("command \"" + name.text + "\"");
         return cmd;
@@ -203,6 +214,49 @@ class Parser {
     NodePtr n = make(Kind::While, kw);
     adopt(*n, condition("while"));
     adopt(*n, loopBody());
+    return n;
+  }
+
+  // switch (value) { case label: ... default: ... }: the statements after a label
+  // belong to it, up to the next label; running falls through to the next ones.
+  NodePtr switchStatement() {
+    Token kw = lx_.next();
+    NodePtr n = make(Kind::Switch, kw);
+    adopt(*n, condition("switch"));
+    Token open = expect("{", "to open the body of 'switch'");
+    ++switchDepth_;
+    NodePtr current;
+    bool seenDefault = false;
+    for (;;) {
+      const Token& t = lx_.peek();
+      if (t.is("}")) break;
+      if (t.kind == Tok::End) {
+        Lexer::failAt("expected '}' to close the switch opened at line " + std::to_string(open.line),
+                      t.line, t.column);
+      }
+      if (t.isWord("case") || t.isWord("default")) {
+        Token label = lx_.next();
+        if (current) adopt(*n, std::move(current));
+        current = make(Kind::Case, label);
+        if (label.text == "case") {
+          adopt(*current, expression());
+        } else {
+          if (seenDefault) Lexer::failAt("a switch has one 'default' only", label.line, label.column);
+          seenDefault = true;
+          adopt(*current, nullptr);
+        }
+        expect(":", "after '" + label.text + "'");
+        continue;
+      }
+      if (!current) {
+        Lexer::failAt("expected 'case' or 'default' in the switch, found " + describe(t), t.line,
+                      t.column);
+      }
+      adopt(*current, statement());
+    }
+    lx_.next();
+    if (current) adopt(*n, std::move(current));
+    --switchDepth_;
     return n;
   }
 
@@ -283,7 +337,10 @@ class Parser {
 
   NodePtr jumpStatement() {
     Token kw = lx_.next();
-    if (loopDepth_ == 0) Lexer::failAt("'" + kw.text + "' outside a loop", kw.line, kw.column);
+    const bool inSwitch = kw.text == "break" && switchDepth_ > 0;
+    if (loopDepth_ == 0 && !inSwitch) {
+      Lexer::failAt("'" + kw.text + "' outside a loop", kw.line, kw.column);
+    }
     NodePtr n = make(kw.text == "break" ? Kind::Break : Kind::Continue, kw);
     endStatement("'" + kw.text + "'");
     return n;
@@ -312,6 +369,7 @@ class Parser {
       one->text = var.text;
       NodePtr size;
       if (lx_.peek().is("[")) {
+        noVectorArray(d->type, lx_.peek());
         lx_.next();
         one->flag = true;
         if (!lx_.peek().is("]")) size = expression();
@@ -342,6 +400,7 @@ class Parser {
     if (isTypeWord(lx_.peek())) {
       p->type = scalarType(lx_.next().text);
       if (lx_.peek().is("[")) {
+        noVectorArray(p->type, lx_.peek());
         lx_.next();
         expect("]", "in the return type");
         p->type = arrayOf(p->type);
@@ -370,6 +429,7 @@ class Parser {
         param->text = var.text;
         param->type = scalarType(typeWord.text);
         if (lx_.peek().is("[")) {
+          noVectorArray(param->type, lx_.peek());
           lx_.next();
           expect("]", "after the parameter's '['");
           param->flag = true;
@@ -384,7 +444,9 @@ class Parser {
     p->ival = static_cast<long long>(p->kids.size());
     inProc_ = true;
     int savedLoops = loopDepth_;
+    int savedSwitches = switchDepth_;
     loopDepth_ = 0;
+    switchDepth_ = 0;
     if (!lx_.peek().is("{")) {
       const Token& t = lx_.peek();
       Lexer::failAt("expected '{' to start the body of \"" + p->text + "\", found " + describe(t),
@@ -393,6 +455,7 @@ class Parser {
     adopt(*p, block());
     inProc_ = false;
     loopDepth_ = savedLoops;
+    switchDepth_ = savedSwitches;
     return p;
   }
 
@@ -434,7 +497,7 @@ class Parser {
         } else {
           adopt(*cmd, bareWord(pos));
         }
-      } else if (c == '"' || c == '$' || c == '{') {
+      } else if (c == '"' || c == '$' || c == '{' || (c == '<' && c1 == '<')) {
         adopt(*cmd, c == '$' ? variable() : primary());
       } else if (c == '(') {
         Token open = lx_.next();
@@ -494,7 +557,7 @@ class Parser {
     if (o == "==" || o == "!=") return 5;
     if (o == "<" || o == ">" || o == "<=" || o == ">=") return 6;
     if (o == "+" || o == "-") return 7;
-    if (o == "*" || o == "/" || o == "%") return 8;
+    if (o == "*" || o == "/" || o == "%" || o == "^") return 8;
     return 0;
   }
 
@@ -508,6 +571,11 @@ class Parser {
       Token op = lx_.next();
       NodePtr n;
       if (prec == 1) {
+        if (lhs->kind == Kind::Component) {
+          Lexer::failAt("a vector's component cannot be assigned: assign the whole vector, as in "
+                        "$v = <<1, $v.y, $v.z>>",
+                        op.line, op.column);
+        }
         if (!isLvalue(*lhs)) Lexer::failAt("cannot assign to this expression", op.line, op.column);
         n = make(Kind::Assign, op);
         n->text = op.text;
@@ -568,16 +636,85 @@ class Parser {
 
   NodePtr variable() {
     Token v = lx_.next();
+    NodePtr n;
     if (lx_.peekChar() == '[') {
       lx_.next();
-      NodePtr n = make(Kind::Index, v);
+      n = make(Kind::Index, v);
       n->text = v.text;
       adopt(*n, expression());
       expect("]", "after the index of $" + v.text);
+    } else {
+      n = make(Kind::Var, v);
+      n->text = v.text;
+    }
+    Mark at = lx_.mark();
+    int which = 0;
+    if (!lx_.readComponent(which)) return n;
+    Token pos;
+    pos.line = at.line;
+    pos.column = at.column;
+    NodePtr c = make(Kind::Component, pos);
+    c->ival = which;
+    c->text = v.text;
+    adopt(*c, std::move(n));
+    return c;
+  }
+
+  // <<x, y, z>>
+  NodePtr vectorLiteral() {
+    Token open = lx_.next();
+    Nest nest(*this, open);
+    NodePtr n = make(Kind::VectorLit, open);
+    for (int k = 0; k < 3; ++k) {
+      if (k) expect(",", "between the components of a vector");
+      adopt(*n, expression());
+    }
+    const Token& t = lx_.peek();
+    if (t.is(",")) Lexer::failAt("a vector has three components, not more", t.line, t.column);
+    expect(">>", "to close the vector");
+    return n;
+  }
+
+  // (int)x and int(x): `typeWord` is the type's word, already read.
+  NodePtr castOf(const Token& typeWord, bool callForm) {
+    Nest nest(*this, typeWord);
+    NodePtr n = make(Kind::Cast, typeWord);
+    n->type = scalarType(typeWord.text);
+    if (!callForm) {
+      adopt(*n, unary());
       return n;
     }
-    NodePtr n = make(Kind::Var, v);
-    n->text = v.text;
+    expect("(", "after \"" + typeWord.text + "\"");
+    adopt(*n, expression());
+    if (lx_.peek().is(",")) {
+      const Token& t = lx_.peek();
+      Lexer::failAt("\"" + typeWord.text + "\" converts one value, not more", t.line, t.column);
+    }
+    expect(")", "to close \"" + typeWord.text + "(\"");
+    return n;
+  }
+
+  // catch(expression) or catch(command -flag arg ...); catchQuiet likewise.
+  NodePtr catchOf(const Token& word) {
+    Nest nest(*this, word);
+    NodePtr n = make(Kind::Catch, word);
+    n->flag = word.text == "catchQuiet";
+    expect("(", "after '" + word.text + "'");
+    if (lx_.peek().kind == Tok::Ident) {
+      Mark m = lx_.mark();
+      Token name = lx_.next();
+      const bool commandForm = lx_.peekChar() != '(' && !isTypeWord(name) && !name.isWord("true") &&
+                               !name.isWord("false") && !name.isWord("on") && !name.isWord("off") &&
+                               !name.isWord("yes") && !name.isWord("no");
+      if (commandForm) {
+        adopt(*n, commandArgs(name, false));
+        expect(")", "to close '" + word.text + "('");
+        return n;
+      }
+      lx_.reset(m);
+    }
+    adopt(*n, expression());
+    expect(")", "to close '" + word.text + "('");
     return n;
   }
 
@@ -627,11 +764,24 @@ class Parser {
           lit->ival = (w == "true" || w == "on" || w == "yes") ? 1 : 0;
           return lit;
         }
+        if (isCatch(word)) return catchOf(word);
+        if (isTypeWord(word) && lx_.peek().is("(")) return castOf(word, true);
         if (lx_.peek().is("(")) return callArgs(word);
         Lexer::failAt("unexpected word \"" + w + "\" in an expression", word.line, word.column);
       }
       case Tok::Punct: {
+        if (t.is("<<")) return vectorLiteral();
         if (t.is("(")) {
+          Mark m = lx_.mark();
+          lx_.next();
+          if (isTypeWord(lx_.peek())) {
+            Token typeWord = lx_.next();
+            if (lx_.peek().is(")")) {
+              lx_.next();
+              return castOf(typeWord, false);
+            }
+          }
+          lx_.reset(m);
           lx_.next();
           NodePtr e = expression();
           expect(")", "to close '('");
@@ -664,6 +814,7 @@ class Parser {
   int depth_ = 0;
   std::uintptr_t lowestStack_ = 0;  // deepest stack position a nesting check saw
   int loopDepth_ = 0;
+  int switchDepth_ = 0;  // switches around the statement being read, within its procedure
   bool inProc_ = false;
 };
 

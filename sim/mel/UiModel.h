@@ -2,6 +2,7 @@
 // recent-command queue. Plain data, read directly by tests and the viewer.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -106,6 +107,30 @@ struct RecentCommand {
   std::string label;
 };
 
+// An answer for the next modal dialog, scripted by a scenario (simDialogAnswer).
+struct DialogAnswer {
+  std::string button;     // the button pressed, or the dismiss string
+  std::string text;       // promptDialog: what the field holds
+  bool hasText = false;   // false: the field keeps its -text
+};
+
+// A dialog as it was put up and answered, for tests and the output.
+struct ShownDialog {
+  std::string command;  // "confirmDialog" or "promptDialog"
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;
+  std::string answer;  // what the command returned
+};
+
+// Modal dialogs. Nobody sits at the simulator to answer them: each takes the next
+// scripted answer, or else gives its default button.
+struct Dialogs {
+  std::deque<DialogAnswer> answers;  // for the next dialogs, in order
+  std::string promptText;            // promptDialog -query -text: the last prompt's field
+  std::vector<ShownDialog> shown;
+};
+
 class UiModel {
  public:
   // std::less<> finds a name without building a string of it. Controls are
@@ -116,6 +141,7 @@ class UiModel {
   std::map<std::string, WindowPref, std::less<>> windowPrefs;  // by window name
   std::vector<RecentCommand> recentCommands;
   Scene scene;  // what the scene commands (polyCube, ls, select, delete) act on
+  Dialogs dialogs;
 
   // Lookup by short name or by a '|'-separated path whose last element is the name.
   Window* findWindow(const std::string& nameOrPath);

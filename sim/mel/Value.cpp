@@ -50,6 +50,24 @@ Value Value::makeFloatArray(std::vector<double> v) {
   return r;
 }
 
+Value Value::makeVector(double x, double y, double z) {
+  Value r;
+  r.type = Type::Vector;
+  r.fa = {x, y, z};
+  return r;
+}
+
+Value Value::makePlaceholder() {
+  Value r;
+  r.placeholder = true;
+  return r;
+}
+
+double Value::magnitude() const {
+  if (type != Type::Vector || fa.size() != 3) return 0.0;
+  return std::sqrt(fa[0] * fa[0] + fa[1] * fa[1] + fa[2] * fa[2]);
+}
+
 bool Value::isArray() const {
   return type == Type::IntArray || type == Type::FloatArray || type == Type::StringArray;
 }
@@ -161,6 +179,7 @@ std::string Value::asString() const {
     case Type::Int: return std::to_string(i);
     case Type::Float: return formatFloat(f);
     case Type::String: return s;
+    case Type::Vector: return join(fa, formatFloat);
     case Type::IntArray: return join(ia, [](long long v) { return std::to_string(v); });
     case Type::FloatArray: return join(fa, formatFloat);
     case Type::StringArray: return join(sa, [](const std::string& v) { return v; });
@@ -173,6 +192,7 @@ double Value::asFloat() const {
     case Type::Int: return static_cast<double>(i);
     case Type::Float: return f;
     case Type::String: return stringToFloat(s);
+    case Type::Vector: return magnitude();
     default: return 0.0;
   }
 }
@@ -182,7 +202,35 @@ long long Value::asInt() const {
     case Type::Int: return i;
     case Type::Float: return clampToInt(f);
     case Type::String: return stringToInt(s);
+    case Type::Vector: return clampToInt(magnitude());
     default: return 0;
+  }
+}
+
+Value Value::asVector() const {
+  switch (type) {
+    case Type::Vector: return *this;
+    case Type::Int:
+    case Type::Float: {
+      const double n = asFloat();
+      return makeVector(n, n, n);
+    }
+    case Type::String: {
+      double c[3] = {0.0, 0.0, 0.0};
+      size_t p = 0;
+      for (double& component : c) {
+        while (p < s.size() && (s[p] == ' ' || s[p] == '\t' || s[p] == '\n' || s[p] == '\r' ||
+                                s[p] == ',')) {
+          ++p;
+        }
+        const size_t n = numberPrefix(s, p, true);
+        if (n == 0) break;
+        component = std::strtod(s.substr(p, n).c_str(), nullptr);
+        p += n;
+      }
+      return makeVector(c[0], c[1], c[2]);
+    }
+    default: return makeVector(0.0, 0.0, 0.0);
   }
 }
 
@@ -192,6 +240,7 @@ const char* typeName(Type t) {
     case Type::Int: return "int";
     case Type::Float: return "float";
     case Type::String: return "string";
+    case Type::Vector: return "vector";
     case Type::IntArray: return "int[]";
     case Type::FloatArray: return "float[]";
     case Type::StringArray: return "string[]";

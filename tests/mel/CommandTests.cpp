@@ -274,10 +274,251 @@ TEST(MelCoreCommands, SizeOfArraysAndStrings) {
   EXPECT_FALSE(host.mel.run("size(3)").ok);
 }
 
+struct LibraryCase {
+  const char* source;
+  Value expected;
+};
+
+TEST(MelLibrary, StringAndArrayFunctionsGiveWhatTheHostGives) {
+  const std::vector<LibraryCase> cases = {
+      {"string $p[]; tokenize(\"a|b||c\", \"|\", $p)", I(3)},
+      {"string $p[]; tokenize(\"a|b||c\", \"|\", $p); $p", SA({"a", "b", "c"})},
+      {"string $p[]; tokenize \"  one two\\tthree \" $p; $p", SA({"one", "two", "three"})},
+      {"string $p[]; tokenize(\"x_y.z\", \"._\", $p); $p", SA({"x", "y", "z"})},
+      {"string $p[] = {\"old\"}; tokenize(\"\", \"|\", $p); $p", SA({})},
+      {"proc int count(string $s) { string $w[]; return `tokenize $s $w`; } count(\"a b c d\")", I(4)},
+      {"string $a[] = {\"x\"}; clear($a); size($a)", I(0)},
+      {"int $a[] = {1, 2}; clear $a; $a", IA({})},
+      {"substitute \"o\" \"foo\" \"0\"", S("f0o")},
+      {"substitute(\"^.*|\", \"|group1|pCube1\", \"\")", S("pCube1")},
+      {"substitute(\"[0-9]+$\", \"pCube12\", \"\")", S("pCube")},
+      {"substitute(\"x\", \"abc\", \"y\")", S("abc")},
+      {"substitute(\"(ab)+\", \"xababy\", \"-\")", S("x-y")},
+      {"match \"[0-9]+\" \"pCube12Shape\"", S("12")},
+      {"match(\"[^|]*$\", \"|a|b|leaf\")", S("leaf")},
+      {"match(\"^p.*e\", \"pCubeShape\")", S("pCubeShape")},
+      {"match(\"b?c\", \"ac\")", S("c")},
+      {"match(\"\\\\.\", \"a.b\")", S(".")},
+      {"match(\"\\\\d\\\\d\", \"v12\")", S("12")},
+      {"match(\"z\", \"abc\")", S("")},
+      {"substituteAllString(\"a.b.c\", \".\", \"_\")", S("a_b_c")},
+      {"substituteAllString(\"aaa\", \"aa\", \"b\")", S("ba")},
+      {"substituteAllString(\"abc\", \"\", \"x\")", S("abc")},
+      {"gmatch \"pCube1\" \"pCube*\"", I(1)},
+      {"gmatch(\"pCube1\", \"*Sphere*\")", I(0)},
+      {"gmatch(\"ab\", \"a?\")", I(1)},
+      {"gmatch(\"a7\", \"a[0-9]\")", I(1)},
+      {"gmatch(\"ax\", \"a[!x]\")", I(0)},
+      {"gmatch(\"a*\", \"a\\\\*\")", I(1)},
+      {"gmatch(\"\", \"*\")", I(1)},
+      {"strcmp(\"abc\", \"abc\")", I(0)},
+      {"strcmp(\"abc\", \"abd\")", I(-1)},
+      {"strcmp(\"b\", \"a\")", I(1)},
+      {"toupper \"pCube1\"", S("PCUBE1")},
+      {"tolower(\"MiXeD 1\")", S("mixed 1")},
+      {"startsWith(\"OVK_main\", \"OVK_\")", I(1)},
+      {"startsWith(\"OV\", \"OVK_\")", I(0)},
+      {"endsWith(\"menu.mel\", \".mel\")", I(1)},
+      {"endsWith(\"mel\", \".mel\")", I(0)},
+      {"stringArrayRemove({\"b\"}, {\"a\", \"b\", \"c\", \"b\"})", SA({"a", "c"})},
+      {"stringArrayContains(\"b\", {\"a\", \"b\"})", I(1)},
+      {"stringArrayContains(\"z\", {\"a\", \"b\"})", I(0)},
+      {"stringArrayToString({\"a\", \"b\", \"c\"}, \", \")", S("a, b, c")},
+      {"string $e[]; stringArrayToString($e, \"-\")", S("")},
+      {"stringToStringArray(\"a,b,,c\", \",\")", SA({"a", "b", "c"})},
+      {"sort({\"pear\", \"Apple\", \"fig\"})", SA({"Apple", "fig", "pear"})},
+      {"sort({3, 1, 2})", IA({1, 2, 3})},
+      {"sort({2.5, -1.0})", FA({-1.0, 2.5})},
+      {"mag(<<1, 2, 2>>)", F(3)},
+  };
+  for (const LibraryCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    UiModel ui;
+    Interpreter mel(ui);
+    Outcome o = mel.run(c.source);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+  }
+}
+
+TEST(MelLibrary, BadArgumentsAndPatternsAreErrorsThatNameThem) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"string $p[]; tokenize(\"a\", \"b\", \"c\", $p)", "\"tokenize\" takes 2 or 3 arguments, got 4"},
+      {"string $s; tokenize(\"a b\", $s)", "the last argument of \"tokenize\" must be a string array, not string"},
+      {"string $p[]; tokenize(\"a b\", {\"x\"})", "the last argument of \"tokenize\" must be an array variable"},
+      {"string $s; clear($s)", "\"clear\" needs an array, not string"},
+      {"match(\"(a\", \"a\")", "regular expression \"(a\": '(' without ')'"},
+      {"match(\"a)\", \"a\")", "regular expression \"a)\": ')' without '('"},
+      {"match(\"[a\", \"a\")", "regular expression \"[a\": '[' without ']'"},
+      {"match(\"*a\", \"a\")", "regular expression \"*a\": nothing to repeat before '*'"},
+      {"match(\"[z-a]\", \"a\")", "regular expression \"[z-a]\": the range z-a is backwards"},
+      {"stringArrayContains(\"a\", \"a\")", "argument 2 of \"stringArrayContains\" must be a string array, not string"},
+      {"toupper({\"a\"})", "argument 1 of \"toupper\" must be a string, not string[]"},
+      {"strcmp -x \"a\" \"b\"", "invalid flag -x for \"strcmp\""},
+      {"sort(\"abc\")", "\"sort\" needs an array, not string"},
+      {"mag({1, 2})", "\"mag\" needs a vector: cannot convert int[] to vector"},
+      {"error \"No selection\"", "No selection"},
+      {"error(\"a\", \"b\")", "\"error\" takes one message, got 2"},
+  };
+  for (const auto& [source, message] : cases) {
+    SCOPED_TRACE(source);
+    UiModel ui;
+    Interpreter mel(ui);
+    Outcome o = mel.run(source);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, message);
+  }
+}
+
+TEST(MelLibrary, ABacktrackingPatternEndsAtTheWorkLimit) {
+  UiModel ui;
+  Interpreter mel(ui);
+  mel.limits.maxWork = 1 << 20;
+  Outcome o = mel.run("string $s = \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\";"
+                      " match(\"a*a*a*a*a*a*a*a*b\", $s)");
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, "work limit exceeded");
+}
+
+TEST(MelLibrary, ErrorAndWarningWriteTheHostsMessages) {
+  struct Case {
+    const char* source;
+    bool ok;
+    const char* output;
+  };
+  const std::vector<Case> cases = {
+      {"warning \"Nothing selected\"", true, "// Warning: Nothing selected\n"},
+      {"print 1;\nwarning -showLineNumber true \"careful\"", true, "1// Warning: line 2: careful\n"},
+      {"warning(\"w\"); print \"goes on\"", true, "// Warning: w\ngoes on"},
+      {"print 1;\nerror \"Select a mesh\"; print \"never\"", false, "1// Error: line 2: Select a mesh\n"},
+      {"proc check() { error \"in proc\"; }\ncheck();", false, "// Error: line 1: in proc\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    UiModel ui;
+    Interpreter mel(ui);
+    EXPECT_EQ(mel.run(c.source).ok, c.ok);
+    EXPECT_EQ(mel.output(), c.output);
+  }
+}
+
+TEST(MelDialogs, NobodyAnswersSoTheyGiveTheDefaultButtonOrTheScriptedAnswer) {
+  struct Case {
+    const char* source;
+    std::vector<DialogAnswer> scripted;
+    Value expected;
+  };
+  const std::vector<Case> cases = {
+      {"confirmDialog -t \"Delete\" -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"Yes\" -cb \"No\" -ds \"No\"", {},
+       S("Yes")},
+      {"confirmDialog -m \"Sure?\" -b \"Yes\" -b \"No\"", {}, S("dismiss")},
+      {"confirmDialog -m \"Sure?\" -b \"Yes\" -b \"No\" -ds \"closed\"", {}, S("closed")},
+      {"confirmDialog -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"Yes\"", {{"No", "", false}}, S("No")},
+      {"confirmDialog -m \"Sure?\" -b \"Yes\" -ds \"gone\"", {{"gone", "", false}}, S("gone")},
+      {"confirmDialog -m \"Info\"", {{"Confirm", "", false}}, S("Confirm")},
+      {"promptDialog -t \"Name\" -m \"Menu name:\" -tx \"main\" -b \"OK\" -b \"Cancel\" -db \"OK\"", {}, S("OK")},
+      {"promptDialog -m \"Name:\" -tx \"main\" -b \"OK\" -db \"OK\"; promptDialog -q -tx", {}, S("main")},
+      {"promptDialog -m \"Name:\" -tx \"main\" -b \"OK\" -b \"Cancel\"; promptDialog -q -text",
+       {{"OK", "sub", true}}, S("sub")},
+      {"string $r = `promptDialog -m \"Name:\" -b \"OK\" -b \"Cancel\" -db \"OK\"`;"
+       " if ($r == \"OK\") $r = `promptDialog -q -text`; $r",
+       {{"OK", "typed", true}}, S("typed")},
+      // one scripted answer, for the first dialog only
+      {"confirmDialog -b A -b B -db A; confirmDialog -b A -b B -db A", {{"B", "", false}}, S("A")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    UiModel ui;
+    Interpreter mel(ui);
+    ui.dialogs.answers.assign(c.scripted.begin(), c.scripted.end());
+    Outcome o = mel.run(c.source);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+  }
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run("confirmDialog -t \"Delete\" -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"No\"").ok);
+  ASSERT_EQ(ui.dialogs.shown.size(), 1u);
+  const ShownDialog& d = ui.dialogs.shown[0];
+  EXPECT_EQ(d.command, "confirmDialog");
+  EXPECT_EQ(d.title, "Delete");
+  EXPECT_EQ(d.message, "Sure?");
+  EXPECT_EQ(d.buttons, (std::vector<std::string>{"Yes", "No"}));
+  EXPECT_EQ(d.answer, "No");
+}
+
+TEST(MelDialogs, AnAnswerThatIsNoneOfTheButtonsOrABadFlagIsAnError) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"confirmDialog -b Yes -b No",
+       "the answer scripted for this confirmDialog, \"Maybe\", is none of its buttons (\"Yes\", \"No\", "
+       "or the dismiss string \"dismiss\")"},
+      {"confirmDialog -tx \"a\"", "invalid flag -tx for \"confirmDialog\""},
+      {"confirmDialog -q -m", "\"confirmDialog -query\" can only query -text of promptDialog"},
+      {"confirmDialog -m \"a\" extra", "\"confirmDialog\" takes no object, got \"extra\""},
+      {"promptDialog -zz 1", "invalid flag -zz for \"promptDialog\""},
+  };
+  for (const auto& [source, message] : cases) {
+    SCOPED_TRACE(source);
+    UiModel ui;
+    Interpreter mel(ui);
+    ui.dialogs.answers.push_back({"Maybe", "", false});
+    Outcome o = mel.run(source);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, message);
+  }
+}
+
+TEST(MelLenient, AnUnknownCommandIsWarnedOfOnceAndGivesAnEmptyValue) {
+  struct Case {
+    const char* source;
+    Value expected;
+    const char* output;
+  };
+  const char* const kLsWarning =
+      "// Warning: line 1: unknown command \"ls\" skipped: it gives an empty value (lenient mode)\n";
+  const std::vector<Case> cases = {
+      {"select -r pCube1; print \"on\"", Value(),
+       "// Warning: line 1: unknown command \"select\" skipped: it gives an empty value (lenient mode)\non"},
+      {"string $sel[] = `ls -sl`; size($sel)", I(0), kLsWarning},
+      {"$sel = `ls -sl`; $sel", SA({}), kLsWarning},
+      {"string $s = `ls`; $s + \"!\"", S("!"), kLsWarning},
+      {"float $f = `ls`; $f + 1", F(1), kLsWarning},
+      {"int $n = 0; for ($o in `ls -sl`) $n++; $n", I(0), kLsWarning},
+      {"if (`ls`) $r = 1; else $r = 2; $r", I(2), kLsWarning},
+      {"ls; ls(); `ls`; $x = `ls` + 1", I(1), kLsWarning},
+      {"string $a[]; $a[0] = `ls`; $a", SA({""}), kLsWarning},
+      {"proc string name() { return `ls`; } name()", S(""), kLsWarning},
+      {"print `ls`; size(`ls`)", I(0), kLsWarning},
+      {"studioTool(1, \"a\") + 2", I(2),
+       "// Warning: line 1: unknown command \"studioTool\" skipped: it gives an empty value (lenient mode)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    UiModel ui;
+    Interpreter mel(ui);
+    mel.lenient = true;
+    Outcome o = mel.run(c.source);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+    EXPECT_EQ(mel.output(), c.output);
+  }
+  UiModel ui;
+  Interpreter mel(ui);
+  Outcome o = mel.run("ls -sl");  // not lenient: an error, as before
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, "unknown command \"ls\"");
+  mel.lenient = true;
+  o = mel.run("window -e -w 3 Nope");  // a known command's own errors stay errors
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, "window \"Nope\" not found");
+}
+
 TEST(MelCoreCommands, HostCommandsComeAndGo) {
   UiModel ui;
   Interpreter mel(ui);
   EXPECT_TRUE(mel.hasCommand("window"));
+  EXPECT_TRUE(mel.hasCommand("tokenize"));  // fills its last argument: the evaluator's help
+  EXPECT_TRUE(mel.hasCommand("confirmDialog"));
   EXPECT_FALSE(mel.hasCommand("hostThing"));
   mel.defineCommand("hostThing", [](Invocation& inv) { return Value::makeInt(static_cast<long long>(inv.args.size())); });
   EXPECT_TRUE(mel.hasCommand("hostThing"));

@@ -63,6 +63,26 @@ TEST(MelExpressions, Arithmetic) {
       {".5 + 1", F(1.5)},
       {"-(-9223372036854775807 - 1)", I(-9223372036854775807LL - 1)},
       {"(-9223372036854775807 - 1) / -1", I(-9223372036854775807LL - 1)},
+      // vectors: + - by components, * the dot product, ^ the cross product
+      {"<<1, 2, 3>>", V(1, 2, 3)},
+      {"<<1, 2, 3>> + <<4, 5, 6>>", V(5, 7, 9)},
+      {"<<1, 2, 3>> - <<4, 5, 6>>", V(-3, -3, -3)},
+      {"<<1, 2, 3>> * <<4, 5, 6>>", F(32)},
+      {"<<1, 2, 3>> ^ <<4, 5, 6>>", V(-3, 6, -3)},
+      {"<<1, 0, 0>> ^ <<0, 1, 0>>", V(0, 0, 1)},
+      {"<<1, 2, 3>> * 2", V(2, 4, 6)},
+      {"0.5 * <<1, 2, 3>>", V(0.5, 1, 1.5)},
+      {"<<2, 4, 6>> / 2", V(1, 2, 3)},
+      {"<<1, 2, 3>> + 1", V(2, 3, 4)},
+      {"-<<1, -2, 3>>", V(-1, 2, -3)},
+      {"1 + 2 * <<1, 1, 1>> ^ <<0, 1, 0>>", V(-1, 1, 3)},  // ^ binds as * does
+      {"<<1, 2, 3>> == <<1, 2, 3>>", I(1)},
+      {"<<1, 2, 3>> != <<1, 2, 4>>", I(1)},
+      {"<<1 + 1, 2 * 2, -1>>", V(2, 4, -1)},
+      {"<<1, 2, 3 > 2>>", V(1, 2, 1)},
+      {"\"v: \" + <<1, 2.5, 3>>", S("v: 1 2.5 3")},
+      {"mag(<<3, 4, 0>>)", F(5)},
+      {"mag <<0, 0, 2>>", F(2)},
   });
 }
 
@@ -117,6 +137,38 @@ TEST(MelExpressions, VariablesArraysAndUpdates) {
       {"$a = {3, 4}; $a", IA({3, 4})},
       {"$n[1] = 7; $n", IA({0, 7})},
       {"string $a[] = {}; size($a)", I(0)},
+      // vectors: declarations, components, conversions (a vector reads as its magnitude)
+      {"vector $v; $v", V(0, 0, 0)},
+      {"vector $v = <<1, 2, 3>>; $v.x + $v.y * $v.z", F(7)},
+      {"vector $v = <<1, 2, 3>>; $v.z", F(3)},
+      {"vector $v = 2; $v", V(2, 2, 2)},
+      {"vector $v = \"1 2.5 -3\"; $v", V(1, 2.5, -3)},
+      {"vector $v = \"4\"; $v", V(4, 0, 0)},
+      {"float $f = <<3, 4, 0>>; $f", F(5)},
+      {"int $i = <<3, 4, 1>>; $i", I(5)},
+      {"string $s = <<1, 2, 3>>; $s", S("1 2 3")},
+      {"$v = <<1, 0, 0>>; $v += <<0, 1, 0>>; $v *= 2; $v", V(2, 2, 0)},
+      {"vector $v = <<1, 2, 3>>; $v = <<9, $v.y, $v.z>>; $v", V(9, 2, 3)},
+      {"vector $v = <<1, 2, 3>>; print $v.y; $v.y", F(2)},
+      {"vector $v = <<1, 2, 3>>; if ($v) $r = 1; else $r = 0; $r", I(1)},
+      {"global vector $gV = <<1, 1, 1>>; proc float gx() { global vector $gV; return $gV.x; } gx()", F(1)},
+      // casts and their function forms: truncation toward zero, leading digits
+      {"(int)3.9", I(3)},
+      {"(int)-3.9", I(-3)},
+      {"(int)\"12abc\"", I(12)},
+      {"(int)\"3.9\"", I(3)},
+      {"(int)\"abc\"", I(0)},
+      {"(float)\"1.5e1x\"", F(15)},
+      {"(float)7 / 2", F(3.5)},
+      {"(int)7.9 / 2", I(3)},
+      {"(string)3.0 + \"a\"", S("3a")},
+      {"(string)0.5", S("0.5")},
+      {"(vector)\"1 2 3\"", V(1, 2, 3)},
+      {"int(\"42\") + 1", I(43)},
+      {"float(3) / 2", F(1.5)},
+      {"string(12) + 3", S("123")},
+      {"vector(5)", V(5, 5, 5)},
+      {"int $i = 2; string($i * 3)", S("6")},
   });
 }
 
@@ -132,6 +184,26 @@ TEST(MelStatements, ControlFlow) {
       {"int $s = 0; for ($i = 0; $i < 5; $i++) { if ($i % 2) continue; $s += $i; } $s", I(6)},
       {"int $x = 2; if ($x > 3) $x = 10; else if ($x > 1) $x = 20; else $x = 30; $x", I(20)},
       {"if (\"\") $r = 1; else $r = 2; $r", I(2)},
+      // switch: runs from the case equal to the value on, through the next ones until a break
+      {"string $o; switch (2) { case 1: $o += \"a\"; case 2: $o += \"b\"; case 3: $o += \"c\"; } $o",
+       S("bc")},
+      {"string $o; switch (2) { case 1: $o += \"a\"; case 2: $o += \"b\"; break; case 3: $o += \"c\"; } $o",
+       S("b")},
+      {"string $o; switch (9) { case 1: $o = \"a\"; break; default: $o = \"d\"; } $o", S("d")},
+      {"string $o; switch (9) { default: $o += \"d\"; case 1: $o += \"a\"; } $o", S("da")},
+      {"string $o = \"-\"; switch (9) { case 1: $o = \"a\"; } $o", S("-")},
+      {"string $o; switch (\"b\") { case \"a\": case \"b\": $o = \"ab\"; break; case \"c\": $o = \"c\"; } $o",
+       S("ab")},
+      {"string $o; switch (\"2\") { case 2: $o = \"two\"; } $o", S("two")},
+      {"string $o; switch (1.0) { case 1: $o = \"one\"; } $o", S("one")},
+      {"int $k = 3; string $o; switch ($k) { case $k - 1: $o = \"a\"; break; case $k: $o = \"b\"; } $o",
+       S("b")},
+      {"int $n = 0; for ($i = 0; $i < 4; $i++) { switch ($i) { case 1: continue; case 2: break; } $n += 10; } $n",
+       I(30)},
+      {"int $n = 0; while (1) { switch ($n) { default: $n++; } if ($n > 2) break; } $n", I(3)},
+      {"proc string pick(int $k) { switch ($k) { case 0: return \"zero\"; } return \"other\"; } pick(0) + pick(1)",
+       S("zeroother")},
+      {"switch (1) { case 1: int $inside = 1; } $inside = \"x\"; $inside", S("x")},  // its own scope
   });
 }
 
@@ -157,6 +229,9 @@ TEST(MelProcedures, ParametersReturnValuesAndRecursion) {
       {"proc string later() { return early(); } proc string early() { return \"e\"; } later()", S("e")},
       {"proc int none() { } none()", I(0)},
       {"proc nothing() { return; } nothing()", Value()},
+      {"proc vector scaled(vector $v, float $k) { return $v * $k; } scaled(<<1, 2, 3>>, 2)", V(2, 4, 6)},
+      {"proc float len(vector $v) { return mag($v); } len(<<0, 3, 4>>)", F(5)},
+      {"proc vector none() { } none()", V(0, 0, 0)},
   });
   MenuHost host;
   Outcome o = host.mel.run("OVK_Describe(\"ab\", 3)");
@@ -258,6 +333,32 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
       {"proc f() { return 1; } f()", "procedure \"f\" has no return type, so it cannot return a value", 1},
       {"proc int f() { return; } f()", "procedure \"f\" must return a value of type int", 1},
       {"string $s = `print 1`;", "cannot use a command that returns nothing as string (assigning to $s)", 1},
+      {"vector $v = <<1, 2>>;", "syntax error: expected ','", 1},
+      {"vector $v = <<1, 2, 3, 4>>;", "syntax error: a vector has three components, not more", 1},
+      {"vector $v = <<1, 2, 3;", "syntax error: expected '>>' to close the vector", 1},
+      {"vector $a[];", "syntax error: vector arrays are not supported", 1},
+      {"proc f(vector $a[]) {}", "syntax error: vector arrays are not supported", 1},
+      {"vector $v;\n$v.x = 1;",
+       "syntax error: a vector's component cannot be assigned: assign the whole vector, as in "
+       "$v = <<1, $v.y, $v.z>>",
+       2},
+      {"$v = <<1, \"a\", 3>>;", "a vector's components are numbers, not string", 1},
+      {"int $i = 1; $i.x", "$i is not a vector (it is int), so it has no .x", 1},
+      {"1 ^ 2", "operator '^' (cross product) needs two vectors", 1},
+      {"<<1, 2, 3>> ^ 2", "operator '^' (cross product) needs two vectors", 1},
+      {"<<1, 2, 3>> < <<2, 3, 4>>", "operator '<' cannot compare vectors", 1},
+      {"<<1, 2, 3>> / <<1, 0, 1>>", "division by zero", 1},
+      {"$a = {<<1, 2, 3>>};", "an array element cannot be a vector: vector arrays are not supported", 1},
+      {"int(1, 2)", "syntax error: \"int\" converts one value, not more", 1},
+      {"(int){1, 2}", "cannot convert int[] to int", 1},
+      {"switch (1) { print 1; }", "syntax error: expected 'case' or 'default' in the switch", 1},
+      {"switch (1) {\n default: ;\n default: ; }", "syntax error: a switch has one 'default' only", 3},
+      {"switch (1) { case 1 print 1; }", "syntax error: expected ':' after 'case'", 1},
+      {"switch (1) { case 1:", "syntax error: expected '}' to close the switch opened at line 1", 1},
+      {"case 1: print 1;", "syntax error: 'case' outside a switch", 1},
+      {"switch (1) { case 1: continue; }", "syntax error: 'continue' outside a loop", 1},
+      {"catch print 1;", "syntax error: expected '(' after 'catch'", 1},
+      {"catch(1;", "syntax error: expected ')' to close 'catch('", 1},
   };
   for (const ErrorCase& c : cases) {
     UiModel ui;
@@ -269,6 +370,65 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
     EXPECT_EQ(o.line, c.line);
     std::string reported = "// Error: line " + std::to_string(c.line) + ": " + o.message + "\n";
     EXPECT_NE(mel.output().find(reported), std::string::npos) << mel.output();
+  }
+}
+
+TEST(MelCatch, AnErrorInsideEndsOnlyThatExpressionWhichGivesOne) {
+  struct Case {
+    const char* source;
+    Value expected;
+    const char* output;  // the whole script-editor output
+  };
+  const std::vector<Case> cases = {
+      {"catch(`fooBar`)", I(1), "// Error: line 1: unknown command \"fooBar\"\n"},
+      {"catchQuiet(`fooBar`)", I(1), ""},
+      {"catch(1 + 1)", I(0), ""},
+      {"catch(`print \"ok \"`)", I(0), "ok "},
+      {"catch (fooBar -x 1 \"a\")", I(1), "// Error: line 1: unknown command \"fooBar\"\n"},
+      {"catch(window -e -w 3 Nope)", I(1), "// Error: line 1: window \"Nope\" not found\n"},
+      {"catch(error(\"bad\"))", I(1), "// Error: line 1: bad\n"},
+      {"catchQuiet(error(\"bad\")); print \"on\"", Value(), "on"},
+      {"int $r = catch(`fooBar`); print \"after\"; $r", I(1),
+       "// Error: line 1: unknown command \"fooBar\"\nafter"},
+      {"string $x = \"before\"; if (catchQuiet($x = `fooBar`)) print \"caught\"; $x", S("before"),
+       "caught"},
+      {"if (!catch($y = 5)) print $y; $y", I(5), "5"},
+      {"proc p() {\n  print \"in \";\n  fooBar;\n  print \"never\";\n}\ncatch(p())", I(1),
+       "in // Error: line 3: unknown command \"fooBar\"\n"},
+      {"catchQuiet(eval(\"fooBar\"))", I(1), ""},
+      {"catch(eval(\"fooBar\"))", I(1), "// Error: line 1: unknown command \"fooBar\"\n"},
+      {"catchQuiet(catch(`fooBar`))", I(0), ""},
+      {"catch(catchQuiet(`fooBar`))", I(0), ""},
+      {"int $n = 0; for ($i = 0; $i < 3; $i++) $n += catchQuiet(`fooBar`); $n", I(3), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    UiModel ui;
+    Interpreter mel(ui);
+    Outcome o = mel.run(c.source);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+    EXPECT_EQ(mel.output(), c.output);
+  }
+}
+
+TEST(MelCatch, LimitsThatStopRunawayScriptsAreNotCaught) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"catch(`eval \"while (1) {}\"`); print \"after\";", "loop limit exceeded"},
+      {"proc r() { catch(r()); } r(); print \"after\";", "call depth exceeded"},
+      {"string $big[]; $big[5000] = \"\"; catchQuiet(`eval \"while (1) size($big)\"`);",
+       "work limit exceeded"},
+  };
+  for (const auto& [source, message] : cases) {
+    SCOPED_TRACE(source);
+    UiModel ui;
+    Interpreter mel(ui);
+    mel.limits.maxLoopIterations = 20000;
+    mel.limits.maxWork = 1 << 20;
+    Outcome o = mel.run(source);
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.message.find(message), std::string::npos) << o.message;
+    EXPECT_EQ(mel.output().find("after"), std::string::npos);
   }
 }
 

@@ -112,6 +112,7 @@ inline ::testing::AssertionResult sameValue(const Value& actual, const Value& ex
       case Type::Float: same = actual.f == expected.f; break;
       case Type::String: same = actual.s == expected.s; break;
       case Type::IntArray: same = actual.ia == expected.ia; break;
+      case Type::Vector:
       case Type::FloatArray: same = actual.fa == expected.fa; break;
       case Type::StringArray: same = actual.sa == expected.sa; break;
     }
@@ -126,5 +127,6 @@ inline Value S(std::string v) { return Value::makeString(std::move(v)); }
 inline Value SA(std::vector<std::string> v) { return Value::makeStringArray(std::move(v)); }
 inline Value IA(std::vector<long long> v) { return Value::makeIntArray(std::move(v)); }
 inline Value FA(std::vector<double> v) { return Value::makeFloatArray(std::move(v)); }
+inline Value V(double x, double y, double z) { return Value::makeVector(x, y, z); }
 
 }  // namespace halodeck::mel::testing

@@ -61,6 +61,8 @@ TEST(SimCli, OptionsAndArgumentsGiveTheirExitStatusAndOneClearMessage) {
       {{"--bogus", "{ok}"}, 2, false, "halodeck-sim: unknown option --bogus\n"},
       {{"{ok}", "--trace"}, 2, false, "halodeck-sim: option --trace needs a value\n"},
       {{"{ok}", "--plugin"}, 2, false, "halodeck-sim: option --plugin needs a value\n"},
+      {{"{ok}", "--script-path"}, 2, false, "halodeck-sim: option --script-path needs a value\n"},
+      {{"--lenient", "--script-path={trace}", "{ok}"}, 0, true, "ran\n"},
       {{"--trace=", "{ok}"}, 2, false, "halodeck-sim: option --trace needs a value\n"},
       {{"{ok}", "{ok}"}, 2, false, "halodeck-sim: one scenario at a time"},
       {{"{missing}"}, 2, false, "halodeck-sim: cannot read scenario \"{missing}\": no such file\n"},
@@ -162,6 +164,73 @@ TEST(SimCli, SourceResolvesNamesAgainstTheFolderOfTheFileBeingRun) {
   const ProcessResult r = runSim({(dir / "main.mel").string()}, dir.path());
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.out, "outer\ninner\nmain\n");
+}
+
+// Sets an environment variable for the child processes of one test.
+struct ScopedEnvironment {
+  std::string name;
+  ScopedEnvironment(std::string n, const std::string& value) : name(std::move(n)) {
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnvironment() { unsetenv(name.c_str()); }
+};
+
+TEST(SimCli, SourceAddsMelAndLooksInTheScriptsFolderThenTheScriptPath) {
+  TempDir dir;
+  for (const char* folder : {"first", "second", "env"}) fs::create_directory(dir / folder);
+  writeText(dir / "local.mel", "print \"local\\n\";\n");
+  writeText(dir / "first" / "local.mel", "print \"first local\\n\";\n");
+  writeText(dir / "first" / "tools.mel", "print \"first tools\\n\";\n");
+  writeText(dir / "second" / "tools.mel", "print \"second tools\\n\";\n");
+  writeText(dir / "second" / "more.mel", "print \"second more\\n\";\n");
+  writeText(dir / "env" / "more.mel", "print \"env more\\n\";\n");
+  writeText(dir / "env" / "deep.mel", "print \"env deep\\n\"; source local;\n");
+  writeText(dir / "main.mel", "source local; source \"tools\"; source more.mel; source deep;\n");
+  ScopedEnvironment env("MAYA_SCRIPT_PATH", (dir / "env").string() + "::" + (dir / "second").string());
+  const ProcessResult r = runSim({"--script-path", (dir / "first").string() + ":" + (dir / "second").string(),
+                                  (dir / "main.mel").string()},
+                                 dir.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  // deep.mel, in env/, sources local from its own folder first: env/ has none, so first/.
+  EXPECT_EQ(r.out, "local\nfirst tools\nsecond more\nenv deep\nfirst local\n");
+}
+
+TEST(SimCli, ASourcedNameFoundNowhereSaysWhereItWasLookedFor) {
+  TempDir dir;
+  fs::create_directory(dir / "lib");
+  writeText(dir / "main.mel", "source missing;\n");
+  const ProcessResult r =
+      runSim({"--script-path", (dir / "lib").string(), (dir / "main.mel").string()}, dir.path());
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("source: cannot find \"missing.mel\" in the folder of the script or the script "
+                       "path (looked in " +
+                       dir.path().string() + ", " + (dir / "lib").string() + ")"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(SimCli, LenientRunsPastCommandsTheSimulatorDoesNotKnow) {
+  TempDir dir;
+  writeText(dir / "tool.mel",
+            "select -r pCube1;\n"
+            "string $sel[] = `ls -sl`;\n"
+            "if (size($sel) == 0) print \"nothing selected\\n\";\n"
+            "setAttr \"pCube1.tx\" 1; setAttr \"pCube1.ty\" 2;\n"
+            "window -t \"Tool\" toolWindow; showWindow toolWindow;\n"
+            "print \"done\\n\";\n");
+  const ProcessResult strict = runSim({(dir / "tool.mel").string()}, dir.path());
+  EXPECT_EQ(strict.exitStatus, 1);
+  EXPECT_NE(strict.err.find(":1:1: error: unknown command \"select\""), std::string::npos) << strict.err;
+
+  const ProcessResult lenient = runSim({"--lenient", (dir / "tool.mel").string()}, dir.path());
+  EXPECT_EQ(lenient.exitStatus, 0) << lenient.err;
+  EXPECT_EQ(lenient.out,
+            "// Warning: line 1: unknown command \"select\" skipped: it gives an empty value (lenient mode)\n"
+            "// Warning: line 2: unknown command \"ls\" skipped: it gives an empty value (lenient mode)\n"
+            "nothing selected\n"
+            "// Warning: line 4: unknown command \"setAttr\" skipped: it gives an empty value (lenient "
+            "mode)\n"
+            "done\n");
 }
 
 TEST(SimCli, ThePluginOptionChoosesTheModuleThatLoadPluginLoads) {

@@ -133,13 +133,27 @@ TEST_F(HostLayerTest, ScenarioCommandsRejectBadArguments) {
       "simTime;",           "simTime soon;",          "simCursor 1;",
       "simCursor 1.5 2;",   "simCursorScript \"1 2 3\";", "simCursorScript \"1 x\";",
       "simButton right 1;", "simButton left 2;",      "simButtonScript left \"1 2\";",
-      "simEvent press;",    "simEvent wiggle;",
+      "simEvent press;",    "simEvent wiggle;",       "simDialogAnswer;",
+      "simDialogAnswer Yes text more;",
   };
   for (const char* source : bad) {
     const auto outcome = sim.run(source);
     EXPECT_FALSE(outcome.ok) << source;
     EXPECT_FALSE(outcome.message.empty()) << source;
   }
+}
+
+TEST_F(HostLayerTest, ScriptedDialogAnswersAreTakenOneADialogInOrder) {
+  mel("simDialogAnswer \"No\"; simDialogAnswer OK \"renamed\";"
+      "$a = `confirmDialog -m \"Sure?\" -b Yes -b No -db Yes`;"
+      "$b = `promptDialog -m \"Name\" -tx main -b OK -b Cancel -db Cancel`;"
+      "$c = `promptDialog -q -tx`;"
+      "$d = `confirmDialog -m \"Again?\" -b Yes -b No -db Yes`;");
+  EXPECT_EQ(sim.mel().variable("$a")->asString(), "No");
+  EXPECT_EQ(sim.mel().variable("$b")->asString(), "OK");
+  EXPECT_EQ(sim.mel().variable("$c")->asString(), "renamed");
+  EXPECT_EQ(sim.mel().variable("$d")->asString(), "Yes");  // nothing scripted: the default
+  EXPECT_EQ(sim.ui().dialogs.shown.size(), 3u);
 }
 
 }  // namespace

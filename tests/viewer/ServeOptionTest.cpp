@@ -21,6 +21,16 @@ TEST(ServeOption, TakesAPortAndTheMenuScripts) {
   EXPECT_EQ(parseOptions({"--serve", "--port=9000"}).options.port, 9000);
 }
 
+TEST(ServeOption, TakesLenientAndTheScriptPathAsScenariosDo) {
+  const auto parsed =
+      parseOptions({"--serve", "--lenient", "--script-path", "a:b", "--script-path=c", "menus.mel"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_TRUE(parsed.options.lenient);
+  EXPECT_EQ(parsed.options.scriptPath, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(parsed.options.menus, "menus.mel");
+  EXPECT_FALSE(parseOptions({"--serve"}).options.lenient);
+}
+
 TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
   for (const char* port : {"65536", "-1", "80x", ""}) {
     const auto parsed = parseOptions({"--serve", "--port", port});
