@@ -17,21 +17,21 @@ namespace {
 
 const FlagTable& dialogFlags() {
   static const FlagTable flags = {
-      {"query", "q", ""},
-      {"title", "t", "s"},
-      {"message", "m", "s"},
-      {"messageAlign", "ma", "s"},
-      {"button", "b", "s"},
-      {"defaultButton", "db", "s"},
-      {"cancelButton", "cb", "s"},
-      {"dismissString", "ds", "s"},
-      {"parent", "p", "s"},
-      {"backgroundColor", "bgc", "fff"},
-      {"icon", "icn", "s"},
-      {"annotation", "ann", "s"},
-      {"text", "tx", "s"},            // promptDialog only
-      {"scrollableField", "sf", "b"},  // promptDialog only
-      {"style", "st", "s"},           // promptDialog only
+      kQueryFlag,
+      {"title", "t", "s", "C"},
+      {"message", "m", "s", "C"},
+      {"messageAlign", "ma", "s", "C"},
+      {"button", "b", "s", "CM"},
+      {"defaultButton", "db", "s", "C"},
+      {"cancelButton", "cb", "s", "C"},
+      {"dismissString", "ds", "s", "C"},
+      {"parent", "p", "s", "C"},
+      {"backgroundColor", "bgc", "fff", "C"},
+      {"icon", "icn", "s", "C"},
+      {"annotation", "ann", "s", "C"},
+      {"text", "tx", "s", "CQ"},            // promptDialog only
+      {"scrollableField", "sf", "b", "C"},  // promptDialog only
+      {"style", "st", "s", "C"},            // promptDialog only
   };
   return flags;
 }

@@ -167,7 +167,8 @@ Value sortArray(const Invocation& inv) {
 
 // error and warning: the message, with the line when -showLineNumber is on.
 std::string message(const Invocation& inv, bool& showLine) {
-  static const FlagTable flagDefs = {{"showLineNumber", "sl", "b"}, {"noContext", "n", ""}};
+  static const FlagTable flagDefs = {{"showLineNumber", "sl", "b", "C"},
+                                            {"noContext", "n", "", "C"}};
   ParsedFlags p = parseFlags(inv, flagDefs, false);
   if (p.positional.size() != 1) {
     fail(quoted(inv.name) + " takes one message, got " + std::to_string(p.positional.size()));

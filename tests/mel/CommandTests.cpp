@@ -453,7 +453,7 @@ TEST(MelDialogs, AnAnswerThatIsNoneOfTheButtonsOrABadFlagIsAnError) {
        "the answer scripted for this confirmDialog, \"Maybe\", is none of its buttons (\"Yes\", \"No\", "
        "or the dismiss string \"dismiss\")"},
       {"confirmDialog -tx \"a\"", "invalid flag -tx for \"confirmDialog\""},
-      {"confirmDialog -q -m", "\"confirmDialog -query\" can only query -text of promptDialog"},
+      {"confirmDialog -q -m", "flag -m of \"confirmDialog\" can only be used in create mode"},
       {"confirmDialog -m \"a\" extra", "\"confirmDialog\" takes no object, got \"extra\""},
       {"promptDialog -zz 1", "invalid flag -zz for \"promptDialog\""},
   };
@@ -474,21 +474,21 @@ TEST(MelLenient, AnUnknownCommandIsWarnedOfOnceAndGivesAnEmptyValue) {
     Value expected;
     const char* output;
   };
-  const char* const kLsWarning =
-      "// Warning: line 1: unknown command \"ls\" skipped: it gives an empty value (lenient mode)\n";
+  const char* const kListWarning =
+      "// Warning: line 1: unknown command \"listRelatives\" skipped: it gives an empty value (lenient mode)\n";
   const std::vector<Case> cases = {
-      {"select -r pCube1; print \"on\"", Value(),
-       "// Warning: line 1: unknown command \"select\" skipped: it gives an empty value (lenient mode)\non"},
-      {"string $sel[] = `ls -sl`; size($sel)", I(0), kLsWarning},
-      {"$sel = `ls -sl`; $sel", SA({}), kLsWarning},
-      {"string $s = `ls`; $s + \"!\"", S("!"), kLsWarning},
-      {"float $f = `ls`; $f + 1", F(1), kLsWarning},
-      {"int $n = 0; for ($o in `ls -sl`) $n++; $n", I(0), kLsWarning},
-      {"if (`ls`) $r = 1; else $r = 2; $r", I(2), kLsWarning},
-      {"ls; ls(); `ls`; $x = `ls` + 1", I(1), kLsWarning},
-      {"string $a[]; $a[0] = `ls`; $a", SA({""}), kLsWarning},
-      {"proc string name() { return `ls`; } name()", S(""), kLsWarning},
-      {"print `ls`; size(`ls`)", I(0), kLsWarning},
+      {"xform -t 1 2 3 pCube1; print \"on\"", Value(),
+       "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient mode)\non"},
+      {"string $sel[] = `listRelatives -c`; size($sel)", I(0), kListWarning},
+      {"$sel = `listRelatives -c`; $sel", SA({}), kListWarning},
+      {"string $s = `listRelatives`; $s + \"!\"", S("!"), kListWarning},
+      {"float $f = `listRelatives`; $f + 1", F(1), kListWarning},
+      {"int $n = 0; for ($o in `listRelatives -c`) $n++; $n", I(0), kListWarning},
+      {"if (`listRelatives`) $r = 1; else $r = 2; $r", I(2), kListWarning},
+      {"listRelatives; listRelatives(); `listRelatives`; $x = `listRelatives` + 1", I(1), kListWarning},
+      {"string $a[]; $a[0] = `listRelatives`; $a", SA({""}), kListWarning},
+      {"proc string name() { return `listRelatives`; } name()", S(""), kListWarning},
+      {"print `listRelatives`; size(`listRelatives`)", I(0), kListWarning},
       {"studioTool(1, \"a\") + 2", I(2),
        "// Warning: line 1: unknown command \"studioTool\" skipped: it gives an empty value (lenient mode)\n"},
   };
@@ -504,9 +504,9 @@ TEST(MelLenient, AnUnknownCommandIsWarnedOfOnceAndGivesAnEmptyValue) {
   }
   UiModel ui;
   Interpreter mel(ui);
-  Outcome o = mel.run("ls -sl");  // not lenient: an error, as before
+  Outcome o = mel.run("listRelatives -c");  // not lenient: an error, as before
   EXPECT_FALSE(o.ok);
-  EXPECT_EQ(o.message, "unknown command \"ls\"");
+  EXPECT_EQ(o.message, "unknown command \"listRelatives\"");
   mel.lenient = true;
   o = mel.run("window -e -w 3 Nope");  // a known command's own errors stay errors
   EXPECT_FALSE(o.ok);

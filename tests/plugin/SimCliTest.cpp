@@ -212,22 +212,23 @@ TEST(SimCli, ASourcedNameFoundNowhereSaysWhereItWasLookedFor) {
 TEST(SimCli, LenientRunsPastCommandsTheSimulatorDoesNotKnow) {
   TempDir dir;
   writeText(dir / "tool.mel",
-            "select -r pCube1;\n"
-            "string $sel[] = `ls -sl`;\n"
-            "if (size($sel) == 0) print \"nothing selected\\n\";\n"
+            "xform -r -t 1 0 0 pCube1;\n"
+            "string $sel[] = `listRelatives -c pCube1`;\n"
+            "if (size($sel) == 0) print \"no children\\n\";\n"
             "setAttr \"pCube1.tx\" 1; setAttr \"pCube1.ty\" 2;\n"
             "window -t \"Tool\" toolWindow; showWindow toolWindow;\n"
             "print \"done\\n\";\n");
   const ProcessResult strict = runSim({(dir / "tool.mel").string()}, dir.path());
   EXPECT_EQ(strict.exitStatus, 1);
-  EXPECT_NE(strict.err.find(":1:1: error: unknown command \"select\""), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find(":1:1: error: unknown command \"xform\""), std::string::npos) << strict.err;
 
   const ProcessResult lenient = runSim({"--lenient", (dir / "tool.mel").string()}, dir.path());
   EXPECT_EQ(lenient.exitStatus, 0) << lenient.err;
   EXPECT_EQ(lenient.out,
-            "// Warning: line 1: unknown command \"select\" skipped: it gives an empty value (lenient mode)\n"
-            "// Warning: line 2: unknown command \"ls\" skipped: it gives an empty value (lenient mode)\n"
-            "nothing selected\n"
+            "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient mode)\n"
+            "// Warning: line 2: unknown command \"listRelatives\" skipped: it gives an empty value (lenient "
+            "mode)\n"
+            "no children\n"
             "// Warning: line 4: unknown command \"setAttr\" skipped: it gives an empty value (lenient "
             "mode)\n"
             "done\n");
