@@ -23,16 +23,21 @@ const double kQuickRelease = 0.4;
 }  // namespace
 
 MStatus HaloDeckContext::doPress(MEvent&) {
+  if (pendingHides.length() != 0) reissueFailedHides();
   buttonDown = 1;
-  HaloDeckHost::readTimer(lastMoveTime);
+  pressTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
+  hoverTimeKnown = pressTimeKnown;
   pressTime = lastMoveTime;
   previousIconNames.clear();
   iconNames.clear();
   editWheelMode = 0.0;
   wheelShown = 0;
   dragArmed = 0;
-  readCursor(centerX, centerY);
-  currentMenu = HaloDeckHost::leftButtonDown() ? leftMenu : middleMenu;
+  // Without the centre or the button the menu shows, but nothing in it can be chosen.
+  gestureKnown = readCursor(centerX, centerY) ? 1 : 0;
+  bool leftDown = false;
+  if (!HaloDeckHost::readLeftButtonDown(leftDown)) gestureKnown = 0;
+  currentMenu = leftDown ? leftMenu : middleMenu;
   loadMenu();
   return MS::kSuccess;
 }
@@ -45,21 +50,25 @@ MStatus HaloDeckContext::doDrag(MEvent&) {
   }
   double distance = 0.0;
   int slot = 0;
-  measurePointer(distance, slot);
-  HaloDeckHost::readTimer(lastMoveTime);
+  const bool measured = measurePointer(distance, slot);
+  hoverTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   if (editWheelMode != 0.0) editWheelChoice(distance, 1);
 
   const MString& icon = slotIconName(iconNames, slot);
   if (icon != "" && distance > kHighlightDistance) {
     if (wheelShown != 0) highlightSlot(slot);
-    if (distance > kSubMenuDistance) {
+    // A sub-menu is entered only from a position read now, in a gesture whose
+    // choice is not in doubt, through a slot that says what its icon does.
+    if (distance > kSubMenuDistance && measured && gestureKnown != 0 &&
+        slotFlag(slotKnown, slot) != 0) {
       // The sub-menu marker's visibility is the record of a sub-menu icon; a
       // failed query reads as hidden.
       int opensSubMenu = 0;
       HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu);
       if (opensSubMenu == 0) return MS::kSuccess;
+      // The icon's command names the sub-menu; without it there is none to enter.
       MString popupCommand;
-      commandText.set("iconTextButton -q -c ", icon).run(popupCommand);
+      if (!commandText.set("iconTextButton -q -c ", icon).run(popupCommand)) return MS::kSuccess;
       lastPopupSlot = slot;
       enterSubMenu(popupCommand);
       if (wheelShown != 0) hideOverlays();
@@ -80,20 +89,23 @@ MStatus HaloDeckContext::doHold(MEvent&) {
   }
   double distance = 0.0;
   int slot = 0;
-  measurePointer(distance, slot);
-  double now = lastMoveTime;  // a failed timer read counts as no time passed
-  HaloDeckHost::readTimer(now);
+  const bool measured = measurePointer(distance, slot);
+  double now = lastMoveTime;
+  // A timed feature needs this event's time, the press's and a gesture not in doubt.
+  const bool timed =
+      HaloDeckHost::readTimer(now) && pressTimeKnown != 0 && gestureKnown != 0;
 
   if (slotFlag(slotHasOption, slot) != 0 && distance > kOptionBandInner &&
-      distance < kOptionBandOuter && slot == hoverSlot) {
-    if (now - lastMoveTime > optionBoxDelay) {
+      distance < kOptionBandOuter && slot == hoverSlot && measured) {
+    if (timed && hoverTimeKnown != 0 && now - lastMoveTime > optionBoxDelay) {
       optionArmed = 1.0;
       static const MString showOptionButton("iconTextButton -e -visible 1 OVKOptionActiveButton;");
-      HaloDeckHost::runMel(showOptionButton);
+      // An option box that could not be shown is not up.
+      if (!HaloDeckHost::runMel(showOptionButton)) optionArmed = 0.0;
     }
     return MS::kSuccess;
   }
-  if (now - pressTime > kEditWheelDelay && editWheelMode == 0.0) showEditWheel(1);
+  if (timed && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) showEditWheel(1);
   setHoverSlot(slot);
   return MS::kSuccess;
 }
@@ -102,13 +114,17 @@ MStatus HaloDeckContext::doRelease(MEvent&) {
   buttonDown = 0;
   double distance = 0.0;
   int slot = 0;
-  measurePointer(distance, slot);
+  const bool measured = measurePointer(distance, slot);
   double now = lastMoveTime;
-  HaloDeckHost::readTimer(now);
+  const bool timed =
+      HaloDeckHost::readTimer(now) && pressTimeKnown != 0 && gestureKnown != 0;
 
-  if (editWheelMode != 0.0) {
+  if (!measured || gestureKnown == 0) {
+    // Where the pointer was let go, or what the gesture was, is not known: nothing
+    // runs.
+  } else if (editWheelMode != 0.0) {
     editWheelChoice(distance, 0);
-  } else if (distance < kReleaseDistance && now - menuEnterTime < kQuickRelease) {
+  } else if (distance < kReleaseDistance && timed && now - menuEnterTime < kQuickRelease) {
     // A quick release just after a sub-menu entry runs the sub-menu's icon in the
     // slot through which it was entered.
     if (slotIconName(iconNames, lastPopupSlot) != "") runSlotCommand(lastPopupSlot);

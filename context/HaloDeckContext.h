@@ -36,9 +36,10 @@ class HaloDeckContext : public MPxContext {
   // Drives a whole gesture from the mouse-button state (the -startLoop flag).
   void runStartLoop();
 
-  // Pointer geometry.
-  void readCursor(int& x, int& y);
-  void measurePointer(double& distance, int& slot);
+  // Pointer geometry. readCursor and measurePointer return whether the cursor could
+  // be read; when it could not, they work from the last position read.
+  bool readCursor(int& x, int& y);
+  bool measurePointer(double& distance, int& slot);
   void layoutWheel();
 
   // Menu loading and the slot table.
@@ -61,6 +62,12 @@ class HaloDeckContext : public MPxContext {
   void runOptionCommand(int slot);
   void editWheelChoice(double distance, int highlightOnly);
   void restoreTool();
+
+  // Hides of the ring that the host failed: remembered, and issued again at the
+  // next press.
+  void noteHide(const MString& command, const MStatus& status);
+  void noteControlHide(const MString& control, const MStatus& status);
+  void reissueFailedHides();
 
   // Gesture flags.
   int dragArmed;
@@ -97,6 +104,37 @@ class HaloDeckContext : public MPxContext {
   // Decimal text of the last filled slot window's corner.
   MString slotLeftText;
   MString slotTopText;
+  // What the context knows after a host call failed. In a gesture without failures
+  // the three flags are 1, every filled slot's entry of slotKnown is 1 and
+  // pendingHides is empty, and none of them changes what the context does.
+  //
+  // The last cursor position read; readCursor hands it out when a read fails. Set
+  // by readCursor at every read that succeeds.
+  int lastCursorX;
+  int lastCursorY;
+  // 1 when the press's "timerX" read succeeded. Set by doPress; read by doHold and
+  // doRelease: with 0 no timed feature (option box, edit wheel, quick release)
+  // comes up in the gesture.
+  int pressTimeKnown;
+  // 1 when lastMoveTime holds the time of the latest hover restart. Set by doPress,
+  // doDrag and setHoverSlot from their timer read; read by doHold: with 0 the
+  // option box waits for the next restart.
+  int hoverTimeKnown;
+  // 1 while nothing the gesture's choice rests on is in doubt. doPress sets it to 1,
+  // or to 0 when the ring centre or the left button could not be read; runStartLoop
+  // sets it to 0 when its release test could not read the button. With 0 no
+  // sub-menu is entered, no timed feature comes up and the release runs nothing.
+  int gestureKnown;
+  // Per slot: 1 when the icon's command was read and its sub-menu marker set, so
+  // that the table and the marker say what the icon does; 0 for an empty slot or
+  // when either failed, and then the slot runs nothing and opens no sub-menu.
+  // Cleared by rebuildSlots, one entry appended per slot by analyseSlot.
+  MIntArray slotKnown;
+  // Hide commands of the ring (overlays, edit wheel, icon controls) that failed.
+  // noteHide adds a failed one and drops one that has now succeeded;
+  // reissueFailedHides, at the start of doPress, issues each again and keeps those
+  // that fail again.
+  MStringArray pendingHides;
   // The command being issued; its storage serves every command of the context.
   HaloDeckText::CommandText commandText;
 };

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "FaultSweep.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
 #include "viewer/Server.h"
@@ -153,6 +154,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.serve = true;
         continue;
       }
+      if (arg == "--faults") {
+        o.faults = true;
+        continue;
+      }
       bool matched = false;
       std::string port;
       if (!optionValue(args, i, "--port", port, parsed.error, matched)) return parsed;
@@ -191,6 +196,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     parsed.error = "option --port goes with --serve";
     return parsed;
   }
+  if (o.faults && (o.serve || !o.trace.empty())) {
+    parsed.error = std::string("option --faults does not go with ") +
+                   (o.serve ? "--serve" : "--trace");
+    return parsed;
+  }
   if (o.scenario.empty() && !o.help && !o.serve) {
     parsed.error = "no scenario given";
     return parsed;
@@ -203,6 +213,7 @@ std::string usage() {
   return std::string("Usage: ") + kProgram +
          " [--plugin PATH] [--trace FILE] SCENARIO.mel\n"
          "       " + kProgram + " --serve [--port N] [--plugin PATH] [MENUS.mel]\n"
+         "       " + kProgram + " --faults [--plugin PATH] SCENARIO.mel\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
@@ -214,6 +225,9 @@ std::string usage() {
          "  --trace FILE   write every call the plug-in makes into the host, as JSON Lines\n"
          "  --serve        serve the viewer and print its address\n"
          "  --port N       the viewer's port (default 8765; 0 picks a free one)\n"
+         "  --faults       run the scenario once per plug-in call into the host, that call\n"
+         "                 failing; print each broken invariant and \"N runs, M broke an\n"
+         "                 invariant\"; exit 0 only when M is 0\n"
          "  --help         show this text\n"
          "\n"
          "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
@@ -282,6 +296,14 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
     return kExitOk;
   }
   if (o.serve) return serve(o, programPath, out, err);
+  if (o.faults) {
+    FaultSweepOptions sweep;
+    sweep.scenario = o.scenario;
+    std::error_code pathError;
+    sweep.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
+                                    : fs::absolute(o.plugin, pathError).string();
+    return runFaultSweep(sweep, out, err);
+  }
 
   std::string source;
   std::string why;

@@ -27,6 +27,7 @@ struct Options {
   bool serve = false;    // --serve: the viewer instead of a scenario
   int port = 8765;       // --port N, with --serve (0: any free port)
   std::string menus;     // with --serve: MENUS.mel; empty: the example menus
+  bool faults = false;   // --faults: sweep every single failed host call over the scenario
 };
 
 struct ParsedOptions {

@@ -160,7 +160,11 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   if (positional.size() != 1)
     throw MelError{name + ": expected the context name after the flags"};
   if (edit) {
-    if (!made->command->doEditFlags()) throw MelError{name + ": -edit failed"};
+    GestureHooks& hooks = sim_.hooks();
+    if (hooks.onEdit) hooks.onEdit(contextName, state.args, false);
+    const bool ok = bool(made->command->doEditFlags());
+    if (hooks.onEdit) hooks.onEdit(contextName, state.args, true);
+    if (!ok) throw MelError{name + ": -edit failed"};
     return Value();
   }
   if (!made->command->doQueryFlags()) throw MelError{name + ": -query failed"};
