@@ -40,7 +40,7 @@ void HaloDeckContext::setHoverSlot(int slot) {
 
 void HaloDeckContext::runSlotCommand(int slot) {
   // A slot whose command or sub-menu marker could not be settled runs nothing.
-  if (HaloDeckText::slotFlag(slotKnown, slot) == 0) return;
+  if ((HaloDeckText::slotFlag(slotKnown, slot) & kSlotCommandKnown) == 0) return;
   // So does one whose marker cannot be read: it may be a sub-menu icon, whose
   // command is no MEL to run.
   int opensSubMenu = 0;

@@ -50,25 +50,35 @@ MStatus HaloDeckContext::doDrag(MEvent&) {
   }
   double distance = 0.0;
   int slot = 0;
-  const bool measured = measurePointer(distance, slot);
+  // A drag that cannot tell where the pointer is cannot tell whether it enters a
+  // sub-menu: what the gesture chooses is in doubt from here on.
+  if (!measurePointer(distance, slot)) gestureKnown = 0;
   hoverTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   if (editWheelMode != 0.0) editWheelChoice(distance, 1);
 
   const MString& icon = slotIconName(iconNames, slot);
   if (icon != "" && distance > kHighlightDistance) {
     if (wheelShown != 0) highlightSlot(slot);
-    // A sub-menu is entered only from a position read now, in a gesture whose
-    // choice is not in doubt, through a slot that says what its icon does.
-    if (distance > kSubMenuDistance && measured && gestureKnown != 0 &&
-        slotFlag(slotKnown, slot) != 0) {
-      // The sub-menu marker's visibility is the record of a sub-menu icon; a
-      // failed query reads as hidden.
+    if (distance > kSubMenuDistance && gestureKnown != 0) {
+      // So is a gesture over a slot that may open a sub-menu when that cannot be
+      // told: its table entry or marker was not settled, or the marker query or the
+      // command that names the sub-menu fails now.
+      if ((slotFlag(slotKnown, slot) & kSlotCommandKnown) == 0) {
+        gestureKnown = 0;
+        return MS::kSuccess;
+      }
+      // The sub-menu marker's visibility is the record of a sub-menu icon.
       int opensSubMenu = 0;
-      HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu);
+      if (!HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu)) {
+        gestureKnown = 0;
+        return MS::kSuccess;
+      }
       if (opensSubMenu == 0) return MS::kSuccess;
-      // The icon's command names the sub-menu; without it there is none to enter.
       MString popupCommand;
-      if (!commandText.set("iconTextButton -q -c ", icon).run(popupCommand)) return MS::kSuccess;
+      if (!commandText.set("iconTextButton -q -c ", icon).run(popupCommand)) {
+        gestureKnown = 0;
+        return MS::kSuccess;
+      }
       lastPopupSlot = slot;
       enterSubMenu(popupCommand);
       if (wheelShown != 0) hideOverlays();
@@ -91,21 +101,35 @@ MStatus HaloDeckContext::doHold(MEvent&) {
   int slot = 0;
   const bool measured = measurePointer(distance, slot);
   double now = lastMoveTime;
-  // A timed feature needs this event's time, the press's and a gesture not in doubt.
-  const bool timed =
-      HaloDeckHost::readTimer(now) && pressTimeKnown != 0 && gestureKnown != 0;
+  const bool nowRead = HaloDeckHost::readTimer(now) ? true : false;
+  // A hold that cannot tell where the pointer rests, or how long since the press,
+  // cannot tell whether the option box or the edit wheel would come up: what the
+  // gesture chooses is in doubt from here on, and neither comes up.
+  if (!measured || !nowRead || pressTimeKnown == 0) gestureKnown = 0;
 
-  if (slotFlag(slotHasOption, slot) != 0 && distance > kOptionBandInner &&
-      distance < kOptionBandOuter && slot == hoverSlot && measured) {
-    if (timed && hoverTimeKnown != 0 && now - lastMoveTime > optionBoxDelay) {
+  // A filled slot whose doc tag could not be read may have an option box.
+  const bool optionUnknown = slotIconName(iconNames, slot) != "" &&
+                             (slotFlag(slotKnown, slot) & kSlotOptionKnown) == 0;
+  if ((slotFlag(slotHasOption, slot) != 0 || optionUnknown) && distance > kOptionBandInner &&
+      distance < kOptionBandOuter && slot == hoverSlot) {
+    // Nor can it without the hover's start, or without knowing the option box.
+    if (hoverTimeKnown == 0 || optionUnknown) gestureKnown = 0;
+    if (gestureKnown != 0 && now - lastMoveTime > optionBoxDelay) {
       optionArmed = 1.0;
       static const MString showOptionButton("iconTextButton -e -visible 1 OVKOptionActiveButton;");
-      // An option box that could not be shown is not up.
-      if (!HaloDeckHost::runMel(showOptionButton)) optionArmed = 0.0;
+      // An option box that could not be shown is not up, and the release would run
+      // what the user did not rest for.
+      if (!HaloDeckHost::runMel(showOptionButton)) {
+        optionArmed = 0.0;
+        gestureKnown = 0;
+      }
     }
     return MS::kSuccess;
   }
-  if (timed && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) showEditWheel(1);
+  if (gestureKnown != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
+    showEditWheel(1);
+    if (editWheelMode == 0.0) gestureKnown = 0;  // the edit wheel could not be shown
+  }
   setHoverSlot(slot);
   return MS::kSuccess;
 }
@@ -116,12 +140,12 @@ MStatus HaloDeckContext::doRelease(MEvent&) {
   int slot = 0;
   const bool measured = measurePointer(distance, slot);
   double now = lastMoveTime;
-  const bool timed =
-      HaloDeckHost::readTimer(now) && pressTimeKnown != 0 && gestureKnown != 0;
+  // The quick release is timed: it needs this event's time and the press's.
+  const bool timed = HaloDeckHost::readTimer(now) && pressTimeKnown != 0;
 
   if (!measured || gestureKnown == 0) {
-    // Where the pointer was let go, or what the gesture was, is not known: nothing
-    // runs.
+    // Where the pointer was let go, or what the gesture chose, is not known:
+    // nothing runs.
   } else if (editWheelMode != 0.0) {
     editWheelChoice(distance, 0);
   } else if (distance < kReleaseDistance && timed && now - menuEnterTime < kQuickRelease) {

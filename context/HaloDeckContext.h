@@ -114,21 +114,29 @@ class HaloDeckContext : public MPxContext {
   int lastCursorY;
   // 1 when the press's "timerX" read succeeded. Set by doPress; read by doHold and
   // doRelease: with 0 no timed feature (option box, edit wheel, quick release)
-  // comes up in the gesture.
+  // comes up in the gesture, and a hold puts the gesture's choice in doubt.
   int pressTimeKnown;
   // 1 when lastMoveTime holds the time of the latest hover restart. Set by doPress,
   // doDrag and setHoverSlot from their timer read; read by doHold: with 0 the
-  // option box waits for the next restart.
+  // option box cannot come up, and a hold in the option band puts the choice in
+  // doubt.
   int hoverTimeKnown;
   // 1 while nothing the gesture's choice rests on is in doubt. doPress sets it to 1,
-  // or to 0 when the ring centre or the left button could not be read; runStartLoop
-  // sets it to 0 when its release test could not read the button. With 0 no
-  // sub-menu is entered, no timed feature comes up and the release runs nothing.
+  // or to 0 when the ring centre or the left button could not be read. doDrag and
+  // doHold set it to 0 when a failed read or command leaves them unable to tell
+  // what the fault-free gesture would do here (enter a sub-menu, bring up the
+  // option box or the edit wheel); runStartLoop when its release test cannot read
+  // the button. With 0 no sub-menu is entered, no timed feature comes up and the
+  // release runs nothing: a failure may cancel the user's choice, never put
+  // another in its place.
   int gestureKnown;
-  // Per slot: 1 when the icon's command was read and its sub-menu marker set, so
-  // that the table and the marker say what the icon does; 0 for an empty slot or
-  // when either failed, and then the slot runs nothing and opens no sub-menu.
-  // Cleared by rebuildSlots, one entry appended per slot by analyseSlot.
+  // Per slot, what the table and the markers are known to say of the icon, as the
+  // bits below; 0 for an empty slot. Without kSlotCommandKnown (the command query
+  // or the sub-menu marker's set failed) the slot runs nothing and opens no
+  // sub-menu; without kSlotOptionKnown (the doc-tag query failed) it has no option
+  // box, and resting on it puts the gesture's choice in doubt. Cleared by
+  // rebuildSlots, one entry appended per slot by analyseSlot.
+  enum { kSlotCommandKnown = 1, kSlotOptionKnown = 2 };
   MIntArray slotKnown;
   // Hide commands of the ring (overlays, edit wheel, icon controls) that failed.
   // noteHide adds a failed one and drops one that has now succeeded;

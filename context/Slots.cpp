@@ -60,8 +60,9 @@ void HaloDeckContext::analyseSlot(int slot) {
   const bool commandRead =
       commandText.set("iconTextButton -q -c ", icon).run(slotCommands[commandEntry]) ? true : false;
   // A doc tag that cannot be read counts as none: no option box.
-  if (!commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]))
-    slotOptionCommands[optionEntry] = "None";
+  const bool docTagRead =
+      commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]) ? true : false;
+  if (!docTagRead) slotOptionCommands[optionEntry] = "None";
   const MString& command = slotCommands[commandEntry];
   const int hasOption = slotOptionCommands[optionEntry] != "None" ? 1 : 0;
   const int opensSubMenu = command.substring(0, 4) == "Popup" ? 1 : 0;
@@ -70,7 +71,8 @@ void HaloDeckContext::analyseSlot(int slot) {
   // The marker is the record of a sub-menu icon: one that could not be set leaves
   // the slot in doubt, as does a command that could not be read.
   const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
-  slotKnown.append(commandRead && markerSet ? 1 : 0);
+  slotKnown.append((commandRead && markerSet ? kSlotCommandKnown : 0) |
+                   (docTagRead ? kSlotOptionKnown : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {

@@ -514,15 +514,19 @@ std::vector<std::string> brokenInvariants(const ChildOutcome& run, const RunReco
   }
   for (const std::string& p : r.problems) broken.push_back(p);
 
-  // The extra gesture: a failed hide issued again at its press comes first.
+  // The extra gesture: a failed hide issued again at its press may come first.
   std::vector<std::string> calls = r.extraCalls;
   const std::string failed = failedCommandText(r);
-  if (!failed.empty()) {
-    sim::TraceEntry again{"exec", failed, 0, 0};
-    const std::string line = again.json();
-    size_t lead = 0;
-    while (lead < calls.size() && calls[lead] == line) ++lead;
-    calls.erase(calls.begin(), calls.begin() + static_cast<long>(lead));
+  if (calls != reference.extraCalls && !failed.empty()) {
+    const std::string line = sim::TraceEntry{"exec", failed, 0, 0}.json();
+    auto leading = [&line](const std::vector<std::string>& v) {
+      size_t n = 0;
+      while (n < v.size() && v[n] == line) ++n;
+      return n;
+    };
+    const size_t extra = leading(calls);
+    const size_t usual = leading(reference.extraCalls);
+    if (extra > usual) calls.erase(calls.begin(), calls.begin() + static_cast<long>(extra - usual));
   }
   if (calls != reference.extraCalls) {
     size_t i = 0;
