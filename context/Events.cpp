@@ -33,12 +33,17 @@ MStatus HaloDeckContext::doPress(MEvent&) {
   editWheelMode = 0.0;
   wheelShown = 0;
   dragArmed = 0;
-  // Without the centre or the button the menu shows, but nothing in it can be chosen.
   gestureKnown = readCursor(centerX, centerY) ? 1 : 0;
   bool leftDown = false;
   if (!HaloDeckHost::readLeftButtonDown(leftDown)) gestureKnown = 0;
   currentMenu = leftDown ? leftMenu : middleMenu;
-  loadMenu();
+  // Without the ring's centre, or knowing which button went down, there is no
+  // menu to show: the ring stays empty and nothing can be chosen.
+  if (gestureKnown != 0) {
+    loadMenu();
+  } else {
+    rebuildSlots();
+  }
   return MS::kSuccess;
 }
 

@@ -184,6 +184,20 @@ const mel::Window* windowOf(const mel::UiModel& ui, const mel::Control& control)
   return nullptr;
 }
 
+// The flags of a context of this plug-in, read through the class's layout. The
+// context lives in the module, whose type information is its own, so this is no
+// checked downcast: the sweep takes the module to be a build of this plug-in.
+struct ContextFlags {
+  int buttonDown;
+  double optionArmed;
+  double editWheelMode;
+};
+
+__attribute__((no_sanitize("vptr"))) ContextFlags flagsOf(const MPxContext& context) {
+  const HaloDeckContext& ctx = reinterpret_cast<const HaloDeckContext&>(context);
+  return ContextFlags{ctx.buttonDown, ctx.optionArmed, ctx.editWheelMode};
+}
+
 class Run {
  public:
   Run(const std::string& plugin, long long failAt) : failAt_(failAt) {
@@ -255,10 +269,10 @@ class Run {
 
   void checkRelease(const std::string& tool) {
     if (MPxContext* base = sim_.context(tool)) {
-      const HaloDeckContext& ctx = *static_cast<HaloDeckContext*>(base);
-      if (ctx.buttonDown != 0) problem("buttonDown is " + std::to_string(ctx.buttonDown));
-      if (ctx.optionArmed != 0.0) problem("optionArmed is not 0");
-      if (ctx.editWheelMode != 0.0) problem("editWheelMode is not 0");
+      const ContextFlags flags = flagsOf(*base);
+      if (flags.buttonDown != 0) problem("buttonDown is " + std::to_string(flags.buttonDown));
+      if (flags.optionArmed != 0.0) problem("optionArmed is not 0");
+      if (flags.editWheelMode != 0.0) problem("editWheelMode is not 0");
     }
     ring_.scan(sim_.trace());
     const mel::UiModel& ui = sim_.ui();
@@ -593,6 +607,11 @@ int runFaultSweep(const FaultSweepOptions& options, std::ostream& out, std::ostr
   }
   if (!reference.record.stopped.empty())
     out << "note: the scenario stops with an error: " << reference.record.stopped << "\n";
+  if (reference.record.counted == 0) {
+    err << "halodeck-sim: the scenario \"" << options.scenario
+        << "\" makes no call of the plug-in from a simEvent or -sl edit: nothing to sweep\n";
+    return 2;
+  }
 
   for (long long call = 1; call <= reference.record.counted; ++call) {
     const ChildOutcome run =

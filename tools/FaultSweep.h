@@ -30,8 +30,9 @@ struct FaultSweepOptions {
   double timeoutSeconds = 20; // per run
 };
 
-// Prints one line per broken invariant, then "N runs, M broke an invariant";
-// returns 0 when M is 0, 1 otherwise, 2 when the scenario cannot be read.
+// Prints one line per broken invariant, then "N runs, M broke an invariant" (N
+// counts the fault-free run too); returns 0 when M is 0, 1 otherwise, and 2 when
+// the scenario cannot be read or makes no call of the plug-in to sweep.
 int runFaultSweep(const FaultSweepOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace halodeck::tools
