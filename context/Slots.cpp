@@ -92,7 +92,8 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   previousIconNames = iconNames;
   // A sub-menu whose icons cannot be fetched is shown empty: the menu left is not
   // kept under the sub-menu's name, and nothing in it can be chosen.
-  if (named && !commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames)) iconNames.clear();
+  if (named && !commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames))
+    iconNames.clear();
   if (wheelShown != 0) {
     hideWheel();
     optionArmed = 0.0;

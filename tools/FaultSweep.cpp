@@ -544,10 +544,10 @@ std::vector<std::string> brokenInvariants(const ChildOutcome& run, const RunReco
   }
   if (calls != reference.extraCalls) {
     size_t i = 0;
-    while (i < calls.size() && i < reference.extraCalls.size() && calls[i] == reference.extraCalls[i])
-      ++i;
+    const std::vector<std::string>& usual = reference.extraCalls;
+    while (i < calls.size() && i < usual.size() && calls[i] == usual[i]) ++i;
     const std::string got = i < calls.size() ? calls[i] : "nothing";
-    const std::string wanted = i < reference.extraCalls.size() ? reference.extraCalls[i] : "nothing";
+    const std::string wanted = i < usual.size() ? usual[i] : "nothing";
     broken.push_back("the extra gesture's call " + std::to_string(i + 1) + " is " + got +
                      " where the fault-free run's is " + wanted);
   }
