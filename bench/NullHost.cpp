@@ -77,11 +77,12 @@ bool NullHost::executeCommand(const std::string& command, bool, bool undo, bool 
   return ok;
 }
 
-void NullHost::notice(const halodeck::HostNotice& n) {
+bool NullHost::notice(const halodeck::HostNotice& n) {
   ++notices;
   if (recording_ && n.op == halodeck::HostNotice::Info) {
     record_.push_back({n.text, MelReply::None, false, true});
   }
+  return true;
 }
 
 MStatus NullHost::registerContextCommand(const std::string&, halodeck::ContextCommandCreator) {
@@ -90,23 +91,26 @@ MStatus NullHost::registerContextCommand(const std::string&, halodeck::ContextCo
 
 MStatus NullHost::deregisterContextCommand(const std::string&) { return MS::kSuccess; }
 
-void NullHost::cursorPosition(int& x, int& y) {
+bool NullHost::cursorPosition(int& x, int& y) {
   if (cursorRead < cursorPath.size()) {
     x = cursorPath[cursorRead].first;
     y = cursorPath[cursorRead].second;
     ++cursorRead;
-    return;
+    return true;
   }
   x = cursorX;
   y = cursorY;
+  return true;
 }
 
-bool NullHost::buttonDown(int virtualKey) {
-  return virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+bool NullHost::buttonDown(int virtualKey, bool& down) {
+  down = virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+  return true;
 }
 
-bool NullHost::buttonPressed(int virtualKey) {
-  return virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+bool NullHost::buttonPressed(int virtualKey, bool& pressed) {
+  pressed = virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+  return true;
 }
 
 Floor::Floor(const std::vector<NullHost::Call>& calls) {

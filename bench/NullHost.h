@@ -61,13 +61,13 @@ class NullHost : public halodeck::HostBackend {
 
   bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
                       MelReply& reply) override;
-  void notice(const halodeck::HostNotice& notice) override;
+  bool notice(const halodeck::HostNotice& notice) override;
   MStatus registerContextCommand(const std::string& name,
                                  halodeck::ContextCommandCreator creator) override;
   MStatus deregisterContextCommand(const std::string& name) override;
-  void cursorPosition(int& x, int& y) override;
-  bool buttonDown(int virtualKey) override;
-  bool buttonPressed(int virtualKey) override;
+  bool cursorPosition(int& x, int& y) override;
+  bool buttonDown(int virtualKey, bool& down) override;
+  bool buttonPressed(int virtualKey, bool& pressed) override;
 
  private:
   std::unordered_map<std::string, MelReply> table_;

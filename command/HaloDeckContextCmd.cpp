@@ -56,6 +56,12 @@ MStatus reportNoContext() {
   return status;
 }
 
+// A query whose answer the host did not take.
+MStatus reportResultRefused(const MStatus& status) {
+  status.perror("haloDeckContext: setResult failed; the query has no result.");
+  return status;
+}
+
 }  // namespace
 
 HaloDeckContextCmd::HaloDeckContextCmd() : context(nullptr) {}
@@ -119,7 +125,11 @@ MStatus HaloDeckContextCmd::doEditFlags() {
     status = argData.getFlagArgument(kImageFlag, 0, image);
     if (!status || hasWordTooMany(argData, kImageFlag, 1))
       return reportFlag(status, kImageFlag, kImageFlagLong, "the name of an image file");
-    context->setImage(image, MPxContext::kImage1);
+    status = context->setImage(image, MPxContext::kImage1);
+    if (!status) {
+      status.perror("haloDeckContext: setImage failed; the tool's image was not set.");
+      return status;
+    }
   }
 
   if (argData.isFlagSet(kStartLoopFlag)) {
@@ -141,8 +151,19 @@ MStatus HaloDeckContextCmd::doQueryFlags() {
   MArgParser argData = parser();
   if (!context) return reportNoContext();
 
-  if (argData.isFlagSet(kOptionBoxDelayFlag)) setResult(context->getOptionBoxDelay());
-  if (argData.isFlagSet(kLeftMenuFlag)) setResult(context->getLeftMenu());
-  if (argData.isFlagSet(kMiddleMenuFlag)) setResult(context->getMiddleMenu());
+  // A result the host does not take fails the query at once.
+  MStatus status = MS::kSuccess;
+  if (argData.isFlagSet(kOptionBoxDelayFlag)) {
+    status = setResult(context->getOptionBoxDelay());
+    if (!status) return reportResultRefused(status);
+  }
+  if (argData.isFlagSet(kLeftMenuFlag)) {
+    status = setResult(context->getLeftMenu());
+    if (!status) return reportResultRefused(status);
+  }
+  if (argData.isFlagSet(kMiddleMenuFlag)) {
+    status = setResult(context->getMiddleMenu());
+    if (!status) return reportResultRefused(status);
+  }
   return MS::kSuccess;
 }

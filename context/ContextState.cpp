@@ -27,7 +27,12 @@ HaloDeckContext::HaloDeckContext()
       lastPopupSlot(0),
       centerX(0),
       centerY(0),
-      wheelRadius(0) {
+      wheelRadius(0),
+      lastCursorX(0),
+      lastCursorY(0),
+      pressTimeKnown(1),
+      hoverTimeKnown(1),
+      gestureKnown(1) {
   setTitleString("OVK Tool");
   HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay);
   wheelRadius = 60;

@@ -32,15 +32,19 @@ const char* const kHighlightLink =
 
 void HaloDeckContext::setHoverSlot(int slot) {
   hoverSlot = slot;
-  HaloDeckHost::readTimer(lastMoveTime);
+  hoverTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   static const MString hideOptionButton("iconTextButton -e -visible 0 OVKOptionActiveButton");
   HaloDeckHost::runMel(hideOptionButton);
   optionArmed = 0.0;
 }
 
 void HaloDeckContext::runSlotCommand(int slot) {
-  int opensSubMenu = 0;  // a failed query reads as no sub-menu
-  HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu);
+  // A slot whose command or sub-menu marker could not be settled runs nothing.
+  if ((HaloDeckText::slotFlag(slotKnown, slot) & kSlotCommandKnown) == 0) return;
+  // So does one whose marker cannot be read: it may be a sub-menu icon, whose
+  // command is no MEL to run.
+  int opensSubMenu = 0;
+  if (!HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu)) return;
   if (opensSubMenu != 0) return;
   // Copied: the menu's command may drive the tool and so rebuild the slot table.
   const MString command = slotText(slotCommands, slot);
@@ -97,6 +101,9 @@ void HaloDeckContext::restoreTool() {
   int current = 0;
   static const MString isCurrent("$fakeInt = ( `currentCtx` == $gHD_Ctx ) ");
   static const MString giveBack("setToolTo $gBeforeOVKMTool;");
-  HaloDeckHost::runMel(isCurrent, current);
+  // When the check itself fails it is not known whether this is still the current
+  // tool; the tool is given back all the same, so the viewport is never left in
+  // the menu tool.
+  if (!HaloDeckHost::runMel(isCurrent, current)) current = 1;
   if (current != 0) HaloDeckHost::runMel(giveBack);
 }

@@ -41,9 +41,9 @@ void HaloDeckContext::hideWheel() {
   for (int slot = 0; slot < 8; ++slot) {
     HaloDeckHost::runMel(slotWindowOffScreen(slot));
     const MString& shown = slotIconName(iconNames, slot);
-    if (shown != "") commandText.set("control -e -vis 0 ", shown).run();
+    if (shown != "") noteControlHide(shown, commandText.set("control -e -vis 0 ", shown).run());
     const MString& left = slotIconName(previousIconNames, slot);
-    if (left != "") commandText.set("control -e -vis 0 ", left).run();
+    if (left != "") noteControlHide(left, commandText.set("control -e -vis 0 ", left).run());
   }
 }
 
@@ -72,13 +72,16 @@ void HaloDeckContext::highlightSlot(int slot) {
 void HaloDeckContext::showEditWheel(int mode) {
   editWheelMode = static_cast<double>(mode);
   if (mode == 1) {
-    commandText
-        .set("window -e -tlc ", clampToInt(centerY - 22LL), " ", clampToInt(centerX - 20LL),
-             " OVKEditWheelWindow")
-        .run();
+    const MStatus status =
+        commandText
+            .set("window -e -tlc ", clampToInt(centerY - 22LL), " ", clampToInt(centerX - 20LL),
+                 " OVKEditWheelWindow")
+            .run();
+    // An edit wheel that could not be shown is not up.
+    if (!status) editWheelMode = 0.0;
   } else {
     static const MString offScreen("window -e -tlc -50 0 OVKEditWheelWindow");
-    HaloDeckHost::runMel(offScreen);
+    noteHide(offScreen, HaloDeckHost::runMel(offScreen));
   }
 }
 
@@ -99,5 +102,5 @@ void HaloDeckContext::hideOverlays() {
   static const MString hide(
       "window -e -tlc -50 0 InfoTextWindow;window -e -tlc -50 0 OVKActiveWindow;"
       "iconTextButton -e -visible 0 OVKOptionActiveButton;");
-  HaloDeckHost::runMel(hide);
+  noteHide(hide, HaloDeckHost::runMel(hide));
 }

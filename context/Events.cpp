@@ -29,17 +29,27 @@ const char* const kClearEditWheel =
 }  // namespace
 
 MStatus HaloDeckContext::doPress(MEvent&) {
+  if (pendingHides.length() != 0) reissueFailedHides();
   buttonDown = 1;
-  HaloDeckHost::readTimer(lastMoveTime);
+  pressTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
+  hoverTimeKnown = pressTimeKnown;
   pressTime = lastMoveTime;
   previousIconNames.clear();
   iconNames.clear();
   editWheelMode = 0.0;
   wheelShown = 0;
   dragArmed = 0;
-  readCursor(centerX, centerY);
-  currentMenu = HaloDeckHost::leftButtonDown() ? leftMenu : middleMenu;
-  loadMenu();
+  gestureKnown = readCursor(centerX, centerY) ? 1 : 0;
+  bool leftDown = false;
+  if (!HaloDeckHost::readLeftButtonDown(leftDown)) gestureKnown = 0;
+  currentMenu = leftDown ? leftMenu : middleMenu;
+  // Without the ring's centre, or knowing which button went down, there is no
+  // menu to show: the ring stays empty and nothing can be chosen.
+  if (gestureKnown != 0) {
+    loadMenu();
+  } else {
+    rebuildSlots();
+  }
   return MS::kSuccess;
 }
 
@@ -51,21 +61,35 @@ MStatus HaloDeckContext::doDrag(MEvent&) {
   }
   double distance = 0.0;
   int slot = 0;
-  measurePointer(distance, slot);
-  HaloDeckHost::readTimer(lastMoveTime);
+  // A drag that cannot tell where the pointer is cannot tell whether it enters a
+  // sub-menu: what the gesture chooses is in doubt from here on.
+  if (!measurePointer(distance, slot)) gestureKnown = 0;
+  hoverTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   if (editWheelMode != 0.0) editWheelChoice(distance, 1);
 
   const MString& icon = slotIconName(iconNames, slot);
   if (icon != "" && distance > kHighlightDistance) {
     if (wheelShown != 0) highlightSlot(slot);
-    if (distance > kSubMenuDistance) {
-      // The sub-menu marker's visibility is the record of a sub-menu icon; a
-      // failed query reads as hidden.
+    if (distance > kSubMenuDistance && gestureKnown != 0) {
+      // So is a gesture over a slot that may open a sub-menu when that cannot be
+      // told: its table entry or marker was not settled, or the marker query or the
+      // command that names the sub-menu fails now.
+      if ((slotFlag(slotKnown, slot) & kSlotCommandKnown) == 0) {
+        gestureKnown = 0;
+        return MS::kSuccess;
+      }
+      // The sub-menu marker's visibility is the record of a sub-menu icon.
       int opensSubMenu = 0;
-      HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu);
+      if (!HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu)) {
+        gestureKnown = 0;
+        return MS::kSuccess;
+      }
       if (opensSubMenu == 0) return MS::kSuccess;
       MString popupCommand;
-      commandText.set("iconTextButton -q -c ", icon).run(popupCommand);
+      if (!commandText.set("iconTextButton -q -c ", icon).run(popupCommand)) {
+        gestureKnown = 0;
+        return MS::kSuccess;
+      }
       lastPopupSlot = slot;
       enterSubMenu(popupCommand);
       if (wheelShown != 0) hideOverlays();
@@ -87,29 +111,45 @@ MStatus HaloDeckContext::doHold(MEvent&) {
   }
   double distance = 0.0;
   int slot = 0;
-  measurePointer(distance, slot);
+  const bool measured = measurePointer(distance, slot);
   // The ring comes on screen with the slot under the pointer highlighted, as a drag
   // there would have done, so that an option box armed at a later hold is seen in
   // its frame before a release can run it.
-  if (layingOut && distance > kHighlightDistance && slotIconName(iconNames, slot) != "")
+  if (layingOut && measured && distance > kHighlightDistance && slotIconName(iconNames, slot) != "")
     highlightSlot(slot);
-  double now = lastMoveTime;  // a failed timer read counts as no time passed
-  HaloDeckHost::readTimer(now);
+  double now = lastMoveTime;
+  const bool nowRead = HaloDeckHost::readTimer(now) ? true : false;
+  // A hold that cannot tell where the pointer rests, or how long since the press,
+  // cannot tell whether the option box or the edit wheel would come up: what the
+  // gesture chooses is in doubt from here on, and neither comes up.
+  if (!measured || !nowRead || pressTimeKnown == 0) gestureKnown = 0;
 
-  if (slotFlag(slotHasOption, slot) != 0 && distance > kOptionBandInner &&
+  // A filled slot whose doc tag could not be read may have an option box.
+  const bool optionUnknown = slotIconName(iconNames, slot) != "" &&
+                             (slotFlag(slotKnown, slot) & kSlotOptionKnown) == 0;
+  if ((slotFlag(slotHasOption, slot) != 0 || optionUnknown) && distance > kOptionBandInner &&
       distance < kOptionBandOuter && slot == hoverSlot) {
-    if (now - lastMoveTime > optionBoxDelay) {
+    // Nor can it without the hover's start, or without knowing the option box.
+    if (hoverTimeKnown == 0 || optionUnknown) gestureKnown = 0;
+    if (gestureKnown != 0 && now - lastMoveTime > optionBoxDelay) {
       optionArmed = 1.0;
       static const MString showOptionButton("iconTextButton -e -visible 1 OVKOptionActiveButton;");
-      HaloDeckHost::runMel(showOptionButton);
+      // An option box that could not be shown is not up, and the release would run
+      // what the user did not rest for.
+      if (!HaloDeckHost::runMel(showOptionButton)) {
+        optionArmed = 0.0;
+        gestureKnown = 0;
+      }
     }
     return MS::kSuccess;
   }
-  if (now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
+  if (gestureKnown != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
     showEditWheel(1);
-    // The check boxes show what a release here would do, not the previous gesture's
-    // choice: the band under the pointer within reach, none ticked beyond it.
-    if (distance < kEditWheelReach) {
+    if (editWheelMode == 0.0) {
+      gestureKnown = 0;  // the edit wheel could not be shown
+    } else if (distance < kEditWheelReach) {
+      // The check boxes show what a release here would do, not the previous
+      // gesture's choice: the band under the pointer within reach, none beyond it.
       editWheelChoice(distance, 1);
     } else {
       HaloDeckHost::runMel(kClearEditWheel);
@@ -123,13 +163,17 @@ MStatus HaloDeckContext::doRelease(MEvent&) {
   buttonDown = 0;
   double distance = 0.0;
   int slot = 0;
-  measurePointer(distance, slot);
+  const bool measured = measurePointer(distance, slot);
   double now = lastMoveTime;
-  HaloDeckHost::readTimer(now);
+  // The quick release is timed: it needs this event's time and the press's.
+  const bool timed = HaloDeckHost::readTimer(now) && pressTimeKnown != 0;
 
-  if (editWheelMode != 0.0) {
+  if (!measured || gestureKnown == 0) {
+    // Where the pointer was let go, or what the gesture chose, is not known:
+    // nothing runs.
+  } else if (editWheelMode != 0.0) {
     editWheelChoice(distance, 0);
-  } else if (distance < kReleaseDistance && now - menuEnterTime < kQuickRelease) {
+  } else if (distance < kReleaseDistance && timed && now - menuEnterTime < kQuickRelease) {
     // A quick release just after a sub-menu entry runs the sub-menu's icon in the
     // slot through which it was entered.
     if (slotIconName(iconNames, lastPopupSlot) != "") runSlotCommand(lastPopupSlot);

@@ -36,12 +36,24 @@ const double kAnchorUp = 20.0;
 
 }  // namespace
 
-void HaloDeckContext::readCursor(int& x, int& y) { HaloDeckHost::cursorPosition(x, y); }
+bool HaloDeckContext::readCursor(int& x, int& y) {
+  int readX = 0;
+  int readY = 0;
+  const bool read = HaloDeckHost::cursorPosition(readX, readY);
+  if (read) {
+    lastCursorX = readX;
+    lastCursorY = readY;
+  }
+  // A cursor that cannot be read stays where it was last seen.
+  x = lastCursorX;
+  y = lastCursorY;
+  return read;
+}
 
-void HaloDeckContext::measurePointer(double& distance, int& slot) {
+bool HaloDeckContext::measurePointer(double& distance, int& slot) {
   int x = 0;
   int y = 0;
-  readCursor(x, y);
+  const bool read = readCursor(x, y);
   const MVector centre(static_cast<double>(centerX), static_cast<double>(centerY), 0.0);
   const MVector pointer(static_cast<double>(x), static_cast<double>(y), 0.0);
   const MVector offset = pointer - centre;
@@ -49,7 +61,7 @@ void HaloDeckContext::measurePointer(double& distance, int& slot) {
 
   if (offset.x == 0.0) {
     slot = offset.y < 0.0 ? kSlotUp : (offset.y > 0.0 ? kSlotDown : kSlotAtCentre);
-    return;
+    return read;
   }
 
   // The rotation that turns the downward reference onto the offset: its angle is
@@ -65,6 +77,7 @@ void HaloDeckContext::measurePointer(double& distance, int& slot) {
   // raw lies in 0 to 8 for every finite rotation; 8, and anything a broken
   // rotation could give (NaN included), is slot 0.
   slot = (raw >= 0.0 && raw < 8.0) ? static_cast<int>(raw) : 0;
+  return read;
 }
 
 void HaloDeckContext::layoutWheel() {

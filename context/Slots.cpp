@@ -35,6 +35,7 @@ void HaloDeckContext::rebuildSlots() {
   slotCommands.clear();
   slotOptionCommands.clear();
   slotHasOption.clear();
+  slotKnown.clear();
   for (int slot = 0; slot < 8; ++slot) analyseSlot(slot);
 }
 
@@ -46,6 +47,7 @@ void HaloDeckContext::analyseSlot(int slot) {
     slotCommands.append("");
     slotOptionCommands.append("");
     slotHasOption.append(0);
+    slotKnown.append(0);
     return;
   }
   commandText.set("control -e -vis 1 ", icon).run();
@@ -55,8 +57,12 @@ void HaloDeckContext::analyseSlot(int slot) {
   const unsigned int optionEntry = slotOptionCommands.length();
   slotCommands.append("");
   slotOptionCommands.append("");
-  commandText.set("iconTextButton -q -c ", icon).run(slotCommands[commandEntry]);
-  commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]);
+  const bool commandRead =
+      commandText.set("iconTextButton -q -c ", icon).run(slotCommands[commandEntry]) ? true : false;
+  // A doc tag that cannot be read counts as none: no option box.
+  const bool docTagRead =
+      commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]) ? true : false;
+  if (!docTagRead) slotOptionCommands[optionEntry] = "None";
   const MString& command = slotCommands[commandEntry];
   // No doc tag, like "None", means no option box: an empty option-box command would
   // take the release and run nothing.
@@ -65,10 +71,15 @@ void HaloDeckContext::analyseSlot(int slot) {
   const int opensSubMenu = command.substring(0, 4) == "Popup" ? 1 : 0;
   slotHasOption.append(hasOption);
   HaloDeckHost::runMel(showOptionMarker(slot, hasOption));
-  HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu));
+  // The marker is the record of a sub-menu icon: one that could not be set leaves
+  // the slot in doubt, as does a command that could not be read.
+  const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
+  slotKnown.append((commandRead && markerSet ? kSlotCommandKnown : 0) |
+                   (docTagRead ? kSlotOptionKnown : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
+  // A cursor that cannot be read stays where the drag that enters measured it.
   readCursor(centerX, centerY);
   const unsigned int length = popupCommand.length();
   const int end = length > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(length);
@@ -78,9 +89,14 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   const bool named = isMenuName(name);
   if (named) commandText.set("$gOVKMCurrentMenu =\"", name, "\"").run();
   currentMenu = name;
+  // A timer that cannot be read leaves the time of an earlier entry, or the long
+  // ago of none, so no quick release is seen that the entry's own time would not give.
   HaloDeckHost::readTimer(menuEnterTime);
   previousIconNames = iconNames;
-  if (named) commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames);
+  // A sub-menu whose icons cannot be fetched is shown empty: the menu left is not
+  // kept under the sub-menu's name, and nothing in it can be chosen.
+  if (named && !commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames))
+    iconNames.clear();
   if (wheelShown != 0) {
     hideWheel();
     optionArmed = 0.0;

@@ -18,6 +18,7 @@ void HaloDeckContext::runStartLoop() {
   int released = 0;
   MEvent event;
 
+  // A button read that fails reads as not pressed: the pass sees no button.
   for (int pass = 0; pass < kPassLimit;) {
     if (HaloDeckHost::leftButtonPressed()) button = kLeftButton;
     if (HaloDeckHost::middleButtonPressed()) button = kMiddleButton;
@@ -40,8 +41,14 @@ void HaloDeckContext::runStartLoop() {
     } else {
       doHold(event);
     }
-    if (button == kLeftButton && !HaloDeckHost::leftButtonPressed()) released = 1;
-    if (button == kMiddleButton && !HaloDeckHost::middleButtonPressed()) released = 1;
+    // A release test that cannot read the button cannot tell whether the user let
+    // go: the gesture ends there, and its release runs nothing.
+    bool pressed = true;
+    bool read = true;
+    if (button == kLeftButton) read = HaloDeckHost::readLeftButtonPressed(pressed);
+    if (button == kMiddleButton) read = HaloDeckHost::readMiddleButtonPressed(pressed);
+    if (!read) gestureKnown = 0;
+    if (!read || !pressed) released = 1;
     ++pass;
     if (released == 1) break;
   }

@@ -386,14 +386,14 @@ class ModelHost : public halodeck::HostBackend {
 
   bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
                       MelReply& reply) override;
-  void notice(const halodeck::HostNotice&) override {}
+  bool notice(const halodeck::HostNotice&) override { return true; }
   MStatus registerContextCommand(const std::string&, halodeck::ContextCommandCreator) override {
     return MS::kSuccess;
   }
   MStatus deregisterContextCommand(const std::string&) override { return MS::kSuccess; }
-  void cursorPosition(int& x, int& y) override;
-  bool buttonDown(int virtualKey) override;
-  bool buttonPressed(int virtualKey) override;
+  bool cursorPosition(int& x, int& y) override;
+  bool buttonDown(int virtualKey, bool& down) override;
+  bool buttonPressed(int virtualKey, bool& pressed) override;
 
   void afterEvent(HaloDeckContext& ctx, Event event, MStatus status);
   // The SDK hands text over up to its first NUL.
@@ -758,7 +758,7 @@ bool ModelHost::executeCommand(const std::string& command, bool display, bool un
   return shape.act(*this, holes, wantResult, r);
 }
 
-void ModelHost::cursorPosition(int& x, int& y) {
+bool ModelHost::cursorPosition(int& x, int& y) {
   if (!peeking_ && !cursorScript.empty()) {
     cursorX = cursorScript.front().first;
     cursorY = cursorScript.front().second;
@@ -766,13 +766,15 @@ void ModelHost::cursorPosition(int& x, int& y) {
   }
   x = cursorX;
   y = cursorY;
+  return true;
 }
 
-bool ModelHost::buttonDown(int virtualKey) {
-  return virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+bool ModelHost::buttonDown(int virtualKey, bool& down) {
+  down = virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+  return true;
 }
 
-bool ModelHost::buttonPressed(int virtualKey) {
+bool ModelHost::buttonPressed(int virtualKey, bool& pressed) {
   const bool left = virtualKey == halodeck::kVirtualKeyLeftButton;
   std::deque<bool>& script = left ? leftScript : middleScript;
   bool& state = left ? leftDown : middleDown;
@@ -780,7 +782,8 @@ bool ModelHost::buttonPressed(int virtualKey) {
     state = script.front();
     script.pop_front();
   }
-  return state;
+  pressed = state;
+  return true;
 }
 
 bool isFlag(double v) { return v == 0.0 || v == 1.0; }

@@ -1,30 +1,50 @@
 // The desktop reads in the simulated host: its backend answers them. With no host
-// installed the cursor stands at the origin and no button is down.
+// installed no read succeeds: there is no cursor position and no button is down.
 #include <halodeck/HostBackend.h>
 
 #include "HostDesktop.h"
 
 namespace HaloDeckHost {
 
-void cursorPosition(int& x, int& y) {
-  x = 0;
-  y = 0;
-  if (halodeck::HostBackend* host = halodeck::hostBackend()) host->cursorPosition(x, y);
+bool cursorPosition(int& x, int& y) {
+  halodeck::HostBackend* host = halodeck::hostBackend();
+  return host != 0 && host->cursorPosition(x, y);
+}
+
+bool readLeftButtonDown(bool& down) {
+  down = false;
+  halodeck::HostBackend* host = halodeck::hostBackend();
+  return host != 0 && host->buttonDown(halodeck::kVirtualKeyLeftButton, down);
+}
+
+bool readLeftButtonPressed(bool& pressed) {
+  pressed = false;
+  halodeck::HostBackend* host = halodeck::hostBackend();
+  return host != 0 && host->buttonPressed(halodeck::kVirtualKeyLeftButton, pressed);
+}
+
+bool readMiddleButtonPressed(bool& pressed) {
+  pressed = false;
+  halodeck::HostBackend* host = halodeck::hostBackend();
+  return host != 0 && host->buttonPressed(halodeck::kVirtualKeyMiddleButton, pressed);
 }
 
 bool leftButtonDown() {
-  halodeck::HostBackend* host = halodeck::hostBackend();
-  return host && host->buttonDown(halodeck::kVirtualKeyLeftButton);
+  bool down = false;
+  readLeftButtonDown(down);
+  return down;
 }
 
 bool leftButtonPressed() {
-  halodeck::HostBackend* host = halodeck::hostBackend();
-  return host && host->buttonPressed(halodeck::kVirtualKeyLeftButton);
+  bool pressed = false;
+  readLeftButtonPressed(pressed);
+  return pressed;
 }
 
 bool middleButtonPressed() {
-  halodeck::HostBackend* host = halodeck::hostBackend();
-  return host && host->buttonPressed(halodeck::kVirtualKeyMiddleButton);
+  bool pressed = false;
+  readMiddleButtonPressed(pressed);
+  return pressed;
 }
 
 }  // namespace HaloDeckHost

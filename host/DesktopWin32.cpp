@@ -5,15 +5,45 @@
 
 namespace HaloDeckHost {
 
-void cursorPosition(int& x, int& y) {
+bool cursorPosition(int& x, int& y) {
   POINT point = {0, 0};
-  GetCursorPos(&point);
+  if (!GetCursorPos(&point)) return false;
   x = point.x;
   y = point.y;
+  return true;
 }
 
-bool leftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
-bool leftButtonPressed() { return GetAsyncKeyState(VK_LBUTTON) != 0; }
-bool middleButtonPressed() { return GetAsyncKeyState(VK_MBUTTON) != 0; }
+bool readLeftButtonDown(bool& down) {
+  down = GetKeyState(VK_LBUTTON) < 0;
+  return true;
+}
+
+bool readLeftButtonPressed(bool& pressed) {
+  pressed = GetAsyncKeyState(VK_LBUTTON) != 0;
+  return true;
+}
+
+bool readMiddleButtonPressed(bool& pressed) {
+  pressed = GetAsyncKeyState(VK_MBUTTON) != 0;
+  return true;
+}
+
+bool leftButtonDown() {
+  bool down = false;
+  readLeftButtonDown(down);
+  return down;
+}
+
+bool leftButtonPressed() {
+  bool pressed = false;
+  readLeftButtonPressed(pressed);
+  return pressed;
+}
+
+bool middleButtonPressed() {
+  bool pressed = false;
+  readMiddleButtonPressed(pressed);
+  return pressed;
+}
 
 }  // namespace HaloDeckHost

@@ -13,6 +13,7 @@
 
 #include "CheckMode.h"
 #include "ScriptPath.h"
+#include "FaultSweep.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
 #include "viewer/ImageLibrary.h"
@@ -171,6 +172,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.lenient = true;
         continue;
       }
+      if (arg == "--faults") {
+        o.faults = true;
+        continue;
+      }
       bool matched = false;
       std::string folders;
       if (!optionValue(args, i, "--script-path", folders, parsed.error, matched)) return parsed;
@@ -221,6 +226,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     parsed.error = "option --port goes with --serve";
     return parsed;
   }
+  if (o.faults && (o.serve || !o.trace.empty())) {
+    parsed.error = std::string("option --faults does not go with ") +
+                   (o.serve ? "--serve" : "--trace");
+    return parsed;
+  }
   if (o.scenario.empty() && !o.help && !o.serve) {
     parsed.error = "no scenario given";
     return parsed;
@@ -234,6 +244,7 @@ std::string usage() {
          " [--plugin PATH] [--trace FILE] SCENARIO.mel\n"
          "       " + kProgram + " --serve [--port N] [--plugin PATH] [MENUS.mel]\n"
          "       " + kProgram + " --check [--plugin PATH] [--format json] MENUS.mel...\n"
+         "       " + kProgram + " --faults [--plugin PATH] SCENARIO.mel\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
@@ -252,6 +263,9 @@ std::string usage() {
          "  --script-path DIRS  folders (':'-separated) where `source NAME` looks after the\n"
          "                 folder of the file being run, before those of MAYA_SCRIPT_PATH\n"
          "  --check        check menu scripts instead (--check --help says more)\n"
+         "  --faults       run the scenario once per plug-in call into the host, that call\n"
+         "                 failing; print each broken invariant and \"N runs, M broke an\n"
+         "                 invariant\"; exit 0 only when M is 0\n"
          "  --help         show this text\n"
          "\n"
          "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
@@ -337,6 +351,14 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
     return kExitOk;
   }
   if (o.serve) return serve(o, programPath, out, err);
+  if (o.faults) {
+    FaultSweepOptions sweep;
+    sweep.scenario = o.scenario;
+    std::error_code pathError;
+    sweep.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
+                                    : fs::absolute(o.plugin, pathError).string();
+    return runFaultSweep(sweep, out, err);
+  }
 
   std::string source;
   std::string why;

@@ -30,6 +30,7 @@ struct Options {
   std::vector<std::string> icons;  // --icons DIR, any number: where images are looked for
   bool lenient = false;  // --lenient: unknown commands are warned of and give empty values
   std::vector<std::string> scriptPath;  // --script-path DIRS (each ':'-separated), in order
+  bool faults = false;   // --faults: sweep every single failed host call over the scenario
 };
 
 struct ParsedOptions {

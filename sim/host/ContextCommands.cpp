@@ -207,7 +207,11 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
     throw MelError{name + mode + ": \"" + stray.front().asString() + "\" is a word too many; " +
                    (query ? "a queried flag takes no value" : "only the context's name may follow the flags")};
   if (edit) {
-    if (!made->command->doEditFlags()) throw MelError{name + ": -edit failed"};
+    GestureHooks& hooks = sim_.hooks();
+    if (hooks.onEdit) hooks.onEdit(contextName, state.args, false);
+    const bool ok = bool(made->command->doEditFlags());
+    if (hooks.onEdit) hooks.onEdit(contextName, state.args, true);
+    if (!ok) throw MelError{name + ": -edit failed"};
     return Value();
   }
   if (!made->command->doQueryFlags()) throw MelError{name + ": -query failed"};

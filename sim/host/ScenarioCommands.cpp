@@ -1,5 +1,5 @@
-// The sim* commands through which a scenario drives the simulated desktop and
-// delivers pointer events to the current tool.
+// The sim* commands through which a scenario drives the simulated desktop, delivers
+// pointer events to the current tool and makes one call of the plug-in fail.
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
 
@@ -137,6 +137,11 @@ void Simulator::defineScenarioCommands() {
     if (!tool)
       throw MelError{inv.name + ": the current tool \"" + currentTool_ +
                      "\" has no pointer handlers"};
+    if (kind != "press" && kind != "drag" && kind != "hold" && kind != "release")
+      throw MelError{inv.name + ": event must be press, drag, hold or release, got \"" + kind +
+                     "\""};
+    const std::string toolName = currentTool_;
+    if (hooks_.onEvent) hooks_.onEvent(kind, toolName, false);
     MEvent event;
     if (kind == "press") {
       tool->doPress(event);
@@ -144,12 +149,36 @@ void Simulator::defineScenarioCommands() {
       tool->doDrag(event);
     } else if (kind == "hold") {
       tool->doHold(event);
-    } else if (kind == "release") {
-      tool->doRelease(event);
     } else {
-      throw MelError{inv.name + ": event must be press, drag, hold or release, got \"" + kind +
-                     "\""};
+      tool->doRelease(event);
     }
+    if (hooks_.onEvent) hooks_.onEvent(kind, toolName, true);
+    return Value();
+  });
+  // simFault K [exec|cursor|button|setter ...]: the K-th plug-in call of these kinds
+  // from here on fails; simFault off: none does.
+  mel_->defineCommand("simFault", [this](Invocation& inv) {
+    const std::vector<Value> v = values(inv);
+    if (v.empty())
+      throw MelError{inv.name + ": expected a call number K and the kinds of call, or off"};
+    if (v[0].asString() == "off") {
+      if (v.size() != 1) throw MelError{inv.name + ": off takes no further arguments"};
+      faults_.disarm();
+      return Value();
+    }
+    const double k = number(inv, v[0], "the call number");
+    if (k != std::trunc(k) || k < 1 || k > 1.0e15)
+      throw MelError{inv.name + ": the call number must be a whole number from 1, got \"" +
+                     v[0].asString() + "\""};
+    unsigned kinds = 0;
+    for (size_t i = 1; i < v.size(); ++i) {
+      const unsigned kind = faultKindNamed(v[i].asString());
+      if (kind == 0)
+        throw MelError{inv.name + ": a kind of call is exec, cursor, button or setter, got \"" +
+                       v[i].asString() + "\""};
+      kinds |= kind;
+    }
+    faults_.arm(static_cast<long long>(k), kinds == 0 ? unsigned(kFaultAllKinds) : kinds);
     return Value();
   });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
@@ -111,9 +112,20 @@ void Simulator::setTool(const std::string& name) {
 
 // ---- host backend
 
+void Simulator::reportFault() {
+  mel_->write("// Fault: the host failed call " + std::to_string(faults_.failedAt()) +
+              " of the plug-in: " + faults_.failedCall() + "\n");
+}
+
 bool Simulator::executeCommand(const std::string& command, bool display, bool undo,
                                bool wantResult, MelReply& reply) {
   trace_.add(TraceEntry{"exec", command, display ? 1 : 0, undo ? 1 : 0});
+  // A failed command does not run: no undo record, no output, the reply untouched.
+  if (faults_.armed() &&
+      faults_.fails(kFaultExec, [&] { return "exec \"" + command + "\""; })) {
+    reportFault();
+    return false;
+  }
   if (undo) undo_.push_back(command);
   if (display) mel_->write(command + "\n");
   mel::Outcome outcome = mel_->run(command);
@@ -122,7 +134,24 @@ bool Simulator::executeCommand(const std::string& command, bool display, bool un
   return true;
 }
 
-void Simulator::notice(const HostNotice& n) {
+namespace {
+
+// The setter behind a notice, as the fault report names it; null for notices that
+// are not setters.
+const char* setterName(HostNotice::Op op) {
+  switch (op) {
+    case HostNotice::Title: return "setTitleString";
+    case HostNotice::Help: return "setHelpString";
+    case HostNotice::Image: return "setImage";
+    case HostNotice::Cursor: return "setCursor";
+    case HostNotice::Result: return "setResult";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool Simulator::notice(const HostNotice& n) {
   TraceEntry entry;
   switch (n.op) {
     case HostNotice::Info:
@@ -150,6 +179,18 @@ void Simulator::notice(const HostNotice& n) {
   }
   if (entry.op != "dirty") entry.text = n.text;
   trace_.add(std::move(entry));
+  const char* setter = setterName(n.op);
+  if (setter && faults_.armed() && faults_.fails(kFaultSetter, [&] {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", n.number);
+        const std::string value =
+            n.op == HostNotice::Result && n.numeric ? std::string(number) : "\"" + n.text + "\"";
+        return std::string(setter) + " " + value;
+      })) {
+    reportFault();
+    return false;
+  }
+  return true;
 }
 
 MStatus Simulator::registerContextCommand(const std::string& name,
@@ -169,22 +210,55 @@ MStatus Simulator::deregisterContextCommand(const std::string& name) {
   return contextCommands_->remove(name);
 }
 
-void Simulator::cursorPosition(int& x, int& y) {
+// A failed desktop read reads nothing: a scripted cursor position or button state
+// stays for the next read.
+
+bool Simulator::cursorPosition(int& x, int& y) {
+  if (faults_.armed() &&
+      faults_.fails(kFaultCursor, [] { return std::string("cursor read (GetCursorPos)"); })) {
+    reportFault();
+    return false;
+  }
   const auto [cx, cy] = desktop_.readCursor();
   x = cx;
   y = cy;
+  return true;
 }
 
-bool Simulator::buttonDown(int virtualKey) {
-  if (virtualKey == kVirtualKeyLeftButton) return desktop_.readButtonState(Button::Left);
-  if (virtualKey == kVirtualKeyMiddleButton) return desktop_.readButtonState(Button::Middle);
-  return false;
+namespace {
+
+const char* buttonName(int virtualKey) {
+  return virtualKey == kVirtualKeyLeftButton ? "VK_LBUTTON"
+         : virtualKey == kVirtualKeyMiddleButton ? "VK_MBUTTON"
+                                                   : "another key";
 }
 
-bool Simulator::buttonPressed(int virtualKey) {
-  if (virtualKey == kVirtualKeyLeftButton) return desktop_.readButtonAsync(Button::Left);
-  if (virtualKey == kVirtualKeyMiddleButton) return desktop_.readButtonAsync(Button::Middle);
-  return false;
+}  // namespace
+
+bool Simulator::buttonDown(int virtualKey, bool& down) {
+  down = false;
+  if (faults_.armed() && faults_.fails(kFaultButton, [&] {
+        return std::string("button read GetKeyState(") + buttonName(virtualKey) + ")";
+      })) {
+    reportFault();
+    return false;
+  }
+  if (virtualKey == kVirtualKeyLeftButton) down = desktop_.readButtonState(Button::Left);
+  if (virtualKey == kVirtualKeyMiddleButton) down = desktop_.readButtonState(Button::Middle);
+  return true;
+}
+
+bool Simulator::buttonPressed(int virtualKey, bool& pressed) {
+  pressed = false;
+  if (faults_.armed() && faults_.fails(kFaultButton, [&] {
+        return std::string("button read GetAsyncKeyState(") + buttonName(virtualKey) + ")";
+      })) {
+    reportFault();
+    return false;
+  }
+  if (virtualKey == kVirtualKeyLeftButton) pressed = desktop_.readButtonAsync(Button::Left);
+  if (virtualKey == kVirtualKeyMiddleButton) pressed = desktop_.readButtonAsync(Button::Middle);
+  return true;
 }
 
 // ---- MEL commands of the host

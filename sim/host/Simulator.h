@@ -6,6 +6,7 @@
 
 #include <halodeck/HostBackend.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,15 +14,29 @@
 #include <vector>
 
 #include "host/Desktop.h"
+#include "host/Faults.h"
 #include "host/Trace.h"
 #include "mel/Interpreter.h"
 
 class MPxContext;
 
+namespace halodeck {
+struct ParsedArgs;
+}
+
 namespace halodeck::sim {
 
 class ContextCommands;
 class PluginLoader;
+
+// Watchers of the gestures that reach the plug-in: each is called before and after
+// the host hands a tool a pointer event, and before and after an -edit of a context
+// made by a context command (the start loop runs a whole gesture inside one).
+struct GestureHooks {
+  // event: "press", "drag", "hold" or "release"; tool: the current tool's name.
+  std::function<void(const std::string& event, const std::string& tool, bool after)> onEvent;
+  std::function<void(const std::string& context, const ParsedArgs& args, bool after)> onEdit;
+};
 
 class Simulator : public HostBackend {
  public:
@@ -41,6 +56,9 @@ class Simulator : public HostBackend {
   const std::string& output() const { return mel_->output(); }
   // Commands run through the host with undo on, in order.
   const std::vector<std::string>& undoRecord() const { return undo_; }
+  // The fault plan: which plug-in call fails (simFault).
+  Faults& faults() { return faults_; }
+  GestureHooks& hooks() { return hooks_; }
 
   // Tools: the built-in tools, and contexts made by context commands or handed in
   // by a test (not owned then).
@@ -65,23 +83,27 @@ class Simulator : public HostBackend {
   // HostBackend
   bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
                       MelReply& reply) override;
-  void notice(const HostNotice& notice) override;
+  bool notice(const HostNotice& notice) override;
   MStatus registerContextCommand(const std::string& name,
                                  ContextCommandCreator creator) override;
   MStatus deregisterContextCommand(const std::string& name) override;
-  void cursorPosition(int& x, int& y) override;
-  bool buttonDown(int virtualKey) override;
-  bool buttonPressed(int virtualKey) override;
+  bool cursorPosition(int& x, int& y) override;
+  bool buttonDown(int virtualKey, bool& down) override;
+  bool buttonPressed(int virtualKey, bool& pressed) override;
 
  private:
   void defineHostCommands();
   void defineScenarioCommands();
+  // Says in the script-editor output which call the fault plan made fail.
+  void reportFault();
 
   mel::UiModel ui_;
   std::unique_ptr<mel::Interpreter> mel_;
   Desktop desktop_;
   Trace trace_;
   std::vector<std::string> undo_;
+  Faults faults_;
+  GestureHooks hooks_;
   std::map<std::string, MPxContext*> contexts_;
   std::string currentTool_ = "selectSuperContext";
   std::string defaultPluginPath_;

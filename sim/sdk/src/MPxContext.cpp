@@ -38,27 +38,31 @@ bool MPxContext::feedbackNumericalInput() const { return false; }
 int MPxContext::argTypeNumericalInput(unsigned) const { return 0; }
 void MPxContext::getClassName(MString& name) const { name = className(); }
 
-void MPxContext::setTitleString(const MString& title) {
+// Each setter asks the host first and stores its value only when the host took it.
+
+MStatus MPxContext::setTitleString(const MString& title) {
+  if (!halodeck::sendNotice(HostNotice::Title, title.asChar(), this)) return MS::kFailure;
   title_ = title;
-  halodeck::sendNotice(HostNotice::Title, title.asChar(), this);
+  return MS::kSuccess;
 }
 
-void MPxContext::setHelpString(const MString& help) {
+MStatus MPxContext::setHelpString(const MString& help) {
+  if (!halodeck::sendNotice(HostNotice::Help, help.asChar(), this)) return MS::kFailure;
   help_ = help;
-  halodeck::sendNotice(HostNotice::Help, help.asChar(), this);
+  return MS::kSuccess;
 }
 
 MStatus MPxContext::setImage(const MString& image, ImageIndex index) {
   if (index < kImage1 || index > kImage3) return MS::kInvalidParameter;
-  images_[index] = image;
   if (halodeck::HostBackend* backend = halodeck::hostBackend()) {
     HostNotice n;
     n.op = HostNotice::Image;
     n.text = image.asChar();
     n.index = int(index) + 1;
     n.source = this;
-    backend->notice(n);
+    if (!backend->notice(n)) return MS::kFailure;
   }
+  images_[index] = image;
   return MS::kSuccess;
 }
 
@@ -69,8 +73,8 @@ MString MPxContext::getImage(ImageIndex index, MStatus* status) const {
 }
 
 MStatus MPxContext::setCursor(const MCursor& cursor) {
+  if (!halodeck::sendNotice(HostNotice::Cursor, cursor.name(), this)) return MS::kFailure;
   cursor_ = cursor.name();
-  halodeck::sendNotice(HostNotice::Cursor, cursor.name(), this);
   return MS::kSuccess;
 }
 

@@ -157,7 +157,8 @@ MArgParser MPxContextCommand::parser(MStatus* status) {
 
 namespace {
 
-void traceResult(const MPxContextCommand* command, bool numeric, double number,
+// Asks the host to take the result; true when it did, or when no host is installed.
+bool offerResult(const MPxContextCommand* command, bool numeric, double number,
                  const std::string& text) {
   if (halodeck::HostBackend* backend = halodeck::hostBackend()) {
     HostNotice n;
@@ -166,16 +167,17 @@ void traceResult(const MPxContextCommand* command, bool numeric, double number,
     n.number = number;
     n.text = text;
     n.source = command;
-    backend->notice(n);
+    return backend->notice(n);
   }
+  return true;
 }
 
 }  // namespace
 
 MStatus MPxContextCommand::setResult(double value) {
   if (!state_) return MS::kFailure;
+  if (!offerResult(this, true, value, {})) return MS::kFailure;  // the result stays
   state_->result = {halodeck::CommandResult::Number, value, {}};
-  traceResult(this, true, value, {});
   return MS::kSuccess;
 }
 
@@ -184,8 +186,8 @@ MStatus MPxContextCommand::setResult(bool value) { return setResult(value ? 1.0 
 
 MStatus MPxContextCommand::setResult(const MString& value) {
   if (!state_) return MS::kFailure;
+  if (!offerResult(this, false, 0.0, value.asChar())) return MS::kFailure;  // the result stays
   state_->result = {halodeck::CommandResult::Text, 0.0, value.asChar()};
-  traceResult(this, false, 0.0, value.asChar());
   return MS::kSuccess;
 }
 

@@ -7,14 +7,17 @@
 
 namespace halodeck {
 
-inline void sendNotice(HostNotice::Op op, std::string text, const void* source = nullptr) {
+// True when the host took the call, or when no host is installed: a setter then
+// stores its value. False when the host refused it.
+inline bool sendNotice(HostNotice::Op op, std::string text, const void* source = nullptr) {
   if (HostBackend* backend = hostBackend()) {
     HostNotice n;
     n.op = op;
     n.text = std::move(text);
     n.source = source;
-    backend->notice(n);
+    return backend->notice(n);
   }
+  return true;
 }
 
 }  // namespace halodeck

@@ -41,8 +41,9 @@ class HALODECK_SDK_API MPxContext {
   virtual int argTypeNumericalInput(unsigned index) const;
   virtual void getClassName(MString& name) const;
 
-  void setTitleString(const MString& title);
-  void setHelpString(const MString& help);
+  // Setters return a failure, and store nothing, when the host refuses them.
+  MStatus setTitleString(const MString& title);
+  MStatus setHelpString(const MString& help);
   MStatus setImage(const MString& image, ImageIndex index);
   MString getImage(ImageIndex index, MStatus* status = nullptr) const;
   MStatus setCursor(const MCursor& cursor);
