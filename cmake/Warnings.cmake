@@ -10,3 +10,16 @@ function(halodeck_warnings target)
     endif()
   endif()
 endfunction()
+
+# The plug-in's own code (host/, context/, command/, plugin/) is C++98, the language of
+# the host's SDK and of the compiler its plug-ins are built with; it is compiled as
+# such here too, strictly, so that anything newer fails in this build first.
+function(halodeck_plugin_dialect target)
+  set_target_properties(${target} PROPERTIES
+    CXX_STANDARD 98
+    CXX_STANDARD_REQUIRED ON
+    CXX_EXTENSIONS OFF)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE -pedantic-errors)
+  endif()
+endfunction()

@@ -5,6 +5,7 @@
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
 
+#include <cstddef>
 #include <new>
 
 #include "context/HaloDeckContext.h"
@@ -34,7 +35,7 @@ MStatus reportNoContext() {
 
 }  // namespace
 
-HaloDeckContextCmd::HaloDeckContextCmd() : context(nullptr) {}
+HaloDeckContextCmd::HaloDeckContextCmd() : context(NULL) {}
 
 HaloDeckContextCmd::~HaloDeckContextCmd() {}
 

@@ -5,48 +5,70 @@
 
 #include <maya/MStatus.h>
 #include <maya/MString.h>
-
-#include <utility>
-
-#include "host/HostMel.h"
+#include <maya/MStringArray.h>
 
 namespace HaloDeckText {
 
 // A piece written into a command as a MEL string literal, quotes included.
 struct MelLiteral {
+  explicit MelLiteral(const MString& literalText) : text(literalText) {}
   const MString& text;
+};
+
+// One piece of a command: text, a string, an int (written as plain decimal digits)
+// or a string literal; the default piece adds nothing. A piece refers to what it was
+// made from, so it lives only as long as the call it is an argument of.
+class Piece {
+ public:
+  Piece();
+  Piece(const char* text);             // NOLINT: implicit, so calls list plain values
+  Piece(const MString& text);          // NOLINT
+  Piece(int number);                   // NOLINT
+  Piece(const MelLiteral& literal);    // NOLINT
+
+  void appendTo(MString& command) const;
+
+ private:
+  enum Kind { kNothing, kChars, kString, kNumber, kLiteral };
+  Kind kind_;
+  const char* chars_;
+  const MString* string_;
+  int number_;
 };
 
 class CommandText {
  public:
-  // Replaces the text with the pieces in order: text, strings, integers (as plain
-  // decimal digits) and string literals.
-  template <typename... Pieces>
-  CommandText& set(const char* head, const Pieces&... pieces) {
-    text_ = head;
-    (add(pieces), ...);
-    return *this;
-  }
+  CommandText();
 
-  // Runs the text, with a result when one is asked for. The text is taken out of
-  // the storage for the run and put back after it, so a command issued from inside
-  // this one (a menu script that drives the tool) builds in storage of its own and
-  // cannot change the text being run.
-  template <typename... Result>
-  MStatus run(Result&... result) {
-    MString text(std::move(text_));
-    const MStatus status = HaloDeckHost::runMel(text, result...);
-    text_ = std::move(text);
-    return status;
-  }
+  // Replaces the text with the head and the pieces in order.
+  CommandText& set(const char* head, const Piece& a = Piece(), const Piece& b = Piece(),
+                   const Piece& c = Piece(), const Piece& d = Piece(),
+                   const Piece& e = Piece(), const Piece& f = Piece());
+
+  // Runs the text, with a result when one is asked for. The text is run from a copy
+  // of its own, so a command issued from inside this one (a menu script that drives
+  // the tool) builds in this storage without changing the text being run. The copy
+  // goes into a second buffer that is kept too, so it costs no allocation once that
+  // buffer has grown; only a command issued while another is running copies onto
+  // the heap.
+  MStatus run();
+  MStatus run(double& result);
+  MStatus run(int& result);
+  MStatus run(MString& result);
+  MStatus run(MStringArray& result);
 
  private:
-  void add(const char* piece) { text_ += piece; }
-  void add(const MString& piece) { text_ += piece; }
-  void add(int piece) { text_ += piece; }
-  void add(const MelLiteral& piece);
+  class Running;
+  friend class Running;
+
+  // Built for one context and never copied.
+  CommandText(const CommandText&);
+  CommandText& operator=(const CommandText&);
 
   MString text_;
+  // The copy of the text being run, while running_ is true.
+  MString runText_;
+  bool running_;
 };
 
 }  // namespace HaloDeckText

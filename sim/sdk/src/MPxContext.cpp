@@ -16,7 +16,7 @@ bool MCursor::operator==(const MCursor& other) const {
   return std::strcmp(name_, other.name_) == 0;
 }
 
-MPxContext::MPxContext() = default;
+MPxContext::MPxContext() : cursor_("default") {}
 MPxContext::~MPxContext() = default;
 
 void MPxContext::toolOnSetup(MEvent&) {}
@@ -30,22 +30,19 @@ void MPxContext::deleteAction() {}
 void MPxContext::completeAction() {}
 MStatus MPxContext::addManipulator(const MObject&) { return MS::kNotImplemented; }
 MStatus MPxContext::deleteManipulators() { return MS::kSuccess; }
-MStatus MPxContext::newToolCommand() { return MS::kNotImplemented; }
-MString MPxContext::className() const { return "MPxContext"; }
 void MPxContext::abortAction() {}
-bool MPxContext::processNumericalInput() { return false; }
-bool MPxContext::feedbackNumericalInput() const { return false; }
-int MPxContext::argTypeNumericalInput(unsigned) const { return 0; }
-void MPxContext::getClassName(MString& name) const { name = className(); }
+void MPxContext::getClassName(MString& name) const { name = "MPxContext"; }
 
-void MPxContext::setTitleString(const MString& title) {
+MStatus MPxContext::setTitleString(const MString& title) {
   title_ = title;
   halodeck::sendNotice(HostNotice::Title, title.asChar(), this);
+  return MS::kSuccess;
 }
 
-void MPxContext::setHelpString(const MString& help) {
+MStatus MPxContext::setHelpString(const MString& help) {
   help_ = help;
   halodeck::sendNotice(HostNotice::Help, help.asChar(), this);
+  return MS::kSuccess;
 }
 
 MStatus MPxContext::setImage(const MString& image, ImageIndex index) {
