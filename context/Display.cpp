@@ -23,7 +23,7 @@ const double kFrameUp = 20.0;
 const double kFrameMargin = 3.0;
 
 // Slot k's highlight-frame angle.
-double frameAngle(int slot) { return (2 - slot) * kFrameStep; }
+double frameAngle(int slot) { return (2.0 - slot) * kFrameStep; }
 
 // value + offset (a whole number of pixels), clamped to the int range; worked out in
 // doubles, so it cannot overflow.

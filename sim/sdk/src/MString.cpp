@@ -42,15 +42,6 @@ void appendDoubleText(std::string& text, double value) {
 
 }  // namespace
 
-MString::MString() {}
-MString::MString(const MString& other) : text_(other.text_) {}
-MString::~MString() {}
-
-MString& MString::operator=(const MString& other) {
-  text_ = other.text_;
-  return *this;
-}
-
 MString::MString(const char* text) : text_(text ? text : "") {}
 
 MString::MString(const char* text, int length)

@@ -14,12 +14,15 @@
 
 class HALODECK_SDK_API MString {
  public:
-  MString();
+  MString() {}
   MString(const char* text);  // NOLINT: implicit like the host's
   MString(const char* text, int length);
-  MString(const MString& other);
-  ~MString();
-  MString& operator=(const MString& other);
+  MString(const MString& other) : text_(other.text_) {}
+  ~MString() {}
+  MString& operator=(const MString& other) {
+    text_ = other.text_;
+    return *this;
+  }
   MString& operator=(const char* text);
 
   MString& operator+=(const MString& other);
