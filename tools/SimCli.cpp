@@ -16,6 +16,7 @@
 #include "FaultSweep.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Server.h"
 #include "viewer/Snapshot.h"
@@ -311,8 +312,7 @@ std::vector<std::string> scriptPathOf(const Options& options) {
 void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
                          std::vector<std::string> scriptPath) {
   sim.mel().defineCommand("source", [&sim, &folders, scriptPath](mel::Invocation& inv) {
-    if (inv.args.size() != 1 || inv.args[0].isFlag)
-      throw mel::MelError{"source: expected one file name"};
+    mel::checkArguments(inv, 1, 1);  // the file's name
     const std::string name = inv.args[0].value.asString();
     std::vector<std::string> looked;
     const std::string file =

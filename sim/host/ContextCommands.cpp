@@ -5,6 +5,7 @@
 #include <maya/MPxContextCommand.h>
 
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 #include <memory>
 
@@ -79,7 +80,7 @@ std::vector<Value> parse(const std::string& name, const Invocation& inv, size_t 
       continue;
     }
     const FlagSpec* flagDef = out.syntax ? out.syntax->find(a.text) : nullptr;
-    if (!flagDef) throw MelError{name + ": invalid flag \"-" + a.text + "\""};
+    if (!flagDef) mel::failInvalidFlag(name, a.text);
     ParsedFlag flag;
     flag.shortName = flagDef->shortName;
     out.flags.push_back(flag);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::sim {
 
@@ -20,24 +21,13 @@ using mel::Value;
 
 namespace {
 
-std::vector<Value> values(const Invocation& inv) {
-  std::vector<Value> out;
-  for (const Arg& a : inv.args) {
-    if (a.isFlag) throw MelError{inv.name + ": unexpected flag \"-" + a.text + "\""};
-    out.push_back(a.value);
-  }
-  return out;
-}
-
+// The values of a scenario command, which takes no flags and `least` to `most` values.
 std::vector<Value> valuesBetween(const Invocation& inv, size_t least, size_t most) {
-  std::vector<Value> v = values(inv);
-  if (v.size() < least || v.size() > most) {
-    std::string expected = least == most ? std::to_string(least)
-                                         : std::to_string(least) + " to " + std::to_string(most);
-    throw MelError{inv.name + ": expected " + expected + " arguments, got " +
-                   std::to_string(v.size())};
-  }
-  return v;
+  mel::checkArguments(inv, least, most);
+  std::vector<Value> out;
+  out.reserve(inv.args.size());
+  for (const Arg& a : inv.args) out.push_back(a.value);
+  return out;
 }
 
 double number(const Invocation& inv, const Value& v, const char* what) {
@@ -158,9 +148,8 @@ void Simulator::defineScenarioCommands() {
   // simFault K [exec|cursor|button|setter ...]: the K-th plug-in call of these kinds
   // from here on fails; simFault off: none does.
   mel_->defineCommand("simFault", [this](Invocation& inv) {
-    const std::vector<Value> v = values(inv);
-    if (v.empty())
-      throw MelError{inv.name + ": expected a call number K and the kinds of call, or off"};
+    // A call number K and the kinds of call, or off.
+    const std::vector<Value> v = valuesBetween(inv, 1, mel::kAnyNumber);
     if (v[0].asString() == "off") {
       if (v.size() != 1) throw MelError{inv.name + ": off takes no further arguments"};
       faults_.disarm();

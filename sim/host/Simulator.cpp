@@ -10,6 +10,7 @@
 #include "host/ContextCommands.h"
 #include "host/PluginLoader.h"
 #include "mel/BuiltinFlags.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::sim {
 
@@ -270,13 +271,7 @@ namespace {
 mel::detail::ParsedFlags readArgs(const Invocation& inv, size_t least, size_t most) {
   mel::detail::ParsedFlags p =
       mel::detail::parseFlags(inv, mel::detail::builtinFlags(inv.name), false);
-  const size_t values = p.positional.size();
-  if (values < least || values > most) {
-    std::string wanted = std::to_string(least);
-    if (most != least) wanted += most == SIZE_MAX ? " or more" : " to " + std::to_string(most);
-    throw MelError{inv.name + ": expected " + wanted + " argument" +
-                   (most == 1 && least == 1 ? "" : "s") + ", got " + std::to_string(values)};
-  }
+  mel::checkCount(mel::quoted(inv.name), p.positional.size(), least, most);
   return p;
 }
 
@@ -301,7 +296,7 @@ void Simulator::defineHostCommands() {
     return Value();
   });
   mel_->defineCommand("loadPlugin", [this](Invocation& inv) {
-    const mel::detail::ParsedFlags p = readArgs(inv, 1, SIZE_MAX);
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, mel::kAnyNumber);
     std::vector<std::string> names;
     for (const Value& v : p.positional) {
       bool alreadyLoaded = false;
@@ -315,7 +310,7 @@ void Simulator::defineHostCommands() {
     return Value::makeStringArray(std::move(names));
   });
   mel_->defineCommand("unloadPlugin", [this](Invocation& inv) {
-    const mel::detail::ParsedFlags p = readArgs(inv, 1, SIZE_MAX);
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, mel::kAnyNumber);
     for (const Value& v : p.positional) plugins_->unload(v.asString());
     return Value();
   });

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "Lexer.h"
 #include "LiteralCall.h"
@@ -12,8 +13,6 @@
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 // Adds a scope to a frame for the lifetime of a block.
 struct ScopeGuard {
@@ -810,10 +809,7 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   tick();
   if (callDepth_ >= limits().maxCallDepth) stop("call depth exceeded");
   size_t params = static_cast<size_t>(def.ival);
-  if (inv.args.size() != params) {
-    fail("procedure \"" + name + "\" takes " + std::to_string(params) +
-         (params == 1 ? " argument" : " arguments") + ", got " + std::to_string(inv.args.size()));
-  }
+  checkCount("procedure " + quoted(name), inv.args.size(), params, params);
   Frame f;
   f.scopes.emplace_back();
   f.proc = &def;

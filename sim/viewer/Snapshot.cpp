@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::viewer {
 
@@ -34,13 +35,13 @@ bool wholePixels(const mel::Value& v, int& out) {
 
 void defineSnapshotCommand(sim::Simulator& sim, const SvgOptions& options) {
   sim.mel().defineCommand("simSnapshot", [&sim, options](mel::Invocation& inv) {
-    const char* const usage = ": expected a file name and, for a part of the screen, its left, "
-                              "top, width and height, as in simSnapshot \"ring.svg\" 400 300 200 "
-                              "200";
+    // One or five values: not a range, so the count is worded here, as the shared check words it.
+    mel::checkNoFlags(inv);
     if (inv.args.size() != 1 && inv.args.size() != 5)
-      throw mel::MelError{inv.name + usage};
-    for (const mel::Arg& a : inv.args)
-      if (a.isFlag) throw mel::MelError{inv.name + usage};
+      mel::fail(mel::quoted(inv.name) + " takes 1 or 5 arguments, got " +
+                std::to_string(inv.args.size()) +
+                ": a file name and, for a part of the screen, its left, top, width and height, "
+                "as in simSnapshot \"ring.svg\" 400 300 200 200");
     const std::string file = inv.args[0].value.asString();
     if (file.empty()) throw mel::MelError{inv.name + ": the file name is empty"};
     SvgOptions drawn = options;

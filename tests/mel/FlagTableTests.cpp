@@ -142,11 +142,11 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
       {"picture -t is no flag", "picture -e -t 1 P", "invalid flag -t for \"picture\""},
       {"picture has no -noBackground", "picture -e -nbg 1 P", "invalid flag -nbg for \"picture\""},
       {"symbolCheckBox -innerMargin is -im", "symbolCheckBox -e -im C", ""},
-      {"symbolCheckBox -im takes no value", "symbolCheckBox -e -im 1 C", "takes one object name, got 2"},
+      {"symbolCheckBox -im takes no value", "symbolCheckBox -e -im 1 C", "takes at most 1 object, got 2"},
       {"symbolCheckBox -imr is no flag", "symbolCheckBox -e -imr 1 C", "invalid flag -imr"},
       {"symbolCheckBox has no -highlightImage", "symbolCheckBox -e -hi \"x\" C", "invalid flag -hi"},
       {"iconTextButton -scaleIcon takes no value", "iconTextButton -e -sic B", ""},
-      {"iconTextButton -sic 1 leaves a word over", "iconTextButton -e -sic 1 B", "takes one object name, got 2"},
+      {"iconTextButton -sic 1 leaves a word over", "iconTextButton -e -sic 1 B", "takes at most 1 object, got 2"},
       {"window has no -closeCommand", "window -e -cc \"x\" W", "invalid flag -cc for \"window\""},
       {"window -topEdge moves it", "window -e -te 5 W", ""},
       // create, query and edit modes
