@@ -128,14 +128,16 @@ void addCoreCommands(Evaluator& ev) {
     checkNoFlags(inv);
     std::vector<Value> parts;
     for (const Arg& a : inv.args) parts.push_back(a.value);
-    return ev.evalNested(joined(parts));
+    return ev.evalNested(joined(parts), inv);
   };
   b["evalDeferred"] = [&ev](const Invocation& inv) {
     ParsedFlags p = parseFlags(inv, builtinFlags("evalDeferred"), false);
     checkCount(quoted(inv.name), p.positional.size(), 1, kAnyNumber);
-    ev.defer(joined(p.positional), p.has("lowestPriority") ? DeferPriority::Lowest
-                                   : p.has("lowPriority")  ? DeferPriority::Low
-                                                           : DeferPriority::Normal);
+    ev.defer(joined(p.positional),
+             p.has("lowestPriority") ? DeferPriority::Lowest
+             : p.has("lowPriority")  ? DeferPriority::Low
+                                     : DeferPriority::Normal,
+             inv);
     return Value();
   };
   b["string2MelString"] = [&ev](const Invocation& inv) {

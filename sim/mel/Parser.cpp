@@ -808,7 +808,13 @@ class Parser {
 }  // namespace
 
 Program parseProgram(std::string_view source, int maxNesting) {
-  return Parser(source, maxNesting).parse();
+  Program program = Parser(source, maxNesting).parse();
+  program.source = std::string(source);
+  program.lineStarts.push_back(0);
+  for (size_t at = source.find('\n'); at != std::string_view::npos; at = source.find('\n', at + 1)) {
+    program.lineStarts.push_back(at + 1);
+  }
+  return program;
 }
 
 }  // namespace halodeck::mel::detail
