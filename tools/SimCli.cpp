@@ -17,6 +17,7 @@
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
 #include "mel/CommandErrors.h"
+#include "mel/ErrorReport.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Server.h"
 #include "viewer/Snapshot.h"
@@ -331,8 +332,9 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
     folders.push_back(folderOf(file));
     const mel::Outcome outcome = sim.mel().run(text, file);
     folders.pop_back();
+    // Reported as the host reports it; the error keeps its place in the file.
     if (!outcome.ok)
-      throw mel::MelError{"source: " + location(file, outcome) + ": " + outcome.message};
+      throw mel::errorOfRun("source: " + location(file, outcome) + ": " + outcome.message, outcome);
     return mel::Value();
   });
 }
@@ -397,7 +399,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
 
   int status = kExitOk;
   if (!outcome.ok) {
-    err << location(o.scenario, outcome) << ": error: " << outcome.message << "\n";
+    err << mel::errorReport(outcome, o.scenario);
     status = kExitMelError;
   }
   if (traceFile.is_open()) {
