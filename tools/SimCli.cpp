@@ -321,14 +321,14 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
     if (file.empty()) {
       std::string where;
       for (const std::string& f : looked) where += (where.empty() ? "" : ", ") + f;
-      throw mel::MelError{"source: cannot find \"" + withMelExtension(name) +
+      mel::fail("source: cannot find \"" + withMelExtension(name) +
                           "\" in the folder of the script or the script path (looked in " +
-                          where + ")"};
+                          where + ")");
     }
     std::string text;
     std::string why;
     if (!readFile(file, text, why))
-      throw mel::MelError{"source: cannot read \"" + file + "\": " + why};
+      mel::fail("source: cannot read \"" + file + "\": " + why);
     folders.push_back(folderOf(file));
     const mel::Outcome outcome = sim.mel().run(text, file);
     folders.pop_back();

@@ -16,7 +16,6 @@ namespace halodeck::sim {
 
 using mel::Arg;
 using mel::Invocation;
-using mel::MelError;
 using mel::Value;
 
 namespace {
@@ -102,7 +101,7 @@ bool Simulator::isTool(const std::string& name) const {
 MPxContext* Simulator::currentContext() const { return context(currentTool_); }
 
 void Simulator::setTool(const std::string& name) {
-  if (!isTool(name)) throw MelError{"setToolTo: no tool context named \"" + name + "\""};
+  if (!isTool(name)) mel::fail("setToolTo: no tool context named \"" + name + "\"");
   if (MPxContext* leaving = currentContext()) leaving->toolOffCleanup();
   currentTool_ = name;
   if (MPxContext* entering = currentContext()) {
