@@ -40,24 +40,19 @@ std::string withName(const std::string& message, const std::string& var) {
 // The longest part of a line that an error's place keeps.
 constexpr size_t kShownLength = 160;
 
-// The place at `line` and `column` of `text`, whose line `line` starts at `lineStart`
-// (npos: not known, found by counting lines).
-SourcePlace placeIn(std::string_view text, size_t lineStart, const std::string& file, int line,
-                    int column, Via via) {
+SourcePlace bare(const std::string& file, int line, int column, Via via) {
   SourcePlace p;
   p.file = file;
   p.line = line;
   p.column = column;
   p.via = via;
-  if (line < 1) return p;
-  if (lineStart == std::string_view::npos) {
-    lineStart = 0;
-    for (int k = 1; k < line && lineStart != std::string_view::npos; ++k) {
-      lineStart = text.find('\n', lineStart);
-      if (lineStart != std::string_view::npos) ++lineStart;
-    }
-    if (lineStart == std::string_view::npos) return p;
-  }
+  return p;
+}
+
+// The place at `line` and `column` of `text`, whose line `line` starts at `lineStart`.
+SourcePlace placeIn(std::string_view text, size_t lineStart, const std::string& file, int line,
+                    int column, Via via) {
+  SourcePlace p = bare(file, line, column, via);
   if (lineStart > text.size()) return p;
   size_t end = text.find('\n', lineStart);
   if (end == std::string_view::npos) end = text.size();
@@ -73,15 +68,24 @@ SourcePlace placeIn(std::string_view text, size_t lineStart, const std::string& 
   return p;
 }
 
-SourcePlace placeIn(const Program* program, const std::string& file, int line, int column, Via via) {
-  if (!program) return placeIn(std::string_view(), 0, file, 0, column, via);
-  const size_t k = line > 0 ? static_cast<size_t>(line - 1) : 0;
-  if (line < 1 || k >= program->lineStarts.size()) {
-    SourcePlace p = placeIn(std::string_view(), 0, file, 0, column, via);
-    p.line = line;
-    return p;
+// The same in text not parsed (a syntax error's), counting its lines.
+SourcePlace placeInText(std::string_view text, const std::string& file, int line, int column,
+                        Via via) {
+  size_t lineStart = 0;
+  for (int k = 1; k < line && lineStart != std::string_view::npos; ++k) {
+    lineStart = text.find('\n', lineStart);
+    if (lineStart != std::string_view::npos) ++lineStart;
   }
-  return placeIn(program->source, program->lineStarts[k], file, line, column, via);
+  if (line < 1 || lineStart == std::string_view::npos) return bare(file, line, column, via);
+  return placeIn(text, lineStart, file, line, column, via);
+}
+
+SourcePlace placeIn(const Program* program, const std::string& file, int line, int column, Via via) {
+  if (!program || line < 1 || static_cast<size_t>(line) > program->lineStarts.size()) {
+    return bare(file, line, column, via);
+  }
+  return placeIn(program->source, program->lineStarts[static_cast<size_t>(line - 1)], file, line,
+                 column, via);
 }
 
 }  // namespace
@@ -173,7 +177,7 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
     out.cause = out.message;
     out.line = line;
     out.column = column;
-    out.places = placesFrom(placeIn(source, std::string_view::npos, *label, line, column, Via::Call));
+    out.places = placesFrom(placeInText(source, *label, line, column, Via::Call));
     report(out);
   };
   if (source.size() > limits().maxSourceLength) {
