@@ -1,7 +1,8 @@
 // MEL interpreter fuzzer: any source, run at top level of a fresh interpreter, ends
 // in a result or in a clear error (a message, a line and column within the source,
-// and its whole place, written as a report), never in a crash, a sanitizer report, an exception that escapes, a hang
-// or unbounded memory (libFuzzer's -timeout and -rss_limit_mb catch the last two).
+// and its whole place, written as a report), never in a crash, a sanitizer report,
+// an exception that escapes, a hang or unbounded memory (libFuzzer's -timeout and
+// -rss_limit_mb catch the last two).
 //
 // The interpreter's own limits are lowered so that every run is short: the same
 // checks end every loop and every copy, only sooner, and a run that libFuzzer's
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fault("a place without a line and column: " + outcome.message);
   }
   const std::string report = halodeck::mel::errorReport(outcome, "fuzz.mel");
-  if (report.rfind(halodeck::mel::placeName(outcome.places.front(), "fuzz.mel") + ": error: ", 0) != 0)
+  const std::string first = halodeck::mel::placeName(outcome.places.front(), "fuzz.mel");
+  if (report.rfind(first + ": error: ", 0) != 0)
     fault("a report that does not start with the error's place: " + report);
   return 0;
 }

@@ -490,7 +490,8 @@ Finding scriptError(const std::string& file, const mel::Outcome& outcome) {
   f.message += ": " + (outcome.cause.empty() ? outcome.message : outcome.cause);
   if (places.size() > 1) {
     f.message += " (at " + mel::placeName(places.front(), file);
-    if (places.size() > 2) f.message += ", " + mel::placesInline(places, 1, places.size() - 1, file);
+    if (places.size() > 2)
+      f.message += ", " + mel::placesInline(places, 1, places.size() - 1, file);
     f.message += ")";
   }
   return f;

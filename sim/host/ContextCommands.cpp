@@ -204,8 +204,9 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   state.result = CommandResult();
   const std::vector<Value> stray = parse(name, inv, nameAt, state.args);
   if (!stray.empty())
-    mel::fail(name + mode + ": \"" + stray.front().asString() + "\" is a word too many; " +
-                   (query ? "a queried flag takes no value" : "only the context's name may follow the flags"));
+    mel::fail(
+        name + mode + ": \"" + stray.front().asString() + "\" is a word too many; " +
+        (query ? "a queried flag takes no value" : "only the context's name may follow the flags"));
   if (edit) {
     GestureHooks& hooks = sim_.hooks();
     if (hooks.onEdit) hooks.onEdit(contextName, state.args, false);

@@ -34,7 +34,8 @@ std::string takesWording(std::size_t least, std::size_t most, Counted what) {
 void checkCount(std::string_view subject, std::size_t got, std::size_t least, std::size_t most,
                 Counted what) {
   if (got >= least && got <= most) return;
-  fail(std::string(subject) + " " + takesWording(least, most, what) + ", got " + std::to_string(got));
+  fail(std::string(subject) + " " + takesWording(least, most, what) + ", got " +
+       std::to_string(got));
 }
 
 void failInvalidFlag(std::string_view command, std::string_view flag) {

@@ -80,7 +80,8 @@ SourcePlace placeInText(std::string_view text, const std::string& file, int line
   return placeIn(text, lineStart, file, line, column, via);
 }
 
-SourcePlace placeIn(const Program* program, const std::string& file, int line, int column, Via via) {
+SourcePlace placeIn(const Program* program, const std::string& file, int line, int column,
+                    Via via) {
   if (!program || line < 1 || static_cast<size_t>(line) > program->lineStarts.size()) {
     return bare(file, line, column, via);
   }
@@ -140,7 +141,8 @@ std::vector<SourcePlace> Evaluator::placesHere(int line, int column) const {
 }
 
 EvalError Evaluator::errorAt(const Node& n, MelError&& e, bool reported) const {
-  EvalError out{std::move(e.message), n.line, n.column, reported, std::move(e.places), std::move(e.cause)};
+  EvalError out{std::move(e.message), n.line, n.column, reported, std::move(e.places),
+                std::move(e.cause)};
   if (out.cause.empty()) out.cause = out.message;
   if (out.places.empty() && !reported) out.places = placesHere(n.line, n.column);
   return out;
@@ -261,7 +263,9 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
 
 struct Evaluator::ContextGuard {
   std::vector<Context>& contexts;
-  ContextGuard(std::vector<Context>& c, Context context) : contexts(c) { contexts.push_back(context); }
+  ContextGuard(std::vector<Context>& c, Context context) : contexts(c) {
+    contexts.push_back(context);
+  }
   ~ContextGuard() { contexts.pop_back(); }
   ContextGuard(const ContextGuard&) = delete;
   ContextGuard& operator=(const ContextGuard&) = delete;
@@ -274,7 +278,9 @@ Value Evaluator::evalNested(std::string_view source, const Invocation& at) {
                                             at.column, Via::Eval, runDepth_});
     o = runLabelled(source, {}, evalLabel_);
   }
-  if (!o.ok) throw ReportedError{MelError{std::move(o.message), std::move(o.places), std::move(o.cause)}};
+  if (!o.ok) {
+    throw ReportedError{MelError{std::move(o.message), std::move(o.places), std::move(o.cause)}};
+  }
   return o.value;
 }
 
@@ -945,7 +951,9 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   tick();
   if (callDepth_ >= limits().maxCallDepth) stop("call depth exceeded");
   size_t params = static_cast<size_t>(def.ival);
-  checkCount("procedure " + quoted(name), inv.args.size(), params, params);
+  if (inv.args.size() != params) {
+    checkCount("procedure " + quoted(name), inv.args.size(), params, params);
+  }
   Frame f;
   f.scopes.emplace_back();
   f.proc = &def;

@@ -97,7 +97,8 @@ struct Outcome {
 // The error of a command that fails because MEL it ran (`inner`) failed: reported
 // as `message`, it keeps the inner error's whole place and its own message.
 inline MelError errorOfRun(std::string message, const Outcome& inner) {
-  return MelError{std::move(message), inner.places, inner.cause.empty() ? inner.message : inner.cause};
+  return MelError{std::move(message), inner.places,
+                  inner.cause.empty() ? inner.message : inner.cause};
 }
 
 struct Limits {

@@ -811,7 +811,8 @@ Program parseProgram(std::string_view source, int maxNesting) {
   Program program = Parser(source, maxNesting).parse();
   program.source = std::string(source);
   program.lineStarts.push_back(0);
-  for (size_t at = source.find('\n'); at != std::string_view::npos; at = source.find('\n', at + 1)) {
+  for (size_t at = source.find('\n'); at != std::string_view::npos;
+       at = source.find('\n', at + 1)) {
     program.lineStarts.push_back(at + 1);
   }
   return program;

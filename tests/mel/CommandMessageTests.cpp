@@ -66,9 +66,11 @@ TEST(CommandMessages, EveryCommandWordsAWrongCountAndAnUnknownFlagAlike) {
       {"string2MelString a b", "\"string2MelString\" takes 1 argument, got 2"},
       {"strcmp(\"a\")", "\"strcmp\" takes 2 arguments, got 1"},
       {"toupper()", "\"toupper\" takes 1 argument, got 0"},
-      {"string $p[]; tokenize(\"a\", \"b\", \"c\", $p)", "\"tokenize\" takes 2 or 3 arguments, got 4"},
+      {"string $p[]; tokenize(\"a\", \"b\", \"c\", $p)",
+       "\"tokenize\" takes 2 or 3 arguments, got 4"},
       {"substitute(\"a\", \"b\")", "\"substitute\" takes 3 arguments, got 2"},
-      {"addToRecentCommandQueue \"polyCube\"", "\"addToRecentCommandQueue\" takes 2 arguments, got 1"},
+      {"addToRecentCommandQueue \"polyCube\"",
+       "\"addToRecentCommandQueue\" takes 2 arguments, got 1"},
       {"size -x \"a\"", "invalid flag -x for \"size\""},
       {"eval -q \"print 1\"", "invalid flag -q for \"eval\""},
       // built-ins with flags: the values that are not a flag's are counted
@@ -90,7 +92,8 @@ TEST(CommandMessages, EveryCommandWordsAWrongCountAndAnUnknownFlagAlike) {
       {"size -3", "\"size\" needs a string or an array, got int"},
       {"size 3d", ""},
       {"print %", "syntax error: unexpected '%' in the arguments of \"print\""},
-      {"print (1, 2", "syntax error: expected ')' to close the argument of \"print\", found end of input"},
+      {"print (1, 2",
+       "syntax error: expected ')' to close the argument of \"print\", found end of input"},
       {"`print", "syntax error: expected '`' to close the command \"print\", found end of input"},
   };
   for (const MessageCase& c : cases) {

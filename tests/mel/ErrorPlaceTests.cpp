@@ -208,7 +208,8 @@ TEST(ErrorPlaces, TheOutcomeKeepsTheOutputsLineAndTheInnerCause) {
   EXPECT_EQ(o.places[1].via, Via::Call);
 
   EXPECT_EQ(placesInline(o.places, 1, o.places.size(), "?"), "called from s.mel:2:3");
-  const Outcome failedSource = PlaceHost(Files{{"x.mel", "\n oops 1;\n"}}).mel.run("source \"x.mel\"");
+  const Outcome failedSource =
+      PlaceHost(Files{{"x.mel", "\n oops 1;\n"}}).mel.run("source \"x.mel\"");
   ASSERT_FALSE(failedSource.ok);
   EXPECT_EQ(failedSource.message, "source: x.mel:2:2: unknown command \"oops\"");
   EXPECT_EQ(failedSource.cause, "unknown command \"oops\"");
@@ -236,8 +237,9 @@ TEST(ErrorPlaces, ALongLineShowsThePartAroundTheColumn) {
   EXPECT_EQ(source.substr(static_cast<size_t>(p.textColumn - 1), p.text.size()), p.text);
   const std::string report = errorReport(o, "?");
   const std::string caretLine = report.substr(report.rfind("      | "));
-  EXPECT_EQ(caretLine, "      | " + std::string(3 + static_cast<size_t>(column - p.textColumn), ' ') +
-                           "^\n");
+  // "..." and then the characters of the shown part before the column.
+  const size_t before = 3 + static_cast<size_t>(column - p.textColumn);
+  EXPECT_EQ(caretLine, "      | " + std::string(before, ' ') + "^\n");
   EXPECT_NE(report.find("    1 | ..." + p.text + "\n"), std::string::npos) << report;
 }
 

@@ -160,9 +160,10 @@ TEST(SimCli, AMelErrorInASourcedFileNamesThatFileFirst) {
                        "      | ^\n");
   // The script editor shows the error as the host does: once where it happened, once
   // at the source statement.
-  EXPECT_NE(r.out.find("// Error: line 2: unknown command \"noSuchCommand\"\n// Error: line 1: source: " +
-                       (dir / "lib" / "menus.mel").string() + ":2:3: unknown command"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("// Error: line 2: unknown command \"noSuchCommand\"\n// Error: line 1: source: " +
+                 (dir / "lib" / "menus.mel").string() + ":2:3: unknown command"),
+      std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("menus\n"), std::string::npos);
   EXPECT_EQ(r.out.find("after"), std::string::npos);
