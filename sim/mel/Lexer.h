@@ -81,12 +81,13 @@ class Lexer {
   // `which` is 0, 1 or 2. False (nothing read) when something else follows.
   bool readComponent(int& which);
 
-  // Letters, digits and _ | . : * ? # / @ - [ ]: what a bare word is made of.
-  static bool isWordChar(char c);
-  [[noreturn]] void fail(const std::string& message) const;
+  // A syntax error at `line` and `column`.
   [[noreturn]] static void failAt(const std::string& message, int line, int column);
 
  private:
+  // Letters, digits and _ | . : * ? # / @ - [ ]: what a bare word is made of.
+  static bool isWordChar(char c);
+  [[noreturn]] void fail(const std::string& message) const;  // here
   Token lexToken();
   Token lexNumber();
   Token lexString();
