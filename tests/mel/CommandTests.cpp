@@ -358,7 +358,7 @@ TEST(MelLibrary, BadArgumentsAndPatternsAreErrorsThatNameThem) {
       {"sort(\"abc\")", "\"sort\" needs an array, not string"},
       {"mag({1, 2})", "\"mag\" needs a vector: cannot convert int[] to vector"},
       {"error \"No selection\"", "No selection"},
-      {"error(\"a\", \"b\")", "\"error\" takes one message, got 2"},
+      {"error(\"a\", \"b\")", "\"error\" takes 1 argument, got 2"},
   };
   for (const auto& [source, message] : cases) {
     SCOPED_TRACE(source);
@@ -454,7 +454,7 @@ TEST(MelDialogs, AnAnswerThatIsNoneOfTheButtonsOrABadFlagIsAnError) {
        "or the dismiss string \"dismiss\")"},
       {"confirmDialog -tx \"a\"", "invalid flag -tx for \"confirmDialog\""},
       {"confirmDialog -q -m", "flag -m of \"confirmDialog\" can only be used in create mode"},
-      {"confirmDialog -m \"a\" extra", "\"confirmDialog\" takes no object, got \"extra\""},
+      {"confirmDialog -m \"a\" extra", "\"confirmDialog\" takes no objects, got 1"},
       {"promptDialog -zz 1", "invalid flag -zz for \"promptDialog\""},
   };
   for (const auto& [source, message] : cases) {
