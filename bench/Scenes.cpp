@@ -138,7 +138,7 @@ NullScene::NullScene(const World& world) {
     host.answerInt("picture -q -vis OVK_Container" + std::to_string(slot) + "SubMenuIcon",
                    subMenuMarker[slot] ? 1 : 0);
   }
-  host.leftDown = true;
+  host.desktop.setButton(halodeck::sim::Button::Left, true);
   ctx = std::make_unique<HaloDeckContext>();
   ctx->setLeftMenu(world.leftMenu.c_str());
   ctx->setMiddleMenu(world.leftMenu.c_str());
@@ -147,9 +147,8 @@ NullScene::NullScene(const World& world) {
 NullScene::~NullScene() { ctx.reset(); }
 
 void NullScene::at(int x, int y, double time) {
-  host.cursorX = x;
-  host.cursorY = y;
-  host.clock = time;
+  host.desktop.setCursor(x, y);
+  host.desktop.setTime(time, host.desktop.timeStep());
 }
 
 void NullScene::press(int x, int y, double time) {
@@ -170,17 +169,12 @@ void NullScene::release(int x, int y, double time) {
 }
 
 void NullScene::setCursorPath(const CursorPath& path) {
-  host.cursorPath = path;
-  if (!path.empty()) {
-    host.cursorX = path.back().first;
-    host.cursorY = path.back().second;
-  }
+  host.desktop.scriptCursor(std::deque<std::pair<int, int>>(path.begin(), path.end()));
 }
 
 void NullScene::restartCursorPath(double time, double step) {
-  host.cursorRead = 0;
-  host.clock = time;
-  host.clockStep = step;
+  host.desktop.replayCursorScript();
+  host.desktop.setTime(time, step);
 }
 
 // ---- simulated host
