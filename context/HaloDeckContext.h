@@ -10,6 +10,7 @@
 #include <maya/MStringArray.h>
 
 #include "CommandText.h"
+#include "SlotCount.h"
 
 class HaloDeckContext : public MPxContext {
  public:

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "context/SlotCount.h"
+
 namespace gesturefuzz {
 
 namespace {
@@ -214,7 +216,7 @@ double delayValue(Input& in) {
 
 std::pair<int, int> overSlot(Input& in, int centerX, int centerY, double least,
                              unsigned spread) {
-  const int slot = static_cast<int>(in.pick(8));
+  const int slot = static_cast<int>(in.pick(kSlotCount));
   const double distance = least + in.pick(spread);
   const double bearing = slot * 0.785;
   return {clampScreen(centerX + distance * std::sin(bearing)),

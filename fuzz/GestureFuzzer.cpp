@@ -9,7 +9,7 @@
 //
 // After each pointer event (also those that the start loop delivers) the slot under
 // the pointer lies in 0 to 7, the flags hold their two values, and the slot table
-// has eight entries; after each release every ring window stands at top -50, left 0,
+// has an entry for every slot; after each release every ring window stands at top -50, left 0,
 // the option-box button is hidden and optionArmed, editWheelMode and buttonDown are 0.
 // UndefinedBehaviorSanitizer (float-cast-overflow included) reports any double-to-int
 // conversion out of range.
@@ -67,21 +67,22 @@ void afterEvent(ModelHost& host, HaloDeckContext& ctx, Event event, MStatus stat
   ctx.measurePointer(distance, slot);
   host.peek(false);
   const std::pair<int, int> cursor = host.desktop.cursor();
-  if (slot < 0 || slot > 7)
+  if (slot < 0 || slot >= kSlotCount)
     fail("the slot under the pointer is " + std::to_string(slot) + " at (" +
               std::to_string(cursor.first) + ", " + std::to_string(cursor.second) + "), centre (" +
               std::to_string(ctx.centerX) + ", " + std::to_string(ctx.centerY) + ")");
   if (!(distance >= 0.0)) fail("the distance is not a non-negative number");
-  if (ctx.hoverSlot < -1 || ctx.hoverSlot > 7)
+  if (ctx.hoverSlot < -1 || ctx.hoverSlot >= kSlotCount)
     fail("hoverSlot is " + std::to_string(ctx.hoverSlot));
-  if (ctx.lastPopupSlot < 0 || ctx.lastPopupSlot > 7)
+  if (ctx.lastPopupSlot < 0 || ctx.lastPopupSlot >= kSlotCount)
     fail("lastPopupSlot is " + std::to_string(ctx.lastPopupSlot));
   if (!isFlag(ctx.buttonDown) || !isFlag(ctx.dragArmed) || !isFlag(ctx.wheelShown) ||
       !isFlag(ctx.optionArmed) || !isFlag(ctx.editWheelMode))
     fail("a flag holds a value other than 0 and 1");
-  if (pressed && (ctx.slotCommands.length() != 8 || ctx.slotOptionCommands.length() != 8 ||
-                  ctx.slotHasOption.length() != 8))
-    fail("the slot table does not have eight entries");
+  const unsigned slots = static_cast<unsigned>(kSlotCount);
+  if (pressed && (ctx.slotCommands.length() != slots ||
+                  ctx.slotOptionCommands.length() != slots || ctx.slotHasOption.length() != slots))
+    fail("the slot table does not have an entry for every slot");
 
   if (event != Event::Release) return;
   for (size_t i = 0; i < kRingWindowCount; ++i) {

@@ -25,6 +25,7 @@
 
 #include "CommandGrammar.h"
 #include "FuzzWorld.h"
+#include "context/SlotCount.h"
 #include "host/Desktop.h"
 
 namespace gesturefuzz {
@@ -85,7 +86,7 @@ class ModelHost : public halodeck::HostBackend {
   std::set<std::string> registered_;  // context command names
   std::map<std::string, std::pair<int, int>> windows_;
   bool optionButtonVisible_ = true;
-  int markers_[8] = {};
+  int markers_[kSlotCount] = {};  // the sub-menu markers' visibility
   std::string expectedLabel_;
   bool peeking_ = false;
   std::deque<std::string> recent_;

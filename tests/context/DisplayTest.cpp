@@ -7,7 +7,7 @@ namespace {
 class Display : public RingTest {
  protected:
   Display() {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
       const std::string name = "icon" + std::to_string(i);
       addIcon(i, {name, "print " + std::to_string(i), "None", "Label" + std::to_string(i)});
       ctx.iconNames.append(name.c_str());
@@ -26,13 +26,13 @@ class Display : public RingTest {
 
 TEST_F(Display, WorkedExampleOfOneSlot) {
   ctx.iconNames.clear();
-  for (int i = 0; i < 8; ++i) ctx.iconNames.append(i == 3 ? "icon3" : "");
+  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(i == 3 ? "icon3" : "");
   setLabel(3, "Rotate");
   ctx.layoutWheel();
   ctx.highlightSlot(3);
   ctx.showEditWheel(1);
   std::vector<std::string> expected;
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     expected.push_back(offScreen(s));
     if (s == 3) expected.push_back("window -e -tlc 422 527 OVK_ContainerWindow3");
   }

@@ -82,7 +82,7 @@ class WorkedTrace : public RingTest {
                  "control -q -dtg iconMove",
                  "picture -e -vis 0 OVK_Container2OptionBoxIcon",
                  "picture -e -vis 0 OVK_Container2SubMenuIcon"};
-    for (int s = 3; s < 8; ++s) c.push_back(offScreen(s));
+    for (int s = 3; s < kSlotCount; ++s) c.push_back(offScreen(s));
     return c;
   }
   static Strings releaseCommands() {
@@ -97,7 +97,7 @@ class WorkedTrace : public RingTest {
                  offScreen(1),
                  offScreen(2),
                  "control -e -vis 0 iconMove"};
-    for (int s = 3; s < 8; ++s) c.push_back(offScreen(s));
+    for (int s = 3; s < kSlotCount; ++s) c.push_back(offScreen(s));
     c.push_back(kRestoreQuery);
     c.push_back(kRestore);
     return c;
@@ -123,7 +123,7 @@ TEST_F(WorkedTrace, PressHoldsDragsAndRelease) {
 
   hold(500, 400, 10.20);
   Strings layout;
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     layout.push_back(offScreen(s));
     if (s == 2) layout.push_back("window -e -tlc 379 544 OVK_ContainerWindow2");
   }
@@ -662,7 +662,7 @@ TEST_F(Gesture, SubMenuBeforeTheRingIsLaidOutAtTheNextHold) {
   press(500, 400, 1.0);
   drag(500, 400, 1.125);
   drag(500, 480, 1.25);
-  for (int s = 0; s < 8; ++s)
+  for (int s = 0; s < kSlotCount; ++s)
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(s)), std::make_pair(0, -50));
   hold(500, 480, 1.5);
   EXPECT_EQ(corner("OVK_ContainerWindow4"), std::make_pair(485, 519));
