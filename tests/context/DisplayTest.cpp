@@ -70,6 +70,7 @@ TEST_F(Display, SlotWindowsAndHighlightFramesAroundTheCentre) {
                                {6, {425, 380}, {422, 377}}, {7, {442, 337}, {439, 334}}};
   ctx.layoutWheel();
   for (const SlotCorners& c : table) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot);
     ctx.highlightSlot(c.slot);
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(c.slot)), c.window) << c.slot;
     EXPECT_EQ(corner("OVKActiveWindow"), c.frame) << c.slot;
@@ -96,6 +97,7 @@ struct LabelCase {
 TEST_F(Display, LabelWindowWidthAndPlace) {
   const LabelCase cases[] = {{"", 10, 500}, {"Rotate", 46, 482}, {"Rotate7", 52, 479}};
   for (const LabelCase& c : cases) {
+    SCOPED_TRACE("label \"" + c.label + "\"");
     setLabel(4, c.label);
     clearTrace();
     ctx.showInfoText(4);
@@ -127,6 +129,7 @@ TEST_F(Display, LabelsAreWrittenAsStringLiterals) {
       {"\\\"; print \"owned\\n\"; //", "\"\\\\\\\"; print \\\"owned\\\\n\\\"; //\""},
   };
   for (const EscapeCase& c : cases) {
+    SCOPED_TRACE("label \"" + c.label + "\"");
     setLabel(5, c.label);
     sim.ui().findControl("InfoTextWindowTextButton")->overlayLabel = "before";
     clearTrace();

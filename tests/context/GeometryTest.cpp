@@ -49,6 +49,7 @@ TEST_F(Geometry, MeasuresDistanceAndSlotAroundTheCentre) {
   };
   centre(500, 400);
   for (const PointerCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pointer at " << c.x << ", " << c.y);
     const std::pair<double, int> m = measureAt(c.x, c.y);
     EXPECT_NEAR(m.first, c.distance, 0.0005) << c.x << "," << c.y;
     EXPECT_EQ(m.second, c.slot) << c.x << "," << c.y;
@@ -92,11 +93,13 @@ TEST_F(Geometry, SlotStaysOnTheRingForExtremePositions) {
     for (int cy : extremes) {
       for (int px : extremes) {
         for (int py : extremes) {
+          SCOPED_TRACE(testing::Message() << "centre " << cx << ", " << cy << ", pointer " << px
+                                           << ", " << py);
           centre(cx, cy);
           const std::pair<double, int> m = measureAt(px, py);
           ASSERT_TRUE(std::isfinite(m.first));
           ASSERT_GE(m.second, 0);
-          ASSERT_LE(m.second, 7);
+          ASSERT_LT(m.second, kSlotCount);
         }
       }
     }
@@ -143,6 +146,7 @@ TEST_F(Geometry, TruncatesAnchorsTowardZero) {
   centre(10, 30);
   ctx.layoutWheel();
   for (const Anchor& a : table) {
+    SCOPED_TRACE(testing::Message() << "slot " << a.slot);
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(a.slot)), std::make_pair(a.left, a.top))
         << a.slot;
   }

@@ -108,6 +108,7 @@ TEST_F(Slots, RebuildAlwaysGivesEightEntries) {
       {{"i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9"}, kSlotCount},
   };
   for (const MenuSize& m : sizes) {
+    SCOPED_TRACE(testing::Message() << m.entries.size() << " entries, " << m.filled << " filled");
     setMenu("sized", m.entries);
     ctx.currentMenu = "sized";
     ctx.iconNames.clear();
@@ -310,6 +311,7 @@ TEST(Names, MenuAndControlNames) {
                {"a\nb", false, false},       {"a-b", false, false},  {"$g", false, false},
                {"caf\xc3\xa9", false, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("name \"") + c.name + "\"");
     EXPECT_EQ(HaloDeckText::isMenuName(c.name), c.menu) << c.name;
     EXPECT_EQ(HaloDeckText::isControlName(c.name), c.control) << c.name;
   }
