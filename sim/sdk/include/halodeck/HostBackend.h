@@ -96,8 +96,9 @@
 //
 // ---- buttonDown(virtualKey, down), buttonPressed(virtualKey, pressed)
 //   Called through halodeck::desktopButtonDown / desktopButtonPressed, by the
-//   plug-in's host layer: GetKeyState (the state read) from doPress and the start
-//   loop, GetAsyncKeyState (the asynchronous read) from the start loop. virtualKey
+//   plug-in's host layer: GetKeyState (the state read) from doPress, which reads
+//   the left button to choose the menu; GetAsyncKeyState (the asynchronous read)
+//   from the start loop, for the left and middle buttons. virtualKey
 //   is kVirtualKeyLeftButton or kVirtualKeyMiddleButton; any other key reads as not
 //   pressed.
 //   Success: the value is the button's state. Failure: false, and the value is false
