@@ -62,7 +62,7 @@ inline const char* caseName(CaseId id) {
 }
 
 inline World worldOf(CaseId id) {
-  return id == CaseId::DragSubMenu ? subMenuPair() : mainMenu(8);
+  return id == CaseId::DragSubMenu ? subMenuPair() : mainMenu(kSlotCount);
 }
 
 // Brings the scene into the state before the event and returns the case.

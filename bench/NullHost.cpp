@@ -4,14 +4,9 @@
 
 namespace bench {
 
-NullHost::NullHost() {
-  previous_ = halodeck::hostBackend();
-  halodeck::setHostBackend(this);
-}
+NullHost::NullHost() { desktop.setButton(halodeck::sim::Button::Left, true); }
 
-NullHost::~NullHost() {
-  if (halodeck::hostBackend() == this) halodeck::setHostBackend(previous_);
-}
+NullHost::~NullHost() = default;
 
 void NullHost::answerInt(const std::string& command, long long value) {
   MelReply r;
@@ -59,8 +54,7 @@ bool NullHost::executeCommand(const std::string& command, bool, bool undo, bool 
   if (wantResult) {
     if (command == "timerX") {
       reply.kind = MelReply::Double;
-      reply.doubleValue = clock;
-      clock += clockStep;
+      reply.doubleValue = desktop.readTime();
     } else {
       const auto it = table_.find(command);
       if (it == table_.end()) {
@@ -85,31 +79,40 @@ bool NullHost::notice(const halodeck::HostNotice& n) {
   return true;
 }
 
-MStatus NullHost::registerContextCommand(const std::string&, halodeck::ContextCommandCreator) {
-  return MS::kSuccess;
+MStatus NullHost::registerContextCommand(const std::string& name,
+                                         halodeck::ContextCommandCreator) {
+  return registered_.insert(name).second ? MS::kSuccess : MS::kFailure;
 }
 
-MStatus NullHost::deregisterContextCommand(const std::string&) { return MS::kSuccess; }
+MStatus NullHost::deregisterContextCommand(const std::string& name) {
+  return registered_.erase(name) ? MS::kSuccess : MS::kFailure;
+}
 
 bool NullHost::cursorPosition(int& x, int& y) {
-  if (cursorRead < cursorPath.size()) {
-    x = cursorPath[cursorRead].first;
-    y = cursorPath[cursorRead].second;
-    ++cursorRead;
-    return true;
-  }
-  x = cursorX;
-  y = cursorY;
+  const std::pair<int, int> at = desktop.readCursor();
+  x = at.first;
+  y = at.second;
   return true;
 }
 
+// Another key than the two buttons reads as not pressed.
+
 bool NullHost::buttonDown(int virtualKey, bool& down) {
-  down = virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+  using halodeck::sim::Button;
+  down = false;
+  if (virtualKey == halodeck::kVirtualKeyLeftButton) down = desktop.readButtonState(Button::Left);
+  if (virtualKey == halodeck::kVirtualKeyMiddleButton)
+    down = desktop.readButtonState(Button::Middle);
   return true;
 }
 
 bool NullHost::buttonPressed(int virtualKey, bool& pressed) {
-  pressed = virtualKey == halodeck::kVirtualKeyLeftButton ? leftDown : middleDown;
+  using halodeck::sim::Button;
+  pressed = false;
+  if (virtualKey == halodeck::kVirtualKeyLeftButton)
+    pressed = desktop.readButtonAsync(Button::Left);
+  if (virtualKey == halodeck::kVirtualKeyMiddleButton)
+    pressed = desktop.readButtonAsync(Button::Middle);
   return true;
 }
 

@@ -1,17 +1,23 @@
 // A host that costs next to nothing: commands are counted and dropped, queries are
-// answered from a table, the clock and the desktop are plain fields. Both sides of
-// every comparison run against it: the plug-in's handlers, and the floor, which
-// hands the same command strings, built beforehand, to the same host.
+// answered from a table, the clock and the desktop are the simulator's scripted
+// desktop. Both sides of every comparison run against it: the plug-in's handlers,
+// and the floor, which hands the same command strings, built beforehand, to the
+// same host. It keeps the host contract of halodeck/HostBackend.h: a query it has
+// no answer for fails with the reply untouched, a context command name is taken
+// once, and no call re-enters the plug-in (it makes no contexts and runs no MEL).
 #pragma once
 
 #include <halodeck/HostBackend.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "host/Desktop.h"
 
 namespace bench {
 
@@ -30,20 +36,8 @@ class NullHost : public halodeck::HostBackend {
   void answerString(const std::string& command, const std::string& value);
   void answerStrings(const std::string& command, const std::vector<std::string>& values);
 
-  // The clock that "timerX" reads; each read adds clockStep.
-  double clock = 0.0;
-  double clockStep = 0.0;
-
-  // The cursor: positions read one by one from cursorPath while it lasts (from
-  // cursorRead on), then (cursorX, cursorY).
-  int cursorX = 0;
-  int cursorY = 0;
-  std::vector<std::pair<int, int>> cursorPath;
-  size_t cursorRead = 0;
-
-  // Both kinds of button read give these.
-  bool leftDown = true;
-  bool middleDown = false;
+  // The clock that "timerX" reads, the cursor and the buttons.
+  halodeck::sim::Desktop desktop;
 
   long long commands = 0;  // commands handed in
   long long notices = 0;   // info lines, title, dirty flag and the like
@@ -71,9 +65,10 @@ class NullHost : public halodeck::HostBackend {
 
  private:
   std::unordered_map<std::string, MelReply> table_;
+  std::set<std::string> registered_;  // context command names
   bool recording_ = false;
   std::vector<Call> record_;
-  halodeck::HostBackend* previous_ = nullptr;
+  halodeck::ScopedHostBackend installed_{this};
 };
 
 // The floor: a recorded run of host calls, each command an MString built

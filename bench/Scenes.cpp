@@ -9,8 +9,8 @@ namespace bench {
 namespace {
 
 const char* const kContextName = "haloDeckContext1";
-const int kFillOrder[8] = {2, 0, 4, 6, 1, 3, 5, 7};
-const char* const kShapes[8] = {"sphere", "cone", "cube", "torus",
+const int kFillOrder[kSlotCount] = {2, 0, 4, 6, 1, 3, 5, 7};
+const char* const kShapes[kSlotCount] = {"sphere", "cone", "cube", "torus",
                                 "plane", "cylinder", "disc", "prism"};
 
 Icon shapeIcon(const std::string& menu, int slot) {
@@ -34,7 +34,7 @@ std::string quoted(const std::string& text) {
 // The ring's windows, overlays, globals and procedures, all windows off screen.
 std::string ringScript() {
   std::string s;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kSlotCount; ++i) {
     const std::string n = std::to_string(i);
     s += "window -tlc -50 0 -wh 34 44 OVK_ContainerWindow" + n + ";\n";
     s += "columnLayout OVK_Container" + n + "Column;\n";
@@ -87,8 +87,8 @@ std::string menuScript(const Menu& menu) {
 }  // namespace
 
 World mainMenu(int filled) {
-  Menu menu{"main", std::vector<Icon>(8)};
-  for (int k = 0; k < filled && k < 8; ++k) {
+  Menu menu{"main", std::vector<Icon>(kSlotCount)};
+  for (int k = 0; k < filled && k < kSlotCount; ++k) {
     const int slot = kFillOrder[k];
     menu.slots[slot] = shapeIcon("main", slot);
   }
@@ -98,9 +98,9 @@ World mainMenu(int filled) {
 }
 
 World subMenuPair() {
-  Menu main{"main", std::vector<Icon>(8)};
-  Menu sub{"sub", std::vector<Icon>(8)};
-  for (int slot = 0; slot < 8; ++slot) {
+  Menu main{"main", std::vector<Icon>(kSlotCount)};
+  Menu sub{"sub", std::vector<Icon>(kSlotCount)};
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     main.slots[slot] = shapeIcon("main", slot);
     sub.slots[slot] = shapeIcon("sub", slot);
   }
@@ -119,7 +119,7 @@ World subMenuPair() {
 NullScene::NullScene(const World& world) {
   host.answerDouble("optionVar -q OVKOptionBoxDelayRelease", 0.5);
   host.answerInt("$fakeInt = ( `currentCtx` == $gHD_Ctx ) ", 1);
-  bool subMenuMarker[8] = {};
+  bool subMenuMarker[kSlotCount] = {};
   for (const Menu& menu : world.menus) {
     std::vector<std::string> names;
     for (size_t slot = 0; slot < menu.slots.size(); ++slot) {
@@ -134,11 +134,11 @@ NullScene::NullScene(const World& world) {
     host.answerStrings("string $fakeStringArray[] =$gOVK_" + menu.name, names);
     host.answerStrings("$gOVKCurrentIcon = $gOVK_" + menu.name, names);
   }
-  for (int slot = 0; slot < 8; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     host.answerInt("picture -q -vis OVK_Container" + std::to_string(slot) + "SubMenuIcon",
                    subMenuMarker[slot] ? 1 : 0);
   }
-  host.leftDown = true;
+  host.desktop.setButton(halodeck::sim::Button::Left, true);
   ctx = std::make_unique<HaloDeckContext>();
   ctx->setLeftMenu(world.leftMenu.c_str());
   ctx->setMiddleMenu(world.leftMenu.c_str());
@@ -147,9 +147,8 @@ NullScene::NullScene(const World& world) {
 NullScene::~NullScene() { ctx.reset(); }
 
 void NullScene::at(int x, int y, double time) {
-  host.cursorX = x;
-  host.cursorY = y;
-  host.clock = time;
+  host.desktop.setCursor(x, y);
+  host.desktop.setTime(time, host.desktop.timeStep());
 }
 
 void NullScene::press(int x, int y, double time) {
@@ -170,17 +169,12 @@ void NullScene::release(int x, int y, double time) {
 }
 
 void NullScene::setCursorPath(const CursorPath& path) {
-  host.cursorPath = path;
-  if (!path.empty()) {
-    host.cursorX = path.back().first;
-    host.cursorY = path.back().second;
-  }
+  host.desktop.scriptCursor(std::deque<std::pair<int, int>>(path.begin(), path.end()));
 }
 
 void NullScene::restartCursorPath(double time, double step) {
-  host.cursorRead = 0;
-  host.clock = time;
-  host.clockStep = step;
+  host.desktop.replayCursorScript();
+  host.desktop.setTime(time, step);
 }
 
 // ---- simulated host

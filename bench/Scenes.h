@@ -27,7 +27,7 @@ struct Icon {
 
 struct Menu {
   std::string name;
-  std::vector<Icon> slots;  // eight entries
+  std::vector<Icon> slots;  // kSlotCount entries
 };
 
 struct World {

@@ -49,7 +49,7 @@ void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
 void HaloDeckContext::hideWheel() {
   hideOverlays();
   showEditWheel(0);
-  for (int slot = 0; slot < 8; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     HaloDeckHost::runMel(slotWindowOffScreen(slot));
     const MString& shown = slotIconName(iconNames, slot);
     if (shown != "") noteControlHide(shown, commandText.set("control -e -vis 0 ", shown).run());
@@ -66,7 +66,7 @@ void HaloDeckContext::highlightSlot(int slot) {
   const double r = static_cast<double>(wheelRadius);
   double cosine = 0.0;
   double sine = 0.0;
-  if (slot >= 0 && slot < 8) {
+  if (slot >= 0 && slot < kSlotCount) {
     cosine = angles.cosine[slot];
     sine = angles.sine[slot];
   } else {

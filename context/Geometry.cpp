@@ -82,9 +82,9 @@ bool HaloDeckContext::measurePointer(double& distance, int& slot) {
 
   const double v = std::fmod(std::fabs((1.0 - axis.z) * kHalfTurn - theta) + kShift, kWrap);
   const double raw = std::floor(v * kSectorsPerRadian);
-  // raw lies in 0 to 8 for every finite rotation; 8, and anything a broken
-  // rotation could give (NaN included), is slot 0.
-  slot = (raw >= 0.0 && raw < 8.0) ? static_cast<int>(raw) : 0;
+  // raw lies in 0 to kSlotCount for every finite rotation; kSlotCount, and anything
+  // a broken rotation could give (NaN included), is slot 0.
+  slot = (raw >= 0.0 && raw < static_cast<double>(kSlotCount)) ? static_cast<int>(raw) : 0;
   return read;
 }
 
@@ -92,7 +92,7 @@ void HaloDeckContext::layoutWheel() {
   static const HaloDeckGeometry::SlotAngles angles =
       HaloDeckGeometry::tabulateSlotAngles(layoutAngle);
   const double r = static_cast<double>(wheelRadius);
-  for (int slot = 0; slot < 8; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     const int left =
         HaloDeckText::truncateToInt(r * angles.cosine[slot] + centerX - kAnchorLeft);
     const int top = HaloDeckText::truncateToInt(r * angles.sine[slot] + centerY - kAnchorUp);

@@ -10,6 +10,7 @@
 #include <maya/MStringArray.h>
 
 #include "CommandText.h"
+#include "SlotCount.h"
 
 class HaloDeckContext : public MPxContext {
  public:
@@ -69,47 +70,108 @@ class HaloDeckContext : public MPxContext {
   void noteControlHide(const MString& control, const MStatus& status);
   void reissueFailedHides();
 
-  // Gesture flags.
+  // The state of the radial menu. Every field is public, so that the context's
+  // operations (one source file per concern) and its tests share it by name. Each
+  // says who sets it, who clears it, and what a sentinel value means. Flags are 0
+  // or 1 unless said otherwise; times are seconds of the host's MEL timer
+  // ("timerX"); coordinates are screen pixels, x to the right, y downward.
+  //
+  // A gesture is one press, its drags and holds, and its release. Per gesture,
+  // doPress sets buttonDown, lastMoveTime, pressTime, editWheelMode, wheelShown,
+  // dragArmed, centerX, centerY, currentMenu and the fault fields pressTimeKnown,
+  // hoverTimeKnown and gestureKnown; hoverSlot, menuEnterTime, lastPopupSlot and
+  // optionArmed keep their values from one gesture to the next.
+
+  // 1 once the first drag event after a press has been consumed (that drag only
+  // notes the movement). Cleared by doPress, set by doDrag.
   int dragArmed;
+  // 1 while a press is in progress. Set by doPress, cleared by doRelease; doDrag and
+  // doHold do nothing of a gesture's work while it is 0.
   int buttonDown;
+  // 1 once the ring has been laid out on screen in this gesture. Cleared by doPress,
+  // set by the first doHold.
   int wheelShown;
+  // The slot under the pointer when the hover timer (lastMoveTime) last restarted;
+  // -1 at construction, matching no slot, so that the first hold of a context
+  // always restarts the timer for the slot it rests on. Set only by setHoverSlot
+  // (from doHold); never cleared.
   int hoverSlot;
-  // Times, in seconds of the host's MEL timer.
+  // Start of the current hover: the time of the press, of the latest drag event or
+  // of the latest hover restart. Set by doPress, doDrag and setHoverSlot; read by
+  // doHold for the option-box delay. A timer read that fails leaves the time
+  // before (see hoverTimeKnown).
   double lastMoveTime;
+  // Time of the press (a copy of lastMoveTime). Set by doPress; read by doHold (the
+  // edit wheel's delay).
   double pressTime;
+  // Time the latest sub-menu was entered. Set only by enterSubMenu; read by
+  // doRelease: a release near the centre less than 0.4 s after it runs the slot
+  // through which the sub-menu was entered. At construction far in the past
+  // (-1e30), so that no release counts as quick before the first entry; a timer
+  // read that fails at an entry leaves the earlier time, or that far past.
   double menuEnterTime;
+  // How long the pointer must rest on a slot before its option-box button shows.
+  // Set by the constructor from the option variable OVKOptionBoxDelayRelease (0.0
+  // when it cannot be read) and by setOptionBoxDelay (the -optionBoxDelay flag),
+  // stored as given, with no range check.
   double optionBoxDelay;
-  // Overlay flags, 0.0 or 1.0.
+  // 1.0 while the option-box button is shown (0.0 or 1.0, a double). Set by doHold
+  // when the delay has passed; cleared by doDrag, doRelease, setHoverSlot and
+  // enterSubMenu, and by doHold when the button could not be shown.
   double optionArmed;
+  // 1.0 while the edit wheel is shown (0.0 or 1.0, a double). Cleared by doPress;
+  // set by showEditWheel to its mode (showEditWheel(0) hides the wheel), and back
+  // to 0.0 when the wheel could not be shown.
   double editWheelMode;
-  // Cursor as read by the start loop.
+  // The cursor as the start loop read it at its latest pass. Written by
+  // runStartLoop before it reads them; 0 until the first loop.
   int loopCursorX;
   int loopCursorY;
+  // Slot of the sub-menu icon whose menu was entered last. Set by doDrag just
+  // before enterSubMenu; read by doRelease for the quick release, which
+  // menuEnterTime's far-past start keeps from reading the starting 0.
   int lastPopupSlot;
-  // Ring centre, screen pixels.
+  // Ring centre. Set by doPress and enterSubMenu from the cursor; read by every
+  // measurement and layout. A cursor read that fails leaves the last position
+  // seen (lastCursorX, lastCursorY).
   int centerX;
   int centerY;
-  // The slot table: entry i describes slot i of the menu on show.
+  // The slot table: entry i describes slot i of the menu on show, kSlotCount
+  // entries once a press has run. slotCommands holds the icon's command,
+  // slotOptionCommands its doc tag (the option-box command; "None" or "" for none),
+  // slotHasOption 1 when it has an option box; an empty slot has "", "" and 0.
+  // rebuildSlots clears all four (slotKnown too) and analyseSlot appends one entry
+  // per slot, at every press and every sub-menu entry.
   MStringArray slotCommands;
   MStringArray slotOptionCommands;
   MIntArray slotHasOption;
-  // Icon control names of the menu left by the latest sub-menu entry, and of the
-  // menu on show.
+  // Icon control names of the menu that the latest sub-menu entry left (cleared by
+  // doPress, a copy of iconNames made by enterSubMenu), and of the menu on show
+  // (index = slot, "" = empty slot; cleared by doPress, set by loadMenu and
+  // enterSubMenu). hideWheel hides the controls of both.
   MStringArray previousIconNames;
   MStringArray iconNames;
+  // Name of the menu on show: doPress copies leftMenu or middleMenu by the button
+  // that went down; enterSubMenu sets the sub-menu's name. "" at construction.
   MString currentMenu;
+  // The menus bound to the left and middle buttons (-menuLeftButton,
+  // -menuMiddleButton). Set by setLeftMenu and setMiddleMenu; "" (no menu) at
+  // construction. A new name takes effect at the next press.
   MString leftMenu;
   MString middleMenu;
+  // Radius of the ring: 60, set by the constructor and never changed.
   int wheelRadius;
-  // Decimal text of the last filled slot window's corner.
+  // Decimal text of the corner of the slot window placed last. Written by
+  // placeSlotWindow only, as the command's pieces; "" at construction.
   MString slotLeftText;
   MString slotTopText;
   // What the context knows after a host call failed. In a gesture without failures
-  // the three flags are 1, every filled slot's entry of slotKnown is 1 and
-  // pendingHides is empty, and none of them changes what the context does.
+  // the three flags are 1 (as at construction), every filled slot's entry of
+  // slotKnown is 3 (both bits) and pendingHides is empty, and none of them changes
+  // what the context does.
   //
   // The last cursor position read; readCursor hands it out when a read fails. Set
-  // by readCursor at every read that succeeds.
+  // by readCursor at every read that succeeds; 0, 0 until the first.
   int lastCursorX;
   int lastCursorY;
   // 1 when the press's "timerX" read succeeded. Set by doPress; read by doHold and

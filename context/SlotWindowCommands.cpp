@@ -1,12 +1,11 @@
 #include "SlotWindowCommands.h"
 
 #include "MelText.h"
+#include "SlotCount.h"
 
 namespace HaloDeckText {
 
 namespace {
-
-const int kSlots = 8;
 
 MString showMarker(int slot, int visible, const char* picture) {
   MString command("picture -e -vis ");
@@ -18,14 +17,14 @@ MString showMarker(int slot, int visible, const char* picture) {
 }
 
 struct SlotWindowCommands {
-  MString windowName[kSlots];
-  MString offScreen[kSlots];
-  MString optionMarker[kSlots][2];
-  MString subMenuMarker[kSlots][2];
-  MString subMenuQuery[kSlots];
+  MString windowName[kSlotCount];
+  MString offScreen[kSlotCount];
+  MString optionMarker[kSlotCount][2];
+  MString subMenuMarker[kSlotCount][2];
+  MString subMenuQuery[kSlotCount];
 
   SlotWindowCommands() {
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
       windowName[slot] = " OVK_ContainerWindow";
       windowName[slot] += slot;
       offScreen[slot] = "window -e -tlc -50 0";
@@ -46,7 +45,7 @@ const SlotWindowCommands& commands() {
   return built;
 }
 
-bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }
+bool isSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 bool isFlag(int value) { return value == 0 || value == 1; }
 
 }  // namespace

@@ -34,7 +34,7 @@ void HaloDeckContext::rebuildSlots() {
   slotOptionCommands.clear();
   slotHasOption.clear();
   slotKnown.clear();
-  for (int slot = 0; slot < 8; ++slot) analyseSlot(slot);
+  for (int slot = 0; slot < kSlotCount; ++slot) analyseSlot(slot);
 }
 
 void HaloDeckContext::analyseSlot(int slot) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "context/MelText.h"
+#include "context/SlotCount.h"
 #include "host/Simulator.h"
 #include "mel/ErrorReport.h"
 
@@ -26,7 +27,6 @@ using mel::Value;
 using mel::Window;
 
 // What the tool does with its windows and controls, and the distances it relies on.
-constexpr int kSlots = 8;
 constexpr int kOffScreenHides = 50;  // top -50 hides a window up to this height
 // A sub-menu icon's command: "Popup", eight characters the tool does not read, then
 // the menu's name; "PopupSubMenu:" is the prefix the example menus use.
@@ -222,7 +222,7 @@ class Inspector {
   }
 
   void checkWindows() {
-    for (int slot = 0; slot < kSlots; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
       checkWindow(slotWindow(slot), "slot window " + std::to_string(slot) + " of the ring");
     checkWindow("OVKActiveWindow", "the highlight frame");
     checkWindow("InfoTextWindow", "the label window");
@@ -253,7 +253,7 @@ class Inspector {
   }
 
   void checkControls() {
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
       const std::string n = std::to_string(slot);
       checkControl("OVK_Container" + n + "OptionBoxIcon", "picture", slotWindow(slot),
                    "the option-box marker of slot " + n);
@@ -335,12 +335,12 @@ class Inspector {
       return;
     }
     const std::vector<std::string>& entries = array->sa;
-    if (entries.size() > static_cast<size_t>(kSlots)) {
-      warning(entryPlace(kSlots), menu + ": " + arrayName + " has " +
+    if (entries.size() > static_cast<size_t>(kSlotCount)) {
+      warning(entryPlace(kSlotCount), menu + ": " + arrayName + " has " +
                                       std::to_string(entries.size()) +
                                       " entries; only the first eight (slots 0-7) are shown");
     }
-    const size_t shown = std::min(entries.size(), static_cast<size_t>(kSlots));
+    const size_t shown = std::min(entries.size(), static_cast<size_t>(kSlotCount));
     for (size_t slot = 0; slot < shown; ++slot) {
       const std::string& name = entries[slot];
       if (name.empty()) continue;

@@ -17,17 +17,27 @@ void Desktop::setCursor(int x, int y) {
   x_ = x;
   y_ = y;
   cursorScript_.clear();
+  cursorNext_ = 0;
 }
 
 void Desktop::scriptCursor(std::deque<std::pair<int, int>> positions) {
-  cursorScript_ = std::move(positions);
+  cursorScript_.assign(positions.begin(), positions.end());
+  cursorNext_ = 0;
+}
+
+void Desktop::queueCursor(int x, int y) {
+  if (cursorNext_ == cursorScript_.size()) {
+    cursorScript_.clear();
+    cursorNext_ = 0;
+  }
+  cursorScript_.emplace_back(x, y);
 }
 
 std::pair<int, int> Desktop::readCursor() {
-  if (!cursorScript_.empty()) {
-    x_ = cursorScript_.front().first;
-    y_ = cursorScript_.front().second;
-    cursorScript_.pop_front();
+  if (cursorNext_ < cursorScript_.size()) {
+    x_ = cursorScript_[cursorNext_].first;
+    y_ = cursorScript_[cursorNext_].second;
+    ++cursorNext_;
   }
   return {x_, y_};
 }

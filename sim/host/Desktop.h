@@ -1,9 +1,14 @@
 // The simulated desktop: cursor, left and middle mouse buttons, and the clock that
-// timerX reads. Each read can be scripted as a sequence of values.
+// timerX reads. Each read can be scripted as a sequence of values. It is the one
+// scripted desktop of every fake host: the simulator, the benchmarks' null host and
+// the gesture fuzzer's model host all answer the plug-in's desktop reads and its
+// timerX from one of these.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace halodeck::sim {
 
@@ -15,15 +20,22 @@ class Desktop {
   void setTime(double t, double step = 0.0);
   double readTime();
   double peekTime() const { return time_; }
+  double timeStep() const { return step_; }
 
-  // simCursor X Y
+  // simCursor X Y: the cursor stands there, and any script is dropped.
   void setCursor(int x, int y);
   // simCursorScript: the next reads give these positions; then the last one stays.
   void scriptCursor(std::deque<std::pair<int, int>> positions);
+  // One more position at the end of the script: read after those still waiting.
+  void queueCursor(int x, int y);
+  // The script given last starts again from its first position (no copy made: the
+  // benchmarks replay one path at every event).
+  void replayCursorScript() { cursorNext_ = 0; }
   std::pair<int, int> readCursor();
+  // Where the cursor stands, without reading (a script is not advanced).
   std::pair<int, int> cursor() const { return {x_, y_}; }
 
-  // simButton: the state seen by both kinds of read.
+  // simButton: the state seen by both kinds of read; any script is dropped.
   void setButton(Button b, bool down);
   // simButtonScript: the next asynchronous reads give these; then the last one is
   // the button's state for both kinds of read.
@@ -44,7 +56,9 @@ class Desktop {
   double step_ = 0.0;
   int x_ = 0;
   int y_ = 0;
-  std::deque<std::pair<int, int>> cursorScript_;
+  // The cursor script and the index of the next position to read from it.
+  std::vector<std::pair<int, int>> cursorScript_;
+  size_t cursorNext_ = 0;
   ButtonState left_;
   ButtonState middle_;
 };

@@ -1,6 +1,5 @@
 #include "host/Simulator.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,13 +18,6 @@ using mel::Invocation;
 using mel::Value;
 
 namespace {
-
-// Live simulators, so that one going out of turn hands its predecessor on to the
-// one installed after it instead of leaving it a dangling pointer.
-std::vector<Simulator*>& liveSimulators() {
-  static std::vector<Simulator*> live;
-  return live;
-}
 
 const char* const kBuiltinTools[] = {"selectSuperContext", "moveSuperContext",
                                      "rotateSuperContext", "scaleSuperContext"};
@@ -53,20 +45,12 @@ Simulator::Simulator() : mel_(std::make_unique<mel::Interpreter>(ui_)) {
   plugins_ = std::make_unique<PluginLoader>(*this);
   defineHostCommands();
   defineScenarioCommands();
-  previousBackend_ = hostBackend();
-  setHostBackend(this);
-  liveSimulators().push_back(this);
 }
 
 Simulator::~Simulator() {
   // Modules go first: their contexts and commands live in their code.
   plugins_->unloadAll();
   contextCommands_.reset();
-  if (hostBackend() == this) setHostBackend(previousBackend_);
-  std::vector<Simulator*>& live = liveSimulators();
-  for (Simulator* other : live)
-    if (other->previousBackend_ == this) other->previousBackend_ = previousBackend_;
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 mel::Outcome Simulator::run(std::string_view source) { return mel_->run(source); }

@@ -1,7 +1,8 @@
 // The simulated host: a MEL interpreter with its UI model, the desktop, the tools,
 // loaded plug-ins and the trace of every plug-in call. Constructing a Simulator
 // installs it as the host that the SDK stand-in serves; destroying it gives that
-// role back to the one installed before.
+// role back to the one installed before (ScopedHostBackend). It keeps every rule of
+// the host contract in halodeck/HostBackend.h.
 #pragma once
 
 #include <halodeck/HostBackend.h>
@@ -109,7 +110,9 @@ class Simulator : public HostBackend {
   std::string defaultPluginPath_;
   std::unique_ptr<ContextCommands> contextCommands_;
   std::unique_ptr<PluginLoader> plugins_;
-  HostBackend* previousBackend_ = nullptr;  // restored when this one goes
+  // Last, so that the simulator is installed once everything else is made, and
+  // stays installed until the destructor's body has unloaded every module.
+  ScopedHostBackend installed_{this};
 };
 
 }  // namespace halodeck::sim

@@ -113,6 +113,7 @@ TEST_F(Dispatch, EditWheelActionsNeedAPlainMenuName) {
   ctx.centerX = 500;
   ctx.centerY = 400;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pointer at y " << c.y);
     mel("simCursor 500 " + std::to_string(c.y) + ";");
     ctx.currentMenu = "main";
     clearTrace();

@@ -7,7 +7,7 @@ namespace {
 class Display : public RingTest {
  protected:
   Display() {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
       const std::string name = "icon" + std::to_string(i);
       addIcon(i, {name, "print " + std::to_string(i), "None", "Label" + std::to_string(i)});
       ctx.iconNames.append(name.c_str());
@@ -26,13 +26,13 @@ class Display : public RingTest {
 
 TEST_F(Display, WorkedExampleOfOneSlot) {
   ctx.iconNames.clear();
-  for (int i = 0; i < 8; ++i) ctx.iconNames.append(i == 3 ? "icon3" : "");
+  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(i == 3 ? "icon3" : "");
   setLabel(3, "Rotate");
   ctx.layoutWheel();
   ctx.highlightSlot(3);
   ctx.showEditWheel(1);
   std::vector<std::string> expected;
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     expected.push_back(offScreen(s));
     if (s == 3) expected.push_back("window -e -tlc 422 527 OVK_ContainerWindow3");
   }
@@ -70,6 +70,7 @@ TEST_F(Display, SlotWindowsAndHighlightFramesAroundTheCentre) {
                                {6, {425, 380}, {422, 377}}, {7, {442, 337}, {439, 334}}};
   ctx.layoutWheel();
   for (const SlotCorners& c : table) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot);
     ctx.highlightSlot(c.slot);
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(c.slot)), c.window) << c.slot;
     EXPECT_EQ(corner("OVKActiveWindow"), c.frame) << c.slot;
@@ -96,6 +97,7 @@ struct LabelCase {
 TEST_F(Display, LabelWindowWidthAndPlace) {
   const LabelCase cases[] = {{"", 10, 500}, {"Rotate", 46, 482}, {"Rotate7", 52, 479}};
   for (const LabelCase& c : cases) {
+    SCOPED_TRACE("label \"" + c.label + "\"");
     setLabel(4, c.label);
     clearTrace();
     ctx.showInfoText(4);
@@ -127,6 +129,7 @@ TEST_F(Display, LabelsAreWrittenAsStringLiterals) {
       {"\\\"; print \"owned\\n\"; //", "\"\\\\\\\"; print \\\"owned\\\\n\\\"; //\""},
   };
   for (const EscapeCase& c : cases) {
+    SCOPED_TRACE("label \"" + c.label + "\"");
     setLabel(5, c.label);
     sim.ui().findControl("InfoTextWindowTextButton")->overlayLabel = "before";
     clearTrace();

@@ -82,7 +82,7 @@ class WorkedTrace : public RingTest {
                  "control -q -dtg iconMove",
                  "picture -e -vis 0 OVK_Container2OptionBoxIcon",
                  "picture -e -vis 0 OVK_Container2SubMenuIcon"};
-    for (int s = 3; s < 8; ++s) c.push_back(offScreen(s));
+    for (int s = 3; s < kSlotCount; ++s) c.push_back(offScreen(s));
     return c;
   }
   static Strings releaseCommands() {
@@ -97,7 +97,7 @@ class WorkedTrace : public RingTest {
                  offScreen(1),
                  offScreen(2),
                  "control -e -vis 0 iconMove"};
-    for (int s = 3; s < 8; ++s) c.push_back(offScreen(s));
+    for (int s = 3; s < kSlotCount; ++s) c.push_back(offScreen(s));
     c.push_back(kRestoreQuery);
     c.push_back(kRestore);
     return c;
@@ -123,7 +123,7 @@ TEST_F(WorkedTrace, PressHoldsDragsAndRelease) {
 
   hold(500, 400, 10.20);
   Strings layout;
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     layout.push_back(offScreen(s));
     if (s == 2) layout.push_back("window -e -tlc 379 544 OVK_ContainerWindow2");
   }
@@ -315,6 +315,7 @@ struct Offset {
 TEST_F(Gesture, HighlightNeedsMoreThanTwentyPixels) {
   const Offset cases[] = {{19, 6, false}, {20, 0, false}, {20, 1, true}};
   for (const Offset& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.dx << ", " << c.dy);
     ringShown(1.0);
     ctx.optionArmed = 1.0;
     clearTrace();
@@ -332,6 +333,7 @@ TEST_F(Gesture, HighlightNeedsMoreThanTwentyPixels) {
 TEST_F(Gesture, SubMenuNeedsMoreThanFiftyPixels) {
   const Offset cases[] = {{9, 49, false}, {0, 50, false}, {1, 50, true}};
   for (const Offset& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.dx << ", " << c.dy);
     ringShown(1.0);
     clearTrace();
     drag(500 + c.dx, 400 + c.dy, 1.5);
@@ -359,6 +361,7 @@ TEST_F(Gesture, OptionBandIsOpen) {
   const Offset cases[] = {{-29, 7, false}, {-30, 0, false}, {-30, 1, true},
                           {-69, 11, true}, {-70, 0, false}, {-70, 1, false}};
   for (const Offset& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.dx << ", " << c.dy);
     press(500, 400, 1.0);
     hold(500 + c.dx, 400 + c.dy, 1.25);  // records slot 6
     clearTrace();
@@ -382,6 +385,7 @@ struct Timing {
 TEST_F(Gesture, OptionBoxWaitsLongerThanTheDelay) {
   const Timing cases[] = {{2.25 - kTick, false}, {2.25, false}, {2.25 + kTick, true}};
   for (const Timing& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hold at " << c.at << " s");
     press(500, 400, 1.5);
     hold(540, 400, 1.75);  // slot 2
     hold(460, 400, 2.0);   // slot 6: the hover restarts at 2.0
@@ -443,6 +447,7 @@ TEST_F(Gesture, ArmedOptionFollowsDragsToAnotherSlot) {
     const char* printed;
   } cases[] = {{500, 350, "up options in selectSuperContext"}, {550, 400, nullptr}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pointer at " << c.x << ", " << c.y);
     ringShown(1.0);
     hold(460, 400, 1.5);
     hold(460, 400, 1.875);
@@ -478,6 +483,8 @@ TEST_F(Gesture, EditWheelAfterOneSecond) {
   const int places[][2] = {{500, 400}, {600, 400}, {500, 300}};
   for (const auto& p : places) {
     for (const Timing& c : cases) {
+      SCOPED_TRACE(testing::Message() << "hold at " << p[0] << ", " << p[1] << ", " << c.at
+                                   << " s");
       press(500, 400, 8.0);
       clearTrace();
       hold(p[0], p[1], c.at);
@@ -559,6 +566,7 @@ TEST_F(Gesture, EditWheelHighlightTexts) {
   ctx.centerX = 500;
   ctx.centerY = 400;
   for (const auto& t : texts) {
+    SCOPED_TRACE(testing::Message() << "pointer at y " << t.first);
     mel("simCursor 500 " + std::to_string(t.first) + ";");
     clearTrace();
     ctx.editWheelChoice(8.0, 1);
@@ -574,6 +582,7 @@ TEST_F(Gesture, EditWheelReachIsBelowTwentyFive) {
   mel("simCursor 500 400;");
   for (int highlightOnly = 0; highlightOnly < 2; ++highlightOnly) {
     for (double d : distances) {
+      SCOPED_TRACE(testing::Message() << "highlightOnly " << highlightOnly << ", distance " << d);
       ctx.editWheelMode = 1.0;
       clearTrace();
       ctx.editWheelChoice(d, highlightOnly);
@@ -588,6 +597,7 @@ TEST_F(Gesture, EditWheelReachIsBelowTwentyFive) {
 TEST_F(Gesture, ReleaseAfterTheWheelShowedRunsNothingWhenOutOfReach) {
   const Offset cases[] = {{24, 6, true}, {25, 0, false}, {25, 1, false}, {100, 0, false}};
   for (const Offset& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.dx << ", " << c.dy);
     press(500, 400, 1.0);
     hold(500 + c.dx, 400 + c.dy, 2.5);
     ASSERT_EQ(ctx.editWheelMode, 1.0);
@@ -662,7 +672,7 @@ TEST_F(Gesture, SubMenuBeforeTheRingIsLaidOutAtTheNextHold) {
   press(500, 400, 1.0);
   drag(500, 400, 1.125);
   drag(500, 480, 1.25);
-  for (int s = 0; s < 8; ++s)
+  for (int s = 0; s < kSlotCount; ++s)
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(s)), std::make_pair(0, -50));
   hold(500, 480, 1.5);
   EXPECT_EQ(corner("OVK_ContainerWindow4"), std::make_pair(485, 519));
@@ -736,6 +746,7 @@ TEST_F(Gesture, MenuFollowsTheLeftButtonState) {
                            {false, true, "middle"},
                            {false, false, "middle"}};
   for (const Buttons& b : cases) {
+    SCOPED_TRACE(testing::Message() << "left " << b.left << ", middle " << b.middle);
     sim.desktop().setButton(halodeck::sim::Button::Left, b.left);
     sim.desktop().setButton(halodeck::sim::Button::Middle, b.middle);
     clearTrace();
@@ -774,6 +785,7 @@ TEST_F(Gesture, EmptyMenuStillEndsTheGesture) {
 TEST_F(Gesture, ReleaseAtThirtyRunsNothing) {
   const Offset cases[] = {{29, 7, false}, {30, 0, false}, {30, 1, true}};
   for (const Offset& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.dx << ", " << c.dy);
     press(500, 400, 1.0);
     sim.mel().clearOutput();
     release(500 + c.dx, 400 + c.dy, 1.25);

@@ -49,6 +49,7 @@ TEST_F(Geometry, MeasuresDistanceAndSlotAroundTheCentre) {
   };
   centre(500, 400);
   for (const PointerCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pointer at " << c.x << ", " << c.y);
     const std::pair<double, int> m = measureAt(c.x, c.y);
     EXPECT_NEAR(m.first, c.distance, 0.0005) << c.x << "," << c.y;
     EXPECT_EQ(m.second, c.slot) << c.x << "," << c.y;
@@ -67,7 +68,7 @@ TEST_F(Geometry, EverySectorFollowsTheBearing) {
   const double pi = std::acos(-1.0);
   const double shift = 3.5335 - pi;
   centre(500, 400);
-  int seen[8] = {};
+  int seen[kSlotCount] = {};
   for (int dx = -90; dx <= 90; ++dx) {
     for (int dy = -90; dy <= 90; ++dy) {
       if (dx == 0 && dy == 0) continue;
@@ -77,13 +78,13 @@ TEST_F(Geometry, EverySectorFollowsTheBearing) {
       if (v >= 6.3) v -= 6.3;
       const double sectors = v / 0.785;
       if (std::fabs(sectors - std::round(sectors)) < 1e-7) continue;  // on an edge
-      const int expected = int(std::floor(sectors)) % 8;
+      const int expected = int(std::floor(sectors)) % kSlotCount;
       const int slot = measureAt(500 + dx, 400 + dy).second;
       ASSERT_EQ(slot, expected) << "offset " << dx << "," << dy;
       ++seen[slot];
     }
   }
-  for (int s = 0; s < 8; ++s) EXPECT_GT(seen[s], 0) << s;
+  for (int s = 0; s < kSlotCount; ++s) EXPECT_GT(seen[s], 0) << s;
 }
 
 TEST_F(Geometry, SlotStaysOnTheRingForExtremePositions) {
@@ -92,11 +93,13 @@ TEST_F(Geometry, SlotStaysOnTheRingForExtremePositions) {
     for (int cy : extremes) {
       for (int px : extremes) {
         for (int py : extremes) {
+          SCOPED_TRACE(testing::Message() << "centre " << cx << ", " << cy << ", pointer " << px
+                                           << ", " << py);
           centre(cx, cy);
           const std::pair<double, int> m = measureAt(px, py);
           ASSERT_TRUE(std::isfinite(m.first));
           ASSERT_GE(m.second, 0);
-          ASSERT_LE(m.second, 7);
+          ASSERT_LT(m.second, kSlotCount);
         }
       }
     }
@@ -121,7 +124,7 @@ struct Anchor {
 TEST_F(Geometry, LaysTheEightSlotWindowsOutOnTheRing) {
   const Anchor table[] = {{0, 484, 320}, {1, 527, 337}, {2, 544, 379}, {3, 527, 422},
                           {4, 485, 439}, {5, 442, 422}, {6, 425, 380}, {7, 442, 337}};
-  for (int i = 0; i < 8; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(MString("icon") + i);
   centre(500, 400);
   ctx.layoutWheel();
   std::vector<std::string> expected;
@@ -139,10 +142,11 @@ TEST_F(Geometry, LaysTheEightSlotWindowsOutOnTheRing) {
 
 TEST_F(Geometry, TruncatesAnchorsTowardZero) {
   const Anchor table[] = {{0, -5, -49}, {4, -4, 69}, {5, -47, 52}, {6, -64, 10}, {7, -47, -32}};
-  for (int i = 0; i < 8; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(MString("icon") + i);
   centre(10, 30);
   ctx.layoutWheel();
   for (const Anchor& a : table) {
+    SCOPED_TRACE(testing::Message() << "slot " << a.slot);
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(a.slot)), std::make_pair(a.left, a.top))
         << a.slot;
   }
@@ -158,7 +162,7 @@ TEST_F(Geometry, EmptySlotsStayOffScreen) {
   centre(500, 400);
   ctx.layoutWheel();
   std::vector<std::string> expected;
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     expected.push_back(offScreen(s));
     if (s == 1) expected.push_back("window -e -tlc 337 527 OVK_ContainerWindow1");
   }
@@ -187,7 +191,7 @@ TEST_F(Geometry, PlacingAnEmptySlotKeepsTheCornerTexts) {
 
 // Coordinates beyond the int range are clamped to it before they are written.
 TEST_F(Geometry, ExtremeCentresGiveClampedCorners) {
-  for (int i = 0; i < 8; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(MString("icon") + i);
   centre(INT_MAX, INT_MIN);
   ctx.layoutWheel();
   ctx.showEditWheel(1);

@@ -56,7 +56,7 @@ std::string offScreen(int slot) {
 std::string ringScript() {
   std::string s;
   // Every window starts on screen, so a test sees each one that the context hides.
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kSlotCount; ++i) {
     const std::string n = std::to_string(i);
     s += "window -tlc 200 " + std::to_string(100 + 50 * i) + " -wh 40 50 OVK_ContainerWindow" + n +
          ";\n";
@@ -186,7 +186,7 @@ std::vector<std::string> RingTest::globalArray(const std::string& name) const {
 
 void RingTest::expectGestureOver() const {
   const std::pair<int, int> offScreenCorner(0, -50);
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kSlotCount; ++i) {
     const std::string w = "OVK_ContainerWindow" + std::to_string(i);
     EXPECT_EQ(corner(w), offScreenCorner) << w;
   }

@@ -6,7 +6,7 @@ namespace ringtest {
 namespace {
 
 using Strings = std::vector<std::string>;
-const Strings kEight(8, "");
+const Strings kEight(kSlotCount, "");
 
 class Slots : public RingTest {
  protected:
@@ -98,16 +98,17 @@ struct MenuSize {
 // missing from the array are empty slots and entries past the eighth are ignored.
 TEST_F(Slots, RebuildAlwaysGivesEightEntries) {
   for (int i = 0; i < 10; ++i)
-    addIcon(i % 8, {"i" + std::to_string(i), "print " + std::to_string(i)});
+    addIcon(i % kSlotCount, {"i" + std::to_string(i), "print " + std::to_string(i)});
   const MenuSize sizes[] = {
       {{}, 0},
       {kEight, 0},
       {{"i0", "i1"}, 2},
       {{"", "i1", "", "i3", "", "i5"}, 3},
-      {{"i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7"}, 8},
-      {{"i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9"}, 8},
+      {{"i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7"}, kSlotCount},
+      {{"i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9"}, kSlotCount},
   };
   for (const MenuSize& m : sizes) {
+    SCOPED_TRACE(testing::Message() << m.entries.size() << " entries, " << m.filled << " filled");
     setMenu("sized", m.entries);
     ctx.currentMenu = "sized";
     ctx.iconNames.clear();
@@ -116,12 +117,12 @@ TEST_F(Slots, RebuildAlwaysGivesEightEntries) {
     const Strings c = calls();
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(c[0], "string $fakeStringArray[] =$gOVK_sized");
-    EXPECT_EQ(c.size(), 1 + 8 + 5 * m.filled) << m.entries.size();
+    EXPECT_EQ(c.size(), 1 + kSlotCount + 5 * m.filled) << m.entries.size();
     EXPECT_EQ(strings(ctx.iconNames), m.entries);
-    ASSERT_EQ(ctx.slotCommands.length(), 8u);
-    ASSERT_EQ(ctx.slotOptionCommands.length(), 8u);
-    ASSERT_EQ(ctx.slotHasOption.length(), 8u);
-    for (int s = 0; s < 8; ++s) {
+    ASSERT_EQ(ctx.slotCommands.length(), unsigned(kSlotCount));
+    ASSERT_EQ(ctx.slotOptionCommands.length(), unsigned(kSlotCount));
+    ASSERT_EQ(ctx.slotHasOption.length(), unsigned(kSlotCount));
+    for (int s = 0; s < kSlotCount; ++s) {
       const bool filled = size_t(s) < m.entries.size() && !m.entries[s].empty();
       EXPECT_EQ(ctx.slotCommands[s], filled ? ("print " + std::to_string(s)).c_str() : "");
       EXPECT_EQ(ctx.slotHasOption[s], 0);
@@ -155,7 +156,7 @@ TEST_F(Slots, MissingMenuShowsNoEntries) {
   clearTrace();
   ctx.loadMenu();
   Strings expected = {"string $fakeStringArray[] =$gOVK_nowhere"};
-  for (int s = 0; s < 8; ++s) expected.push_back(offScreen(s));
+  for (int s = 0; s < kSlotCount; ++s) expected.push_back(offScreen(s));
   EXPECT_EQ(calls(), expected);
   EXPECT_EQ(ctx.iconNames.length(), 0u);
   EXPECT_EQ(strings(ctx.slotCommands), kEight);
@@ -184,7 +185,7 @@ class SubMenu : public Slots {
     r.push_back(offScreen(2));
     const Strings nest = filledSlot(3, "iconNest", 0, 1);
     r.insert(r.end(), nest.begin(), nest.end());
-    for (int s = 4; s < 8; ++s) r.push_back(offScreen(s));
+    for (int s = 4; s < kSlotCount; ++s) r.push_back(offScreen(s));
     return r;
   }
   void expectEntered() {
@@ -230,7 +231,7 @@ TEST_F(SubMenu, EnteredWithTheRingOnScreen) {
   expected.insert(expected.end(), hide.begin(), hide.end());
   const Strings rebuild = toolsRebuild();
   expected.insert(expected.end(), rebuild.begin(), rebuild.end());
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < kSlotCount; ++s) {
     expected.push_back(offScreen(s));
     if (s == 1) expected.push_back("window -e -tlc 347 587 OVK_ContainerWindow1");
     if (s == 3) expected.push_back("window -e -tlc 432 587 OVK_ContainerWindow3");
@@ -255,7 +256,7 @@ TEST_F(SubMenu, EnteredWithoutTheRing) {
   expectEntered();
   EXPECT_TRUE(visible("iconTools"));
   EXPECT_TRUE(visible("iconMove"));
-  for (int s = 0; s < 8; ++s)
+  for (int s = 0; s < kSlotCount; ++s)
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(s)), std::make_pair(0, -50)) << s;
 }
 
@@ -310,6 +311,7 @@ TEST(Names, MenuAndControlNames) {
                {"a\nb", false, false},       {"a-b", false, false},  {"$g", false, false},
                {"caf\xc3\xa9", false, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("name \"") + c.name + "\"");
     EXPECT_EQ(HaloDeckText::isMenuName(c.name), c.menu) << c.name;
     EXPECT_EQ(HaloDeckText::isControlName(c.name), c.control) << c.name;
   }
@@ -321,7 +323,7 @@ TEST_F(Slots, MenuNameInjectionRunsNothing) {
   clearTrace();
   ctx.loadMenu();
   Strings expected;
-  for (int s = 0; s < 8; ++s) expected.push_back(offScreen(s));
+  for (int s = 0; s < kSlotCount; ++s) expected.push_back(offScreen(s));
   EXPECT_EQ(calls(), expected);
   EXPECT_EQ(strings(ctx.slotCommands), kEight);
   EXPECT_EQ(sim.output().find("owned"), std::string::npos) << sim.output();
@@ -336,7 +338,7 @@ TEST_F(Slots, SubMenuNameInjectionRunsNothing) {
   const Strings c = calls();
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c[0], "timerX");
-  EXPECT_EQ(c.size(), 1 + 8 + 5 * 2u);  // the menu left is analysed again
+  EXPECT_EQ(c.size(), 1 + kSlotCount + 5 * 2u);  // the menu left is analysed again
   EXPECT_EQ(ctx.currentMenu, "tools; print \"owned\"");
   EXPECT_EQ(strings(ctx.iconNames), strings(ctx.previousIconNames));
   EXPECT_EQ(global("$gOVKMCurrentMenu"), "");
@@ -357,7 +359,7 @@ TEST_F(Slots, IconNameInjectionIsAnEmptySlot) {
   for (const std::string& command : calls())
     EXPECT_EQ(command.find("iconMove"), std::string::npos) << command;
   EXPECT_EQ(strings(ctx.slotCommands), kEight);
-  EXPECT_EQ(ints(ctx.slotHasOption), std::vector<int>(8, 0));
+  EXPECT_EQ(ints(ctx.slotHasOption), std::vector<int>(kSlotCount, 0));
   EXPECT_EQ(sim.output().find("owned"), std::string::npos) << sim.output();
 }
 

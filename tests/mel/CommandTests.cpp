@@ -66,6 +66,7 @@ TEST(MelUiQueries, EachQueryReturnsWhatTheModelHolds) {
   };
   MenuHost host;
   for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
     Outcome o = host.mel.run(c.query);
     ASSERT_TRUE(o.ok) << c.query << ": " << o.message;
     EXPECT_TRUE(sameValue(o.value, c.expected)) << c.query;
@@ -148,6 +149,7 @@ TEST(MelUiCommands, CreationErrorsNameTheProblem) {
       {"control newOne", "\"control\" only edits and queries"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     Outcome o = mel.run(c.source);
@@ -195,6 +197,7 @@ TEST(MelOptionVar, SetQueryExistsRemove) {
       {"optionVar -sva l \"x\" -sva l \"y\"; optionVar -q l", SA({"x", "y"})},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     Outcome o = mel.run(c.source);
@@ -221,6 +224,7 @@ TEST(MelCoreCommands, PrintWritesScalarsAndOneArrayElementPerLine) {
       {"print \"line\\n\"", "line\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     std::string seen;
@@ -267,6 +271,7 @@ TEST(MelCoreCommands, SizeOfArraysAndStrings) {
   };
   MenuHost host;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     Outcome o = host.mel.run(c.source);
     ASSERT_TRUE(o.ok) << c.source << ": " << o.message;
     EXPECT_TRUE(sameValue(o.value, I(c.size))) << c.source;

@@ -13,6 +13,7 @@ struct ValueCase {
 
 void expectValues(const std::vector<ValueCase>& cases) {
   for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     Outcome o = mel.run(c.source);
@@ -39,6 +40,7 @@ TEST(MelValues, ScalarConversions) {
       {S("99999999999999999999"), "99999999999999999999", 9223372036854775807LL, 1e20},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     EXPECT_EQ(c.v.asString(), c.text);
     EXPECT_EQ(c.v.asInt(), c.asInt) << c.text;
     EXPECT_DOUBLE_EQ(c.v.asFloat(), c.asFloat) << c.text;
@@ -361,6 +363,7 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
       {"catch(1;", "syntax error: expected ')' to close 'catch('", 1},
   };
   for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     Outcome o = mel.run(c.source);
@@ -524,6 +527,7 @@ TEST(MelDeferred, RunsAfterEachOutermostStatementInOrder) {
        "231"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     Outcome o = mel.run(c.source);
@@ -573,6 +577,7 @@ TEST(MelLimits, RunawayLoopsAndRecursionEndWithAnError) {
       {"string $big[]; $big[5000] = \"\"; while (1) size($big);", "work limit exceeded"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     UiModel ui;
     Interpreter mel(ui);
     mel.limits.maxLoopIterations = 20000;
@@ -620,6 +625,7 @@ TEST(MelLimits, DeeplyNestedInputFailsCleanly) {
       repeat("1 ? ", n) + "1" + repeat(" : 1", n),
   };
   for (const std::string& src : sources) {
+    SCOPED_TRACE(src);
     UiModel ui;
     Interpreter mel(ui);
     Outcome o = mel.run(src);

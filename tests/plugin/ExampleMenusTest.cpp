@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "context/SlotCount.h"
 #include "host/Simulator.h"
 
 using halodeck::mel::Control;
@@ -89,7 +90,7 @@ TEST_F(ExampleMenus, EveryWindowHidesOffScreenAndEveryControlFitsInItsWindow) {
 
 TEST_F(ExampleMenus, IconsStayInPlaceWhicheverMarkersShowAndMarkersLieBesideThem) {
   source();
-  for (int slot = 0; slot < 8; ++slot) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     SCOPED_TRACE("slot " + std::to_string(slot));
     const std::string form = "OVK_Container" + std::to_string(slot) + "Form";
     const std::string option = "OVK_Container" + std::to_string(slot) + "OptionBoxIcon";

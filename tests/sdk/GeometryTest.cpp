@@ -31,6 +31,8 @@ TEST(MQuaternionTest, AxisIsPlusOrMinusZAndAngleIsBetweenTheVectors) {
       {MVector(0, -60, 0), 1.0, kPi},             // opposite: a turn within the plane
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "target " << c.target.x << ", " << c.target.y << ", "
+                                     << c.target.z);
     MVector axis;
     double angle = -1.0;
     MQuaternion(up, c.target).getAxisAngle(axis, angle);

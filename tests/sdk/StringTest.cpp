@@ -15,6 +15,7 @@ TEST(MStringTest, NumbersEnterAsPlainDecimalText) {
                         {-7.0, "-7"},   {2147483647.0, "2147483647"},       {0.5, "0.5"},
                         {-0.25, "-0.25"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     MString s;
     s.set(c.value);
     EXPECT_STREQ(s.asChar(), c.text) << c.value;
@@ -37,8 +38,10 @@ TEST(MStringTest, SubstringIsInclusiveAndStopsAtTheLastCharacter) {
       {0, 4, "Popup"}, {13, 19, "shapes"},  {13, 18, "shapes"}, {13, 100, "shapes"},
       {18, 18, "s"},   {19, 25, ""},        {5, 4, ""},         {-3, 1, "Po"},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(command.substring(c.start, c.end).asChar(), c.piece) << c.start << ".." << c.end;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "substring(" << c.start << ", " << c.end << ")");
+    EXPECT_STREQ(command.substring(c.start, c.end).asChar(), c.piece);
+  }
   EXPECT_STREQ(MString("Pop").substring(0, 4).asChar(), "Pop");
   EXPECT_STREQ(MString("").substring(0, 4).asChar(), "");
 }

@@ -74,6 +74,7 @@ TEST_F(ContextStateTest, DelayThatCannotBeReadIsZero) {
       {"optionVar -fv \"OVKOptionBoxDelayRelease\" -1.5;", -1.5},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("setup \"") + c.setup + "\"");
     Simulator local;
     ASSERT_TRUE(local.run(c.setup).ok) << c.setup;
     HaloDeckContext context;

@@ -45,7 +45,10 @@ TEST(TraceTest, EachKindOfCallHasItsFields) {
        R"({"op":"deregister","name":"haloDeckContext"})"},
       {entry("info", "tab\tcr\r\x01"), R"({"op":"info","text":"tab\tcr\r\u0001"})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.e.json(), c.json);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(c.e.json(), c.json);
+  }
 }
 
 TEST(TraceTest, JsonLinesKeepOrderAndCommandsListsOnlyExecs) {

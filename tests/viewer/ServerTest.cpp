@@ -173,6 +173,7 @@ TEST(ViewerServer, MalformedRequestsGet400AndChangeNothing) {
       R"({"type": "release", "x": 1, "y": 2, "button": 0})",
   };
   for (const std::string& body : badEvents) {
+    SCOPED_TRACE(body.substr(0, 80));
     const HttpReply reply = viewer.post("/event", body);
     EXPECT_EQ(reply.status, 400) << body.substr(0, 80);
     // {"error": "a message"}

@@ -12,7 +12,8 @@ const int kVirtualKeyLeftButton = 0x01;
 const int kVirtualKeyMiddleButton = 0x04;
 
 // Each read returns whether it succeeded: false with no backend installed, or when
-// the backend fails it (see HostBackend.h).
+// the backend fails it. None calls back into the plug-in. The whole contract of the
+// three reads is in HostBackend.h (cursorPosition, buttonDown, buttonPressed).
 // Cursor position in screen pixels (GetCursorPos); a failed read leaves x and y as
 // they were.
 HALODECK_SDK_API bool desktopCursorPosition(int& x, int& y);

@@ -1,5 +1,8 @@
-// A pointer event that the host hands a tool context; the position it carries is
-// the host's, read here only by tools that want it.
+// A pointer event that the host hands a tool context's handlers (MPxContext.h says
+// which, and when). The position it carries is the host's, in the viewport's
+// coordinates, read only by tools that want it. The simulator hands a default event:
+// the left button, at (0, 0); the haloDeck context reads neither, and takes the
+// cursor from the operating system instead. The event lives only for the one call.
 #pragma once
 
 #include <maya/MApiExport.h>
