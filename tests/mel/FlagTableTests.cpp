@@ -73,6 +73,13 @@ TEST(FlagTables, EveryRowIsTheFlagAsTheReferenceHasIt) {
   for (std::string_view command : commands) {
     SCOPED_TRACE(std::string(command));
     auto entry = ref.find(std::string(command));
+    if (!detail::flagTableFromReference(command)) {
+      // Written without the reference at hand: once the reference lists the
+      // command, its rows are to be checked like the others.
+      EXPECT_EQ(entry, ref.end()) << "the reference now lists this command: check its table against it";
+      EXPECT_FALSE(detail::builtinFlags(command).rows().empty());
+      continue;
+    }
     ASSERT_NE(entry, ref.end()) << "the reference has no rows for this command";
     const auto& rows = entry->second;
     auto commandRow = rows.find("(command)");
