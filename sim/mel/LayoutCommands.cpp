@@ -236,9 +236,9 @@ bool editColumns(Control& c, const FlagUse& use) {
     c.adjustableColumn = v[0].i == 0 ? 0 : lineIndex(use, v[0]);
     return true;
   }
-  const bool row = base.substr(0, 3) == "row";
+  const bool row = base.rfind("row", 0) == 0;
+  if (!row && base.rfind("column", 0) != 0) return false;
   std::string_view what = base.substr(row ? 3 : 6);  // "Width", "Align", "Attach", ...
-  if (!row && base.substr(0, 6) != "column") return false;
   if (what != "Width" && what != "Height" && what != "Align" && what != "Attach" && what != "Offset" &&
       what != "Spacing") {
     return false;

@@ -356,7 +356,7 @@ std::string frame(const mel::Control& c, const Rect& r) {
   const bool titled = c.looks.count("labelVisible") == 0 || c.looks.at("labelVisible").asInt() != 0;
   const bool collapsable = c.looks.count("collapsable") && c.looks.at("collapsable").asInt() != 0;
   const bool collapsed = c.looks.count("collapse") && c.looks.at("collapse").asInt() != 0;
-  std::string out = box(0.5, 0.5, r.width - 1, r.height - 1, "none", "#8a919c", 2);
+  std::string out = collapsed && titled ? "" : box(0.5, 0.5, r.width - 1, r.height - 1, "none", "#8a919c", 2);
   if (!titled) return out;
   out += box(0.5, 0.5, r.width - 1, 19, "#c9ced6", "#8a919c", 2);
   double x = 5;
@@ -393,6 +393,21 @@ std::string tabs(const mel::UiModel& ui, const mel::Control& c, const Rect& r) {
     x += width;
   }
   return out;
+}
+
+// How a text stands in its cell: its own -align, else the -columnAlign of its
+// column when a row layout holds it, else at the left.
+std::string textAlign(const mel::UiModel& ui, const mel::Control& c) {
+  if (!look(c, "align").empty()) return look(c, "align");
+  const mel::Control* row = ui.findControl(c.parent);
+  if (!row || row->type != "rowLayout") return "left";
+  int column = 0;
+  for (const mel::Control* k : ui.childrenOf(row->name)) {
+    ++column;
+    if (k == &c) break;
+  }
+  auto line = row->columns.find(column);
+  return line == row->columns.end() || line->second.align.empty() ? "left" : line->second.align;
 }
 
 // The menu bar of a window or menu-bar layout: its menus' labels side by side.
@@ -440,7 +455,7 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const S
     else if (c.type == "button")
       out += plainButton(c, p.rect);
     else if (c.type == "text")
-      out += alignedText(c, c.label, 0, p.rect.width, p.rect.height, "left");
+      out += alignedText(c, c.label, 0, p.rect.width, p.rect.height, textAlign(ui, c).c_str());
     else if (c.type == "separator")
       out += separator(c, p.rect);
     else if (c.type == "textField" || c.type == "intField" || c.type == "floatField")
