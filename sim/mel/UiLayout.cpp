@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "mel/UiModel.h"
@@ -142,6 +144,10 @@ class Layouter {
   // The size a control asks for in a cell of `cell` pixels: its -width/-height,
   // or else what it holds (a layout) or its natural size.
   Extent wanted(const Control& c, Extent cell, int depth) {
+    // Asked again and again as each layout up the chain places its children.
+    const auto key = std::make_tuple(&c, cell.width, cell.height);
+    auto done = wanted_.find(key);
+    if (done != wanted_.end()) return done->second;
     Extent e;
     if (isLayoutType(c.type)) {
       e = depth > kMaxDepth ? Extent{} : contentSize(c, cell, depth + 1);
@@ -150,6 +156,7 @@ class Layouter {
     }
     if (c.width > 0) e.width = c.width;
     if (c.height > 0) e.height = c.height;
+    wanted_[key] = e;
     return e;
   }
 
@@ -482,13 +489,16 @@ class Layouter {
   // ---- form layouts
 
   // The attachment of `child`'s edge in `form` (the last given wins), or null.
-  static const FormAttachment* attachment(const Control& form, const std::string& child,
-                                          std::string_view edge) {
-    const FormAttachment* found = nullptr;
-    for (const FormAttachment& a : form.attachments) {
-      if (a.child == child && a.edge == edge) found = &a;
+  const FormAttachment* attachment(const Control& form, const std::string& child,
+                                   const std::string& edge) {
+    auto index = attachments_.find(&form);
+    if (index == attachments_.end()) {
+      index = attachments_.emplace(&form, AttachmentIndex{}).first;
+      for (const FormAttachment& a : form.attachments) index->second[{a.child, a.edge}] = &a;
     }
-    return found && found->kind != FormAttachment::Free ? found : nullptr;
+    auto found = index->second.find({child, edge});
+    if (found == index->second.end()) return nullptr;
+    return found->second->kind != FormAttachment::Free ? found->second : nullptr;
   }
 
   // Where an attached edge stands, from the form's top or left; false when it
@@ -505,7 +515,8 @@ class Layouter {
         return true;
       case FormAttachment::ToControl: {
         const Control* other = ui_.findControl(a.other);
-        if (!other || depth > kMaxDepth) return false;
+        if (!other) return false;
+        if (depth > kMaxDepth) return false;
         for (const Control* busy : placing_) {
           if (busy == other) return false;  // the attachments go round in a circle
         }
@@ -541,12 +552,21 @@ class Layouter {
   }
 
   Rect formPlace(const Control& form, const Control& child, const Rect& area, int depth) {
+    // Children attached to each other ask for each other's places: each is worked
+    // out once for an area of the form.
+    const auto key = std::make_tuple(&child, area.width, area.height);
+    auto done = formPlaces_.find(key);
+    if (done != formPlaces_.end()) return done->second;
     const Extent s = wanted(child, Extent{area.width, area.height}, depth);
     Rect r;
     placing_.push_back(&child);
     axis(form, child, area, depth, "left", "right", s.width, r.left, r.width);
     axis(form, child, area, depth, "top", "bottom", s.height, r.top, r.height);
     placing_.pop_back();
+    // Kept, also when a circle of attachments cut it short: a form's children are
+    // always placed together in creation order, so each gets the same place
+    // whichever of them is asked for, and a circle costs no more than a chain.
+    formPlaces_[key] = r;
     return r;
   }
 
@@ -563,6 +583,10 @@ class Layouter {
   std::map<const Control*, Rect> rects_;
   std::map<std::string, bool> placedParents_;
   std::vector<const Control*> placing_;  // form children whose place is being worked out
+  using AttachmentIndex = std::map<std::pair<std::string, std::string>, const FormAttachment*>;
+  std::map<const Control*, AttachmentIndex> attachments_;  // by form: child and edge
+  std::map<std::tuple<const Control*, int, int>, Extent> wanted_;  // by cell
+  std::map<std::tuple<const Control*, int, int>, Rect> formPlaces_;  // by the form's area
 };
 
 }  // namespace
