@@ -61,7 +61,8 @@ void selectByIndex(const UiModel& ui, Control& menu, long long index) {
   const size_t n = itemsOf(ui, menu).size();
   if (index < 1 || static_cast<size_t>(index) > n) {
     fail(menu.type + " \"" + menu.name + "\" has " + std::to_string(n) +
-         (n == 1 ? " item" : " items") + ", so -select " + std::to_string(index) + " is out of range");
+         (n == 1 ? " item" : " items") + ", so -select " + std::to_string(index) +
+         " is out of range");
   }
   menu.value = static_cast<int>(index);
 }
@@ -134,7 +135,8 @@ std::optional<Value> queryFloatField(const UiModel& ui, const Control& c, const 
 // The callback text with each "#1" replaced by the control's new value, as the
 // host hands a MEL callback its value.
 std::string withValue(std::string command, const std::string& value) {
-  for (size_t at = command.find("#1"); at != std::string::npos; at = command.find("#1", at + value.size())) {
+  for (size_t at = command.find("#1"); at != std::string::npos;
+       at = command.find("#1", at + value.size())) {
     command.replace(at, 2, value);
   }
   return command;
@@ -197,8 +199,8 @@ Value simClick(Evaluator& ev, const Invocation& inv) {
     setCheck(ev, c, c.value == 0);
   } else if (c.type == "menuItem") {
     if (lookSet(c, "subMenu") || lookSet(c, "divider")) {
-      fail(inv.name + ": \"" + c.name + "\" is a " + (lookSet(c, "divider") ? "divider" : "sub-menu") +
-           ", so it cannot be clicked");
+      fail(inv.name + ": \"" + c.name + "\" is a " +
+           (lookSet(c, "divider") ? "divider" : "sub-menu") + ", so it cannot be clicked");
     }
     std::string value;
     if (c.looks.count("checkBox")) {  // a check item turns over
@@ -259,7 +261,8 @@ Value simSetValue(Evaluator& ev, const Invocation& inv) {
     c.text = value = v[1].asString();
   } else if (c.type == "intField") {
     const double d = withinLimits(c, std::trunc(numberArg(inv, v[1])));
-    c.value = clampInt(static_cast<long long>(std::fmax(std::fmin(d, 2147483647.0), -2147483648.0)));
+    c.value =
+        clampInt(static_cast<long long>(std::fmax(std::fmin(d, 2147483647.0), -2147483648.0)));
     value = std::to_string(c.value);
   } else if (c.type == "floatField") {
     c.floatValue = withinLimits(c, numberArg(inv, v[1]));
@@ -317,9 +320,11 @@ std::vector<ControlType> controlTypes() {
   option.query = queryOptionMenu;
   option.made = [](UiModel& ui, Control& c) { ui.currentMenuParent = c.name; };
   return {
-      {"button", false, plain},       {"text", false, plain},        {"separator", false, plain},
-      {"checkBox", false, plain},     {"textField", false, text},    {"intField", false, plain},
-      {"floatField", false, number},  {"optionMenu", false, option}, {"optionMenuGrp", false, option},
+      {"button", false, plain},         {"text", false, plain},
+      {"separator", false, plain},      {"checkBox", false, plain},
+      {"textField", false, text},       {"intField", false, plain},
+      {"floatField", false, number},    {"optionMenu", false, option},
+      {"optionMenuGrp", false, option},
   };
 }
 

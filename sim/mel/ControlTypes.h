@@ -23,7 +23,8 @@ struct ControlHooks {
   // MelError for a value the host refuses.
   bool (*edit)(UiModel& ui, Control& c, const FlagUse& use) = nullptr;
   // Answers a query of this type's own, or nullopt to leave it to the shared one.
-  std::optional<Value> (*query)(const UiModel& ui, const Control& c, const FlagSpec& flag) = nullptr;
+  std::optional<Value> (*query)(const UiModel& ui, const Control& c,
+                                const FlagSpec& flag) = nullptr;
   // The parent a new control of this type goes into (menus choose their own),
   // or "" to let the shared rule choose: -parent, else the current layout.
   std::string (*parent)(UiModel& ui, const ParsedFlags& p, const std::string& name) = nullptr;

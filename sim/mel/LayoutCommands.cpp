@@ -133,7 +133,8 @@ std::optional<Value> queryTabs(const UiModel& ui, const Control& c, const FlagSp
     }
     return Value::makeStringArray(std::move(labels));
   }
-  if (f == "selectTab") return Value::makeString(selected ? tabs[static_cast<size_t>(selected - 1)]->name : "");
+  if (f == "selectTab")
+    return Value::makeString(selected ? tabs[static_cast<size_t>(selected - 1)]->name : "");
   if (f == "selectTabIndex") return Value::makeInt(selected);
   return layoutQuery(ui, c, flag);
 }
@@ -153,11 +154,13 @@ bool editMenuBar(UiModel& ui, Control& c, const FlagUse& use) {
   const std::string& name = use.values[0].s;
   const Control* menu = ui.findControl(name);
   if (!menu || menu->parent != c.name || menu->type != "menu") {
-    fail("flag -menuIndex of \"menuBarLayout\": \"" + name + "\" is not a menu of \"" + c.name + "\"");
+    fail("flag -menuIndex of \"menuBarLayout\": \"" + name + "\" is not a menu of \"" + c.name +
+         "\"");
   }
   // Moves the menu to that place among the bar's menus (from 0), in creation order.
   std::vector<const Control*> menus = menusOf(ui, c);
-  const long long wanted = std::clamp<long long>(use.values[1].i, 0, static_cast<long long>(menus.size()) - 1);
+  const long long wanted =
+      std::clamp<long long>(use.values[1].i, 0, static_cast<long long>(menus.size()) - 1);
   std::vector<std::string>& order = ui.creationOrder;
   const std::string moving = menu->name;
   order.erase(std::find(order.begin(), order.end(), moving));
@@ -190,7 +193,8 @@ std::optional<Value> queryScroll(const UiModel& ui, const Control& c, const Flag
     // bar across it (-verticalScrollBarThickness takes from the width), 16 pixels
     // unless set.
     const bool across = f == "scrollAreaWidth";
-    auto thickness = c.looks.find(across ? "verticalScrollBarThickness" : "horizontalScrollBarThickness");
+    auto thickness =
+        c.looks.find(across ? "verticalScrollBarThickness" : "horizontalScrollBarThickness");
     const long long bar = thickness == c.looks.end() ? 16 : thickness->second.asInt();
     std::optional<Rect> r = ui.controlRect(c.name);
     const long long size = r ? (across ? r->width : r->height) : 0;
@@ -219,16 +223,22 @@ bool editColumns(Control& c, const FlagUse& use) {
     }
     for (size_t k = 0; k < v.size(); ++k) {
       LayoutLine& line = c.columns[static_cast<int>(k) + 1];
-      if (base == "columnWidth") line.size = std::max(0, clampInt(v[k].i));
-      else if (base == "columnAlign") line.align = alignment(use, v[k].s);
-      else if (base == "columnAttach") line.attach = columnSide(use, v[k].s);
-      else if (base == "columnOffset") line.offset = clampInt(v[k].i);
-      else return false;
+      if (base == "columnWidth")
+        line.size = std::max(0, clampInt(v[k].i));
+      else if (base == "columnAlign")
+        line.align = alignment(use, v[k].s);
+      else if (base == "columnAttach")
+        line.attach = columnSide(use, v[k].s);
+      else if (base == "columnOffset")
+        line.offset = clampInt(v[k].i);
+      else
+        return false;
     }
     return true;
   }
   if (base == "numberOfColumns" || base == "numberOfRows") {
-    if (v[0].i < 1) fail("flag " + flagName(use) + " needs a number from 1, got " + std::to_string(v[0].i));
+    if (v[0].i < 1)
+      fail("flag " + flagName(use) + " needs a number from 1, got " + std::to_string(v[0].i));
     (base == "numberOfColumns" ? c.numberOfColumns : c.numberOfRows) = clampInt(v[0].i);
     return true;
   }
@@ -239,14 +249,18 @@ bool editColumns(Control& c, const FlagUse& use) {
   const bool row = base.rfind("row", 0) == 0;
   if (!row && base.rfind("column", 0) != 0) return false;
   std::string_view what = base.substr(row ? 3 : 6);  // "Width", "Align", "Attach", ...
-  if (what != "Width" && what != "Height" && what != "Align" && what != "Attach" && what != "Offset" &&
-      what != "Spacing") {
+  if (what != "Width" && what != "Height" && what != "Align" && what != "Attach" &&
+      what != "Offset" && what != "Spacing") {
     return false;
   }
   LayoutLine& line = (row ? c.rows : c.columns)[lineIndex(use, v[0])];
-  if (what == "Width" || what == "Height") line.size = std::max(0, clampInt(v[1].i));
-  else if (what == "Spacing") line.spacing = std::max(0, clampInt(v[1].i));
-  else if (what == "Align") line.align = row ? checkedWord(use, v[1].s, {"top", "center", "bottom"}) : alignment(use, v[1].s);
+  if (what == "Width" || what == "Height")
+    line.size = std::max(0, clampInt(v[1].i));
+  else if (what == "Spacing")
+    line.spacing = std::max(0, clampInt(v[1].i));
+  else if (what == "Align")
+    line.align =
+        row ? checkedWord(use, v[1].s, {"top", "center", "bottom"}) : alignment(use, v[1].s);
   else {  // Attach and Offset: a side, then pixels
     line.attach = row ? rowSide(use, v[1].s) : columnSide(use, v[1].s);
     line.offset = clampInt(v[2].i);
@@ -291,8 +305,9 @@ std::vector<ControlType> layoutTypes() {
   bar.edit = editMenuBar;
   bar.query = queryMenuBar;
   return {
-      {"frameLayout", true, holder}, {"rowColumnLayout", true, grid}, {"scrollLayout", true, scroll},
-      {"tabLayout", true, tabs},     {"menuBarLayout", true, bar},
+      {"frameLayout", true, holder},  {"rowColumnLayout", true, grid},
+      {"scrollLayout", true, scroll}, {"tabLayout", true, tabs},
+      {"menuBarLayout", true, bar},
   };
 }
 

@@ -46,7 +46,8 @@ std::string menuParent(UiModel& ui, const ParsedFlags& p, const std::string& nam
     }
     at = c->parent;
   }
-  if (p.has("parent")) fail("parent \"" + at + "\" not found (it must be a window or menuBarLayout)");
+  if (p.has("parent"))
+    fail("parent \"" + at + "\" not found (it must be a window or menuBarLayout)");
   fail("no window to hold the menu \"" + name + "\"");
 }
 
@@ -56,7 +57,8 @@ std::string popupParent(UiModel& ui, const ParsedFlags& p, const std::string& na
     const std::string& wanted = use->values[0].s;
     if (const Control* c = ui.findControl(wanted); c && !isMenuType(c->type)) return c->name;
     if (const Window* w = ui.findWindow(wanted)) return w->name;
-    fail("parent \"" + wanted + "\" of the popup menu \"" + name + "\" not found (it must be a control)");
+    fail("parent \"" + wanted + "\" of the popup menu \"" + name +
+         "\" not found (it must be a control)");
   }
   if (ui.currentParent.empty() || !ui.exists(ui.currentParent)) {
     fail("no control or layout to hold the popup menu \"" + name + "\"");
@@ -69,7 +71,8 @@ std::string itemParent(UiModel& ui, const ParsedFlags& p, const std::string& nam
   std::string wanted = ui.currentMenuParent;
   if (const FlagUse* use = p.last("parent")) wanted = use->values[0].s;
   const Control* menu = wanted.empty() ? nullptr : ui.findControl(wanted);
-  if (!menu && p.has("parent")) fail("menu \"" + wanted + "\" not found for the menu item \"" + name + "\"");
+  if (!menu && p.has("parent"))
+    fail("menu \"" + wanted + "\" not found for the menu item \"" + name + "\"");
   if (!menu) fail("no menu to hold the menu item \"" + name + "\": make a menu first");
   if (!holdsMenuItems(*menu)) {
     fail("\"" + menu->name + "\" is a " + menu->type + ", which holds no menu items");
@@ -77,8 +80,8 @@ std::string itemParent(UiModel& ui, const ParsedFlags& p, const std::string& nam
   if (const FlagUse* after = p.last("insertAfter"); after && !after->values[0].s.empty()) {
     const Control* before = ui.findControl(after->values[0].s);
     if (!before || before->parent != menu->name) {
-      fail("flag -insertAfter of \"menuItem\": \"" + after->values[0].s + "\" is not an item of \"" +
-           menu->name + "\"");
+      fail("flag -insertAfter of \"menuItem\": \"" + after->values[0].s +
+           "\" is not an item of \"" + menu->name + "\"");
     }
   }
   return menu->name;

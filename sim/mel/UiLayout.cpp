@@ -36,16 +36,16 @@ namespace halodeck::mel {
 namespace {
 
 // The host's metrics, in pixels, as this model draws them.
-constexpr int kIconSize = 32;        // icon buttons, pictures, symbol check boxes
-constexpr int kCharWidth = 7;        // the average advance of the UI font
+constexpr int kIconSize = 32;  // icon buttons, pictures, symbol check boxes
+constexpr int kCharWidth = 7;  // the average advance of the UI font
 constexpr int kButtonHeight = 24;
 constexpr int kTextHeight = 18;
-constexpr int kFieldHeight = 22;     // text, int and float fields, option menus
-constexpr int kSeparatorSize = 8;    // a separator's thickness
+constexpr int kFieldHeight = 22;   // text, int and float fields, option menus
+constexpr int kSeparatorSize = 8;  // a separator's thickness
 constexpr int kMenuBarHeight = 20;
 constexpr int kFrameTitleHeight = 20;
 constexpr int kTabStripHeight = 22;
-constexpr int kMaxDepth = 256;       // a runaway chain of parents gives no place
+constexpr int kMaxDepth = 256;  // a runaway chain of parents gives no place
 
 struct Extent {
   int width = 0;
@@ -178,8 +178,10 @@ class Layouter {
       const int label = c.label.empty() ? 0 : textWidth(c.label) + 6;
       const int menu = widestItem(allChildren(c.name)) + 26;
       if (t == "optionMenuGrp") {
-        const int first = c.columns.count(1) && c.columns.at(1).size > 0 ? c.columns.at(1).size : label;
-        const int second = c.columns.count(2) && c.columns.at(2).size > 0 ? c.columns.at(2).size : menu;
+        const int first =
+            c.columns.count(1) && c.columns.at(1).size > 0 ? c.columns.at(1).size : label;
+        const int second =
+            c.columns.count(2) && c.columns.at(2).size > 0 ? c.columns.at(2).size : menu;
         return {first + second, kFieldHeight};
       }
       return {label + menu, kFieldHeight};
@@ -222,12 +224,15 @@ class Layouter {
         e.width = std::max(e.width, s.width);
         e.height += s.height + (count++ ? spacing : 0);
       }
-      if (fixed > 0) e.width = fixed;
-      else if (intLook(layout, "adjustableColumn", 0) != 0) e.width = std::max(e.width, cell.width);
+      if (fixed > 0)
+        e.width = fixed;
+      else if (intLook(layout, "adjustableColumn", 0) != 0)
+        e.width = std::max(e.width, cell.width);
       return e;
     }
     if (t == "rowLayout") {
-      const std::vector<Rect> r = rowPlaces(layout, Rect{0, 0, cell.width, cell.height}, depth, true);
+      const std::vector<Rect> r =
+          rowPlaces(layout, Rect{0, 0, cell.width, cell.height}, depth, true);
       for (const Rect& k : r) {
         e.width = std::max(e.width, k.left + k.width);
         e.height = std::max(e.height, k.top + k.height);
@@ -235,9 +240,9 @@ class Layouter {
       return e;
     }
     if (t == "rowColumnLayout" || t == "formLayout") {
-      const std::vector<Rect> r = t == "formLayout"
-                                      ? formPlaces(layout, Rect{0, 0, cell.width, cell.height}, depth)
-                                      : gridPlaces(layout, depth);
+      const std::vector<Rect> r =
+          t == "formLayout" ? formPlaces(layout, Rect{0, 0, cell.width, cell.height}, depth)
+                            : gridPlaces(layout, depth);
       for (size_t k = 0; k < r.size(); ++k) {
         if (!kids[k]->visible) continue;
         e.width = std::max(e.width, r[k].left + r[k].width);
@@ -305,11 +310,16 @@ class Layouter {
     const std::vector<const Control*>& kids = placed(layout.name);
     std::vector<Rect> r;
     const std::string_view t = layout.type;
-    if (t == "columnLayout") r = columnPlaces(layout, inner, depth);
-    else if (t == "rowLayout") r = rowPlaces(layout, inner, depth, false);
-    else if (t == "rowColumnLayout") r = gridPlaces(layout, depth);
-    else if (t == "formLayout") r = formPlaces(layout, inner, depth);
-    else r = fillPlaces(layout, inner, depth);
+    if (t == "columnLayout")
+      r = columnPlaces(layout, inner, depth);
+    else if (t == "rowLayout")
+      r = rowPlaces(layout, inner, depth, false);
+    else if (t == "rowColumnLayout")
+      r = gridPlaces(layout, depth);
+    else if (t == "formLayout")
+      r = formPlaces(layout, inner, depth);
+    else
+      r = fillPlaces(layout, inner, depth);
     for (size_t k = 0; k < kids.size() && k < r.size(); ++k) {
       Rect place = r[k];
       place.left += at.left + inner.left;
@@ -326,7 +336,8 @@ class Layouter {
     // -columnAttach SIDE OFFSET, stored as its two values.
     std::string side;
     int offset = 0;
-    if (auto it = layout.looks.find("columnAttach"); it != layout.looks.end() && it->second.sa.size() == 2) {
+    if (auto it = layout.looks.find("columnAttach");
+        it != layout.looks.end() && it->second.sa.size() == 2) {
       side = it->second.sa[0];
       offset = static_cast<int>(Value::makeString(it->second.sa[1]).asInt());
     }
@@ -353,7 +364,8 @@ class Layouter {
 
   // Where a child of `width` stands in a cell of `cell` pixels from `start`, by
   // the line's alignment and attachment.
-  static void inLine(const LayoutLine* line, int start, int cell, bool stretch, int& at, int& size) {
+  static void inLine(const LayoutLine* line, int start, int cell, bool stretch, int& at,
+                     int& size) {
     const std::string attach = line ? line->attach : "";
     const int offset = line ? line->offset : 0;
     if (stretch || attach == "both") {
@@ -386,7 +398,8 @@ class Layouter {
       auto col = row.columns.find(static_cast<int>(k) + 1);
       const int fixed = col == row.columns.end() ? 0 : col->second.size;
       widths.push_back(fixed > 0 ? fixed : want.back().width);
-      if (kids[k]->visible && static_cast<int>(k) + 1 != row.adjustableColumn) used += widths.back();
+      if (kids[k]->visible && static_cast<int>(k) + 1 != row.adjustableColumn)
+        used += widths.back();
     }
     const int adj = row.adjustableColumn;
     if (!sizing && adj >= 1 && adj <= static_cast<int>(kids.size())) {
@@ -432,16 +445,21 @@ class Layouter {
       want.push_back(wanted(*kids[static_cast<size_t>(k)], Extent{0, 0}, depth));
       int col = 0, row = 0;
       cellOf(k, col, row);
-      widths[static_cast<size_t>(col)] = std::max(widths[static_cast<size_t>(col)], want.back().width);
-      heights[static_cast<size_t>(row)] = std::max(heights[static_cast<size_t>(row)], want.back().height);
+      widths[static_cast<size_t>(col)] =
+          std::max(widths[static_cast<size_t>(col)], want.back().width);
+      heights[static_cast<size_t>(row)] =
+          std::max(heights[static_cast<size_t>(row)], want.back().height);
     }
     for (auto& [index, line] : grid.columns) {
-      if (index >= 1 && index <= columns && line.size > 0) widths[static_cast<size_t>(index - 1)] = line.size;
+      if (index >= 1 && index <= columns && line.size > 0)
+        widths[static_cast<size_t>(index - 1)] = line.size;
     }
     for (auto& [index, line] : grid.rows) {
-      if (index >= 1 && index <= rows && line.size > 0) heights[static_cast<size_t>(index - 1)] = line.size;
+      if (index >= 1 && index <= rows && line.size > 0)
+        heights[static_cast<size_t>(index - 1)] = line.size;
     }
-    auto startOf = [](const std::vector<int>& sizes, const std::map<int, LayoutLine>& lines, int index) {
+    auto startOf = [](const std::vector<int>& sizes, const std::map<int, LayoutLine>& lines,
+                      int index) {
       int at = 0;
       for (int k = 0; k <= index; ++k) {
         auto line = lines.find(k + 1);
@@ -459,8 +477,9 @@ class Layouter {
       Rect r{0, startOf(heights, grid.rows, row), want[static_cast<size_t>(k)].width,
              want[static_cast<size_t>(k)].height};
       const bool stretch = c.width <= 0 && isLayoutType(c.type);
-      inLine(line == grid.columns.end() ? nullptr : &line->second, startOf(widths, grid.columns, col),
-             widths[static_cast<size_t>(col)], stretch, r.left, r.width);
+      inLine(line == grid.columns.end() ? nullptr : &line->second,
+             startOf(widths, grid.columns, col), widths[static_cast<size_t>(col)], stretch, r.left,
+             r.width);
       out.push_back(r);
     }
     return out;
@@ -475,11 +494,12 @@ class Layouter {
       Rect r{0, 0, area.width, area.height};
       if (scroll || k->width > 0 || k->height > 0 || !isLayoutType(k->type)) {
         Extent s = wanted(*k, Extent{area.width, area.height}, depth);
-        if (!scroll && isLayoutType(k->type)) s = {k->width > 0 ? k->width : area.width,
-                                                   k->height > 0 ? k->height : area.height};
+        if (!scroll && isLayoutType(k->type))
+          s = {k->width > 0 ? k->width : area.width, k->height > 0 ? k->height : area.height};
         r.width = s.width;
         r.height = s.height;
-        if (scroll && intLook(layout, "childResizable", 0) != 0 && k->width <= 0) r.width = area.width;
+        if (scroll && intLook(layout, "childResizable", 0) != 0 && k->width <= 0)
+          r.width = area.width;
       }
       out.push_back(r);
     }
@@ -509,7 +529,9 @@ class Layouter {
     const int extent = horizontal ? area.width : area.height;
     const int away = farEdge ? -a.offset : a.offset;
     switch (a.kind) {
-      case FormAttachment::ToForm: at = (farEdge ? extent : 0) + away; return true;
+      case FormAttachment::ToForm:
+        at = (farEdge ? extent : 0) + away;
+        return true;
       case FormAttachment::ToPosition:
         at = (form.divisions > 0 ? a.position * extent / form.divisions : 0) + away;
         return true;
@@ -522,11 +544,14 @@ class Layouter {
         }
         Rect o = formPlace(form, *other, area, depth + 1);
         // An edge follows the facing edge of the other control.
-        if (horizontal) at = (farEdge ? o.left : o.left + o.width) + away;
-        else at = (farEdge ? o.top : o.top + o.height) + away;
+        if (horizontal)
+          at = (farEdge ? o.left : o.left + o.width) + away;
+        else
+          at = (farEdge ? o.top : o.top + o.height) + away;
         return true;
       }
-      case FormAttachment::Free: break;
+      case FormAttachment::Free:
+        break;
     }
     return false;
   }
@@ -584,8 +609,8 @@ class Layouter {
   std::map<std::string, bool> placedParents_;
   std::vector<const Control*> placing_;  // form children whose place is being worked out
   using AttachmentIndex = std::map<std::pair<std::string, std::string>, const FormAttachment*>;
-  std::map<const Control*, AttachmentIndex> attachments_;  // by form: child and edge
-  std::map<std::tuple<const Control*, int, int>, Extent> wanted_;  // by cell
+  std::map<const Control*, AttachmentIndex> attachments_;            // by form: child and edge
+  std::map<std::tuple<const Control*, int, int>, Extent> wanted_;    // by cell
   std::map<std::tuple<const Control*, int, int>, Rect> formPlaces_;  // by the form's area
 };
 
@@ -631,7 +656,8 @@ std::vector<std::pair<const Control*, Rect>> UiModel::shownControls(
   auto push = [&](const std::string& parent, int depth) {
     const Control* holder = findControl(parent);
     if (holder && !Layouter::showsChildren(*holder)) return;
-    const Control* tab = holder && holder->type == "tabLayout" ? layouter.shownTab(*holder) : nullptr;
+    const Control* tab =
+        holder && holder->type == "tabLayout" ? layouter.shownTab(*holder) : nullptr;
     const std::vector<const Control*>& kids = layouter.placed(parent);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       if ((*it)->visible && (!tab || *it == tab)) todo.emplace_back(*it, depth);

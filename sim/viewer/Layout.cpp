@@ -4,7 +4,8 @@ namespace halodeck::viewer {
 
 std::vector<Placed> placeControls(const mel::UiModel& ui, const mel::Window& window,
                                   const NaturalSize& naturalSize) {
-  const mel::UiModel::NaturalSize asked = [&naturalSize](const mel::Control& c) -> std::optional<mel::Rect> {
+  const mel::UiModel::NaturalSize asked =
+      [&naturalSize](const mel::Control& c) -> std::optional<mel::Rect> {
     if (!naturalSize) return std::nullopt;
     const std::optional<Size> s = naturalSize(c);
     if (!s) return std::nullopt;

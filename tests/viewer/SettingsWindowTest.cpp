@@ -56,22 +56,26 @@ TEST_F(SettingsWindow, ShowsItsWindowWithItsMenuBarFrameFieldsAndButtons) {
   // buttons along the bottom, splitting the width at the middle.
   const std::pair<const char*, const char*> places[] = {
       {"studioFrame", "4,24"},
-      {"studioApplyButton", "4,222"},  // 250 - 4 - 24: attached to the bottom
+      {"studioApplyButton", "4,222"},    // 250 - 4 - 24: attached to the bottom
       {"studioCloseButton", "162,222"},  // 2 pixels right of the middle
-      {"studioNameField", "78,48"},  // 4 + 4 margin + the 70-pixel label column; 24 + 20 + 4
+      {"studioNameField", "78,48"},      // 4 + 4 margin + the 70-pixel label column; 24 + 20 + 4
   };
   for (const auto& [control, place] : places) {
     SCOPED_TRACE(control);
     EXPECT_EQ(placeOf(window, control), place);
   }
   EXPECT_NE(group(window, "data-control", "studioFrame").find(">Object</text>"), std::string::npos);
-  EXPECT_NE(group(window, "data-control", "studioApplyButton").find(">Apply</text>"), std::string::npos);
+  EXPECT_NE(group(window, "data-control", "studioApplyButton").find(">Apply</text>"),
+            std::string::npos);
   EXPECT_NE(element(window, "data-control", "studioNameField").find("data-value=\"untitled\""),
             std::string::npos);
-  EXPECT_NE(group(window, "data-control", "studioScaleField").find(">1.00</text>"), std::string::npos);
-  EXPECT_NE(element(window, "data-control", "studioSnapBox").find("data-value=\"0\""), std::string::npos);
+  EXPECT_NE(group(window, "data-control", "studioScaleField").find(">1.00</text>"),
+            std::string::npos);
+  EXPECT_NE(element(window, "data-control", "studioSnapBox").find("data-value=\"0\""),
+            std::string::npos);
   EXPECT_NE(group(window, "data-control", "studioAxisMenu").find(">X</text>"), std::string::npos);
-  EXPECT_NE(group(window, "data-control", "studioAxisMenu").find(">Axis</text>"), std::string::npos);
+  EXPECT_NE(group(window, "data-control", "studioAxisMenu").find(">Axis</text>"),
+            std::string::npos);
   // Menu items are in the menus, not on the window.
   EXPECT_TRUE(element(window, "data-control", "studioApplyItem").empty());
 }
@@ -88,12 +92,13 @@ TEST_F(SettingsWindow, ClicksAndTypingRunItsCallbacksAndThePictureFollows) {
   const halodeck::mel::Value* log = sim_.mel().variable("$gStudioSettingsLog");
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->sa, (std::vector<std::string>{"name crate", "snap box 1", "axis Z", "snap 1",
-                                                "apply crate 99 1 1 Z"}));
+                                               "apply crate 99 1 1 Z"}));
   const std::string svg = renderSvg(sim_.ui());
   EXPECT_NE(element(svg, "data-control", "studioNameField").find("data-value=\"crate\""),
             std::string::npos);
   EXPECT_NE(group(svg, "data-control", "studioAxisMenu").find(">Z</text>"), std::string::npos);
-  EXPECT_NE(element(svg, "data-control", "studioSnapBox").find("data-value=\"1\""), std::string::npos);
+  EXPECT_NE(element(svg, "data-control", "studioSnapBox").find("data-value=\"1\""),
+            std::string::npos);
 
   // The frame folds up: what it holds is no longer drawn.
   ASSERT_TRUE(sim_.run("simClick studioFrame").ok) << sim_.output();
@@ -103,7 +108,8 @@ TEST_F(SettingsWindow, ClicksAndTypingRunItsCallbacksAndThePictureFollows) {
 
   // The menu's Reset item puts the fields back; Close deletes the window.
   ASSERT_TRUE(sim_.run("simClick studioFrame; simClick studioResetItem").ok) << sim_.output();
-  EXPECT_NE(element(renderSvg(sim_.ui()), "data-control", "studioNameField").find("data-value=\"untitled\""),
+  EXPECT_NE(element(renderSvg(sim_.ui()), "data-control", "studioNameField")
+                .find("data-value=\"untitled\""),
             std::string::npos);
   ASSERT_TRUE(sim_.run("simClick studioCloseButton").ok) << sim_.output();
   EXPECT_TRUE(element(renderSvg(sim_.ui()), "data-window", "studioSettingsWindow").empty());
