@@ -5,6 +5,7 @@
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
 
+#include <cstddef>
 #include <new>
 
 #include "context/HaloDeckContext.h"
@@ -37,7 +38,7 @@ MStatus reportFlag(MStatus status, const char* flag, const char* flagLong, const
   message += " takes ";
   message += takes;
   message += ".";
-  status.perror(message);
+  status.perror(message.asChar());
   return status;
 }
 
@@ -64,7 +65,7 @@ MStatus reportResultRefused(const MStatus& status) {
 
 }  // namespace
 
-HaloDeckContextCmd::HaloDeckContextCmd() : context(nullptr) {}
+HaloDeckContextCmd::HaloDeckContextCmd() : context(NULL) {}
 
 HaloDeckContextCmd::~HaloDeckContextCmd() {}
 

@@ -10,12 +10,12 @@ class HaloDeckContext;
 class HaloDeckContextCmd : public MPxContextCommand {
  public:
   HaloDeckContextCmd();
-  ~HaloDeckContextCmd() override;
+  virtual ~HaloDeckContextCmd();
 
-  MStatus doEditFlags() override;
-  MStatus doQueryFlags() override;
-  MPxContext* makeObj() override;
-  MStatus appendSyntax() override;
+  virtual MStatus doEditFlags();
+  virtual MStatus doQueryFlags();
+  virtual MPxContext* makeObj();
+  virtual MStatus appendSyntax();
 
   static void* creator();
 

@@ -5,48 +5,104 @@
 
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MStringArray.h>
 
-#include <utility>
-
-#include "host/HostMel.h"
+#include "MelText.h"
 
 namespace HaloDeckText {
 
 // A piece written into a command as a MEL string literal, quotes included.
 struct MelLiteral {
+  explicit MelLiteral(const MString& literalText) : text(literalText) {}
   const MString& text;
+};
+
+// One piece of a command: text, a string, an int (written as plain decimal digits)
+// or a string literal; the default piece adds nothing. A piece refers to what it was
+// made from, so it lives only as long as the call it is an argument of. Defined
+// here, so that a call's pieces are written straight into the text.
+class Piece {
+ public:
+  Piece() : kind_(kNothing), chars_(0), string_(0), number_(0) {}
+  // Implicit, so that a call lists plain values.
+  Piece(const char* text) : kind_(kChars), chars_(text), string_(0), number_(0) {}  // NOLINT
+  Piece(const MString& text)  // NOLINT
+      : kind_(kString), chars_(0), string_(&text), number_(0) {}
+  Piece(int number) : kind_(kNumber), chars_(0), string_(0), number_(number) {}  // NOLINT
+  Piece(const MelLiteral& literal)  // NOLINT
+      : kind_(kLiteral), chars_(0), string_(&literal.text), number_(0) {}
+
+  void appendTo(MString& command) const {
+    switch (kind_) {
+      case kChars:
+        command += chars_;
+        break;
+      case kString:
+        command += *string_;
+        break;
+      case kNumber:
+        command += number_;
+        break;
+      case kLiteral:
+        appendMelStringLiteral(command, *string_);
+        break;
+      case kNothing:
+        break;
+    }
+  }
+
+ private:
+  enum Kind { kNothing, kChars, kString, kNumber, kLiteral };
+  Kind kind_;
+  const char* chars_;
+  const MString* string_;
+  int number_;
 };
 
 class CommandText {
  public:
-  // Replaces the text with the pieces in order: text, strings, integers (as plain
-  // decimal digits) and string literals.
-  template <typename... Pieces>
-  CommandText& set(const char* head, const Pieces&... pieces) {
-    text_ = head;
-    (add(pieces), ...);
+  CommandText();
+
+  // Replaces the text with the head and the pieces in order.
+  CommandText& set(const char* head, const Piece& a = Piece(), const Piece& b = Piece(),
+                   const Piece& c = Piece(), const Piece& d = Piece(),
+                   const Piece& e = Piece(), const Piece& f = Piece()) {
+    MString& text = texts_[building_];
+    text = head;
+    a.appendTo(text);
+    b.appendTo(text);
+    c.appendTo(text);
+    d.appendTo(text);
+    e.appendTo(text);
+    f.appendTo(text);
     return *this;
   }
 
   // Runs the text, with a result when one is asked for. The text is taken out of
   // the storage for the run and put back after it, so a command issued from inside
   // this one (a menu script that drives the tool) builds in storage of its own and
-  // cannot change the text being run.
-  template <typename... Result>
-  MStatus run(Result&... result) {
-    MString text(std::move(text_));
-    const MStatus status = HaloDeckHost::runMel(text, result...);
-    text_ = std::move(text);
-    return status;
-  }
+  // cannot change the text being run. Taking out is a switch to the second of two
+  // kept buffers, with no copy; only a command issued while another runs is copied
+  // for its run (onto the heap, for a text past the string's own small buffer).
+  MStatus run();
+  MStatus run(double& result);
+  MStatus run(int& result);
+  MStatus run(MString& result);
+  MStatus run(MStringArray& result);
 
  private:
-  void add(const char* piece) { text_ += piece; }
-  void add(const MString& piece) { text_ += piece; }
-  void add(int piece) { text_ += piece; }
-  void add(const MelLiteral& piece);
+  class Running;
+  friend class Running;
 
-  MString text_;
+  // Built for one context and never copied.
+  CommandText(const CommandText&);
+  CommandText& operator=(const CommandText&);
+
+  // Two buffers: set() writes texts_[building_]; while the outermost run lasts, the
+  // other one holds the text being run and running_ is true.
+  MString texts_[2];
+  int building_;
+  bool running_;
 };
 
 }  // namespace HaloDeckText

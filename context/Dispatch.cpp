@@ -1,6 +1,6 @@
 // Command dispatch: the hover timer, a slot's command (the one command run with undo
 // on), its option-box command, the edit wheel's choice and giving the tool back.
-#include <cstdlib>
+#include <cmath>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
@@ -15,7 +15,7 @@ namespace {
 
 const double kEditWheelReach = 25.0;
 // Half height of the edit wheel's quit band, pixels.
-const long long kQuitBand = 8;
+const double kQuitBand = 8.0;
 
 // The edit wheel's highlight: one of its three buttons checked.
 const char* const kHighlightQuit =
@@ -72,17 +72,17 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   int x = 0;
   int y = 0;
   readCursor(x, y);
-  const long long dy = static_cast<long long>(y) - centerY;
+  const double dy = static_cast<double>(y) - centerY;
   // The procedures of the menu scripts get the menu's name as a bare word; only a
   // plain word is handed on.
   const bool named = isMenuName(currentMenu);
-  if (std::llabs(dy) < kQuitBand) {
+  if (std::fabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
       HaloDeckHost::runMel(kHighlightQuit);
     } else {
       HaloDeckHost::runMel("");
     }
-  } else if (dy < 0) {
+  } else if (dy < 0.0) {
     if (highlightOnly != 0) {
       HaloDeckHost::runMel(kHighlightEdit);
     } else if (named) {

@@ -9,7 +9,6 @@
 #include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
-using HaloDeckText::clampToInt;
 using HaloDeckText::MelLiteral;
 using HaloDeckText::slotIconName;
 using HaloDeckText::slotWindowOffScreen;
@@ -23,6 +22,15 @@ const double kFrameLeft = 15.0;
 const double kFrameUp = 20.0;
 const double kFrameMargin = 3.0;
 
+// Slot k's highlight-frame angle.
+double frameAngle(int slot) { return (2.0 - slot) * kFrameStep; }
+
+// value + offset (a whole number of pixels), clamped to the int range; worked out in
+// doubles, so it cannot overflow.
+int offsetInt(int value, double offset) {
+  return HaloDeckText::truncateToInt(static_cast<double>(value) + offset);
+}
+
 }  // namespace
 
 void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
@@ -30,8 +38,11 @@ void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
   if (windowName == "") return;  // the ring has no such window
   HaloDeckHost::runMel(slotWindowOffScreen(slot));
   if (slotIconName(iconNames, slot) == "") return;
-  slotLeftText.set(static_cast<double>(left));
-  slotTopText.set(static_cast<double>(top));
+  // Plain decimal digits, from the ints: the host does not say how it writes a double.
+  slotLeftText = "";
+  slotLeftText += left;
+  slotTopText = "";
+  slotTopText += top;
   commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run();
 }
 
@@ -51,7 +62,7 @@ void HaloDeckContext::highlightSlot(int slot) {
   showEditWheel(0);
   showInfoText(slot);
   static const HaloDeckGeometry::SlotAngles angles =
-      HaloDeckGeometry::tabulateSlotAngles([](int k) { return (2 - k) * kFrameStep; });
+      HaloDeckGeometry::tabulateSlotAngles(frameAngle);
   const double r = static_cast<double>(wheelRadius);
   double cosine = 0.0;
   double sine = 0.0;
@@ -59,7 +70,7 @@ void HaloDeckContext::highlightSlot(int slot) {
     cosine = angles.cosine[slot];
     sine = angles.sine[slot];
   } else {
-    const double a = (2 - slot) * kFrameStep;
+    const double a = frameAngle(slot);
     cosine = std::cos(a);
     sine = std::sin(a);
   }
@@ -74,7 +85,7 @@ void HaloDeckContext::showEditWheel(int mode) {
   if (mode == 1) {
     const MStatus status =
         commandText
-            .set("window -e -tlc ", clampToInt(centerY - 22LL), " ", clampToInt(centerX - 20LL),
+            .set("window -e -tlc ", offsetInt(centerY, -22.0), " ", offsetInt(centerX, -20.0),
                  " OVKEditWheelWindow")
             .run();
     // An edit wheel that could not be shown is not up.
@@ -89,13 +100,13 @@ void HaloDeckContext::showInfoText(int slot) {
   MString label;
   const MString& icon = slotIconName(iconNames, slot);
   if (icon != "") commandText.set("iconTextButton -q -l ", icon).run(label);
-  const long long width = static_cast<long long>(label.length()) * 6 + 10;
-  commandText.set("iconTextButton -e -iol ", MelLiteral{label}, " InfoTextWindowTextButton").run();
-  commandText.set("window -e -w ", clampToInt(width), " InfoTextWindow").run();
-  const long long left = centerX - width / 2 + 5;
-  const long long top = centerY - 12LL;
-  commandText.set("window -e -tlc ", clampToInt(top), " ", clampToInt(left), " InfoTextWindow")
-      .run();
+  // Six pixels a character and ten more, an even number, so its half is exact.
+  const double width = static_cast<double>(label.length()) * 6.0 + 10.0;
+  commandText.set("iconTextButton -e -iol ", MelLiteral(label), " InfoTextWindowTextButton").run();
+  commandText.set("window -e -w ", HaloDeckText::truncateToInt(width), " InfoTextWindow").run();
+  const int left = offsetInt(centerX, 5.0 - width / 2.0);
+  const int top = offsetInt(centerY, -12.0);
+  commandText.set("window -e -tlc ", top, " ", left, " InfoTextWindow").run();
 }
 
 void HaloDeckContext::hideOverlays() {

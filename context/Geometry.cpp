@@ -34,6 +34,14 @@ const double kLayoutStep = 0.785375;
 const double kAnchorLeft = 15.0;
 const double kAnchorUp = 20.0;
 
+// Slot k's angle is the start angle with the step added k times: summed, not
+// multiplied, as a running sum along the ring gives it.
+double layoutAngle(int slot) {
+  double a = kLayoutStart;
+  for (int k = 0; k < slot; ++k) a += kLayoutStep;
+  return a;
+}
+
 }  // namespace
 
 bool HaloDeckContext::readCursor(int& x, int& y) {
@@ -81,14 +89,8 @@ bool HaloDeckContext::measurePointer(double& distance, int& slot) {
 }
 
 void HaloDeckContext::layoutWheel() {
-  // Slot k's angle is the start angle with the step added k times: summed, not
-  // multiplied, as a running sum along the ring gives it.
   static const HaloDeckGeometry::SlotAngles angles =
-      HaloDeckGeometry::tabulateSlotAngles([](int slot) {
-        double a = kLayoutStart;
-        for (int k = 0; k < slot; ++k) a += kLayoutStep;
-        return a;
-      });
+      HaloDeckGeometry::tabulateSlotAngles(layoutAngle);
   const double r = static_cast<double>(wheelRadius);
   for (int slot = 0; slot < 8; ++slot) {
     const int left =

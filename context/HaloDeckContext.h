@@ -14,15 +14,15 @@
 class HaloDeckContext : public MPxContext {
  public:
   HaloDeckContext();
-  ~HaloDeckContext() override;
+  virtual ~HaloDeckContext();
 
-  void toolOnSetup(MEvent& event) override;
+  virtual void toolOnSetup(MEvent& event);
 
   // Pointer handlers: the host calls them while this is the current tool.
-  MStatus doPress(MEvent& event) override;
-  MStatus doRelease(MEvent& event) override;
-  MStatus doDrag(MEvent& event) override;
-  MStatus doHold(MEvent& event) override;
+  virtual MStatus doPress(MEvent& event);
+  virtual MStatus doRelease(MEvent& event);
+  virtual MStatus doDrag(MEvent& event);
+  virtual MStatus doHold(MEvent& event);
 
   // Settings, edited and queried by the context command.
   void setOptionBoxDelay(double delay);

@@ -8,11 +8,12 @@ namespace {
 
 // What each byte may be in a name: a word character (ASCII letter, digit or
 // underscore), the path separator '|', or neither.
-enum NameChar : unsigned char { kOther, kWord, kSeparator };
+enum NameChar { kOther, kWord, kSeparator };
 
 struct NameCharTable {
-  NameChar kind[256] = {};
+  unsigned char kind[256];
   NameCharTable() {
+    for (int c = 0; c < 256; ++c) kind[c] = kOther;
     for (int c = 'a'; c <= 'z'; ++c) kind[c] = kWord;
     for (int c = 'A'; c <= 'Z'; ++c) kind[c] = kWord;
     for (int c = '0'; c <= '9'; ++c) kind[c] = kWord;
@@ -31,7 +32,7 @@ bool allChars(const MString& name, bool allowPathSeparator) {
   const unsigned char* text = reinterpret_cast<const unsigned char*>(name.asChar());
   const NameChar highest = allowPathSeparator ? kSeparator : kWord;
   for (unsigned int i = 0; i < count; ++i) {
-    const NameChar kind = kNameChars.kind[text[i]];
+    const unsigned char kind = kNameChars.kind[text[i]];
     if (kind == kOther || kind > highest) return false;
   }
   return true;
@@ -96,12 +97,12 @@ bool isMenuName(const MString& name) { return allChars(name, false); }
 
 bool isControlName(const MString& name) { return allChars(name, true); }
 
-const MString& slotIconName(const MStringArray& names, int slot) {
+const MString& slotIconName(MStringArray& names, int slot) {
   const MString& name = slotText(names, slot);
   return isControlName(name) ? name : emptyText();
 }
 
-const MString& slotText(const MStringArray& texts, int slot) {
+const MString& slotText(MStringArray& texts, int slot) {
   if (slot < 0 || static_cast<unsigned int>(slot) >= texts.length()) return emptyText();
   return texts[static_cast<unsigned int>(slot)];
 }
@@ -118,10 +119,23 @@ int truncateToInt(double value) {
   return static_cast<int>(value);
 }
 
-int clampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
+bool beginsWith(const MString& text, const char* head) {
+  const char* chars = text.asChar();
+  const unsigned int count = text.length();
+  for (unsigned int i = 0; head[i] != '\0'; ++i) {
+    if (i >= count || chars[i] != head[i]) return false;
+  }
+  return true;
+}
+
+MString textFrom(const MString& text, unsigned int start) {
+  const unsigned int count = text.length();
+  if (start >= count || start > static_cast<unsigned int>(INT_MAX)) return MString();
+  // substring's indices are ints: a text longer than that is cut at the last index
+  // an int reaches.
+  const unsigned int last = count - 1;
+  const int end = last > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(last);
+  return text.substring(static_cast<int>(start), end);
 }
 
 }  // namespace HaloDeckText

@@ -27,16 +27,25 @@ const MString& emptyText();
 
 // Entry `slot` of the names, or "" when the array has no such entry or the entry is
 // not a control name: a name that can address no control is an empty slot.
-const MString& slotIconName(const MStringArray& names, int slot);
+// The string arrays are taken modifiable (and left unchanged) because only the
+// modifiable index operator hands out a reference into the array; the const one
+// returns a copy. The reference is good until the array is next changed.
+const MString& slotIconName(MStringArray& names, int slot);
 
 // Entry `slot` of the array, or "" / 0 when the array has no such entry.
-const MString& slotText(const MStringArray& texts, int slot);
+const MString& slotText(MStringArray& texts, int slot);
 int slotFlag(const MIntArray& flags, int slot);
 
-// A double truncated toward zero, clamped to the int range first (NaN gives 0).
-int truncateToInt(double value);
+// True when the text begins with the head (a head of "" begins every text).
+bool beginsWith(const MString& text, const char* head);
 
-// The value clamped to the int range.
-int clampToInt(long long value);
+// The characters of the text from index `start` to its end, or "" when start lies
+// at or past the end; never a substring outside the text.
+MString textFrom(const MString& text, unsigned int start);
+
+// A double truncated toward zero, clamped to the int range first (NaN gives 0).
+// Sums and products of ints are worked out in doubles (exact while under 2^53) and
+// brought back through this, so no int arithmetic can overflow.
+int truncateToInt(double value);
 
 }  // namespace HaloDeckText

@@ -12,9 +12,8 @@ struct SlotAngles {
 };
 
 // The table of the angles angleOf(0) to angleOf(7).
-template <typename AngleOf>
-SlotAngles tabulateSlotAngles(AngleOf angleOf) {
-  SlotAngles table{};
+inline SlotAngles tabulateSlotAngles(double (*angleOf)(int slot)) {
+  SlotAngles table;
   for (int slot = 0; slot < 8; ++slot) {
     const double a = angleOf(slot);
     table.cosine[slot] = std::cos(a);

@@ -1,8 +1,6 @@
 // Menu loading and the slot table: a menu's icon names come from its MEL global
 // array; each icon is queried for its command and option-box command, and the two
 // marker pictures of its slot window are set to match.
-#include <climits>
-
 #include "HaloDeckContext.h"
 #include "MelText.h"
 #include "SlotWindowCommands.h"
@@ -18,7 +16,7 @@ namespace {
 
 // A sub-menu icon's command: "Popup", eight characters not examined, then the
 // sub-menu's name.
-const int kSubMenuNameStart = 13;
+const unsigned int kSubMenuNameStart = 13;
 
 }  // namespace
 
@@ -68,7 +66,7 @@ void HaloDeckContext::analyseSlot(int slot) {
   // take the release and run nothing.
   const MString& docTag = slotOptionCommands[optionEntry];
   const int hasOption = docTag != "None" && docTag != "" ? 1 : 0;
-  const int opensSubMenu = command.substring(0, 4) == "Popup" ? 1 : 0;
+  const int opensSubMenu = HaloDeckText::beginsWith(command, "Popup") ? 1 : 0;
   slotHasOption.append(hasOption);
   HaloDeckHost::runMel(showOptionMarker(slot, hasOption));
   // The marker is the record of a sub-menu icon: one that could not be set leaves
@@ -81,9 +79,7 @@ void HaloDeckContext::analyseSlot(int slot) {
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   // A cursor that cannot be read stays where the drag that enters measured it.
   readCursor(centerX, centerY);
-  const unsigned int length = popupCommand.length();
-  const int end = length > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(length);
-  const MString name = popupCommand.substring(kSubMenuNameStart, end);
+  const MString name = HaloDeckText::textFrom(popupCommand, kSubMenuNameStart);
   // Only a plain word can name a menu; for any other name the two commands that
   // would carry it are not issued, as if they had run and failed.
   const bool named = isMenuName(name);

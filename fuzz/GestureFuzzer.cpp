@@ -602,6 +602,11 @@ const std::vector<Shape>& Shapes::all() {
             "symbolCheckBox -e -v 0 OVKQuitButton ; ")},
        3,
        none},
+      // The edit wheel coming up beyond its reach: none of its choices ticked.
+      {{lit("symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+            "symbolCheckBox -e -v 0 OVKQuitButton ;")},
+       3,
+       none},
       {{lit("")}, 0, none},  // the quit band's action
       {{lit("$fakeInt = ( `currentCtx` == $gHD_Ctx ) ")},
        1,
@@ -774,7 +779,7 @@ bool ModelHost::buttonDown(int virtualKey, bool& down) {
   return true;
 }
 
-bool ModelHost::buttonPressed(int virtualKey, bool& pressed) {
+bool ModelHost::buttonPressed(int virtualKey, bool& isPressed) {
   const bool left = virtualKey == halodeck::kVirtualKeyLeftButton;
   std::deque<bool>& script = left ? leftScript : middleScript;
   bool& state = left ? leftDown : middleDown;
@@ -782,7 +787,7 @@ bool ModelHost::buttonPressed(int virtualKey, bool& pressed) {
     state = script.front();
     script.pop_front();
   }
-  pressed = state;
+  isPressed = state;
   return true;
 }
 

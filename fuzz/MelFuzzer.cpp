@@ -1,7 +1,8 @@
 // MEL interpreter fuzzer: any source, run at top level of a fresh interpreter, ends
-// in a result or in a clear error (a message, and a line and column within the
-// source), never in a crash, a sanitizer report, an exception that escapes, a hang
-// or unbounded memory (libFuzzer's -timeout and -rss_limit_mb catch the last two).
+// in a result or in a clear error (a message, a line and column within the source,
+// and its whole place, written as a report), never in a crash, a sanitizer report,
+// an exception that escapes, a hang or unbounded memory (libFuzzer's -timeout and
+// -rss_limit_mb catch the last two).
 //
 // The interpreter's own limits are lowered so that every run is short: the same
 // checks end every loop and every copy, only sooner, and a run that libFuzzer's
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "mel/ErrorReport.h"
 #include "mel/Interpreter.h"
 
 namespace {
@@ -47,5 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fault("an error without a line and column: " + outcome.message);
   if (mel.output().find("// Error: line ") == std::string::npos)
     fault("an error not reported in the output: " + outcome.message);
+  if (outcome.places.empty()) fault("an error without its place: " + outcome.message);
+  for (const halodeck::mel::SourcePlace& p : outcome.places) {
+    if (p.line < 1 || p.column < 1 || p.textColumn < 1)
+      fault("a place without a line and column: " + outcome.message);
+  }
+  const std::string report = halodeck::mel::errorReport(outcome, "fuzz.mel");
+  const std::string first = halodeck::mel::placeName(outcome.places.front(), "fuzz.mel");
+  if (report.rfind(first + ": error: ", 0) != 0)
+    fault("a report that does not start with the error's place: " + report);
   return 0;
 }

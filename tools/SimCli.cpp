@@ -16,6 +16,8 @@
 #include "FaultSweep.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
+#include "mel/ErrorReport.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Server.h"
 #include "viewer/Snapshot.h"
@@ -312,8 +314,7 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
                          std::vector<std::string> scriptPath,
                          std::function<void(const std::string& file)> sourced) {
   sim.mel().defineCommand("source", [&sim, &folders, scriptPath, sourced](mel::Invocation& inv) {
-    if (inv.args.size() != 1 || inv.args[0].isFlag)
-      throw mel::MelError{"source: expected one file name"};
+    mel::checkArguments(inv, 1, 1);  // the file's name
     const std::string name = inv.args[0].value.asString();
     std::vector<std::string> looked;
     const std::string file =
@@ -321,20 +322,21 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
     if (file.empty()) {
       std::string where;
       for (const std::string& f : looked) where += (where.empty() ? "" : ", ") + f;
-      throw mel::MelError{"source: cannot find \"" + withMelExtension(name) +
+      mel::fail("source: cannot find \"" + withMelExtension(name) +
                           "\" in the folder of the script or the script path (looked in " +
-                          where + ")"};
+                          where + ")");
     }
     std::string text;
     std::string why;
     if (!readFile(file, text, why))
-      throw mel::MelError{"source: cannot read \"" + file + "\": " + why};
+      mel::fail("source: cannot read \"" + file + "\": " + why);
     if (sourced) sourced(file);
     folders.push_back(folderOf(file));
     const mel::Outcome outcome = sim.mel().run(text, file);
     folders.pop_back();
+    // Reported as the host reports it; the error keeps its place in the file.
     if (!outcome.ok)
-      throw mel::MelError{"source: " + location(file, outcome) + ": " + outcome.message};
+      throw mel::errorOfRun("source: " + location(file, outcome) + ": " + outcome.message, outcome);
     return mel::Value();
   });
 }
@@ -404,7 +406,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
 
   int status = kExitOk;
   if (!outcome.ok) {
-    err << location(o.scenario, outcome) << ": error: " << outcome.message << "\n";
+    err << mel::errorReport(outcome, o.scenario);
     status = kExitMelError;
   }
   if (traceFile.is_open()) {

@@ -13,6 +13,7 @@
 
 #include "context/MelText.h"
 #include "host/Simulator.h"
+#include "mel/ErrorReport.h"
 
 namespace halodeck::check {
 
@@ -477,12 +478,22 @@ std::vector<Finding> inspectMenus(sim::Simulator& sim, const std::string& script
 }
 
 Finding scriptError(const std::string& file, const mel::Outcome& outcome) {
+  // Placed at the script's statement that failed, as a control made in a procedure
+  // is placed at the script's call of it; the places inside come in the message.
+  const std::vector<mel::SourcePlace>& places = outcome.places;
   Finding f;
   f.file = file;
-  f.line = outcome.line;
+  f.line = places.empty() ? outcome.line : places.back().line;
+  const int column = places.empty() ? outcome.column : places.back().column;
   f.message = "the script stops here";
-  if (outcome.column > 0) f.message += " (column " + std::to_string(outcome.column) + ")";
-  f.message += ": " + outcome.message;
+  if (column > 0) f.message += " (column " + std::to_string(column) + ")";
+  f.message += ": " + (outcome.cause.empty() ? outcome.message : outcome.cause);
+  if (places.size() > 1) {
+    f.message += " (at " + mel::placeName(places.front(), file);
+    if (places.size() > 2)
+      f.message += ", " + mel::placesInline(places, 1, places.size() - 1, file);
+    f.message += ")";
+  }
   return f;
 }
 

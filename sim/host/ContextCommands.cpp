@@ -5,6 +5,7 @@
 #include <maya/MPxContextCommand.h>
 
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 #include <memory>
 
@@ -12,7 +13,6 @@ namespace halodeck::sim {
 
 using mel::Arg;
 using mel::Invocation;
-using mel::MelError;
 using mel::Value;
 
 namespace {
@@ -79,7 +79,7 @@ std::vector<Value> parse(const std::string& name, const Invocation& inv, size_t 
       continue;
     }
     const FlagSpec* flagDef = out.syntax ? out.syntax->find(a.text) : nullptr;
-    if (!flagDef) throw MelError{name + ": invalid flag \"-" + a.text + "\""};
+    if (!flagDef) mel::failInvalidFlag(name, a.text);
     ParsedFlag flag;
     flag.shortName = flagDef->shortName;
     out.flags.push_back(flag);
@@ -145,21 +145,21 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   Registered& reg = commands_.at(name);
   const bool edit = hasMode(inv, "e", "edit");
   const bool query = hasMode(inv, "q", "query");
-  if (edit && query) throw MelError{name + ": -edit and -query cannot be used together"};
+  if (edit && query) mel::fail(name + ": -edit and -query cannot be used together");
 
   if (!edit && !query) {
     void* raw = reg.creator();
-    if (!raw) throw MelError{name + ": the plug-in could not create its command object"};
+    if (!raw) mel::fail(name + ": the plug-in could not create its command object");
     // Owned here until its context is made and recorded; any error before that frees it.
     std::unique_ptr<MPxContextCommand> command(static_cast<MPxContextCommand*>(raw));
     ContextCommandState& state = ContextAccess::state(*command);
     if (!command->appendSyntax())
-      throw MelError{name + ": the command's syntax could not be set up"};
+      mel::fail(name + ": the command's syntax could not be set up");
     std::string wanting;
     const size_t nameAt = nameIndex(inv, &state.syntax, true, false, wanting);
     const std::vector<Value> stray = parse(name, inv, nameAt, state.args);
     if (!stray.empty())
-      throw MelError{name + ": too many arguments; only a context name may follow the flags"};
+      mel::fail(name + ": too many arguments; only a context name may follow the flags");
     std::string contextName;
     if (nameAt == kNoName) {
       do contextName = name + std::to_string(++reg.counter);
@@ -168,13 +168,13 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
       contextName = inv.args[nameAt].value.asString();
     }
     if (contextName.empty() || sim_.isTool(contextName))
-      throw MelError{name + ": a tool named \"" + contextName + "\" exists already"};
+      mel::fail(name + ": a tool named \"" + contextName + "\" exists already");
     MPxContext* context = command->makeObj();
-    if (!context) throw MelError{name + ": the plug-in could not make its context"};
+    if (!context) mel::fail(name + ": the plug-in could not make its context");
     MPxContextCommand* maker = command.release();
     reg.made.push_back({contextName, maker, context});
     sim_.addContext(contextName, context);
-    if (!maker->doEditFlags()) throw MelError{name + ": setting the flags failed"};
+    if (!maker->doEditFlags()) mel::fail(name + ": setting the flags failed");
     return Value::makeString(contextName);
   }
 
@@ -186,16 +186,16 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   std::string wanting;
   const size_t nameAt = nameIndex(inv, syntax, false, query, wanting);
   if (nameAt == kNoName)
-    throw MelError{name + mode + " needs the name of a context after the flags"};
+    mel::fail(name + mode + " needs the name of a context after the flags");
   const std::string contextName = inv.args[nameAt].value.asString();
   Made* made = nullptr;
   for (Made& m : reg.made)
     if (m.contextName == contextName) made = &m;
   if (!made && !wanting.empty())
-    throw MelError{name + mode + " needs the name of a context after the flags; \"" +
-                   contextName + "\" stands where " + wanting + " takes its argument"};
+    mel::fail(name + mode + " needs the name of a context after the flags; \"" +
+                   contextName + "\" stands where " + wanting + " takes its argument");
   if (!made)
-    throw MelError{name + ": no context named \"" + contextName + "\" was made by this command"};
+    mel::fail(name + ": no context named \"" + contextName + "\" was made by this command");
   ContextCommandState& state = ContextAccess::state(*made->command);
   state.args = ParsedArgs();
   state.args.syntax = &state.syntax;
@@ -204,17 +204,18 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
   state.result = CommandResult();
   const std::vector<Value> stray = parse(name, inv, nameAt, state.args);
   if (!stray.empty())
-    throw MelError{name + mode + ": \"" + stray.front().asString() + "\" is a word too many; " +
-                   (query ? "a queried flag takes no value" : "only the context's name may follow the flags")};
+    mel::fail(
+        name + mode + ": \"" + stray.front().asString() + "\" is a word too many; " +
+        (query ? "a queried flag takes no value" : "only the context's name may follow the flags"));
   if (edit) {
     GestureHooks& hooks = sim_.hooks();
     if (hooks.onEdit) hooks.onEdit(contextName, state.args, false);
     const bool ok = bool(made->command->doEditFlags());
     if (hooks.onEdit) hooks.onEdit(contextName, state.args, true);
-    if (!ok) throw MelError{name + ": -edit failed"};
+    if (!ok) mel::fail(name + ": -edit failed");
     return Value();
   }
-  if (!made->command->doQueryFlags()) throw MelError{name + ": -query failed"};
+  if (!made->command->doQueryFlags()) mel::fail(name + ": -query failed");
   switch (state.result.kind) {
     case CommandResult::Number: return Value::makeFloat(state.result.number);
     case CommandResult::Text: return Value::makeString(state.result.text);

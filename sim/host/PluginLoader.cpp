@@ -9,10 +9,10 @@
 
 #include "host/ContextCommands.h"
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::sim {
 
-using mel::MelError;
 
 namespace {
 
@@ -37,7 +37,7 @@ PluginLoader::Found PluginLoader::resolve(const std::string& nameOrPath) const {
   if (nameOrPath.find('/') != std::string::npos) return {nameOrPath, baseName(nameOrPath)};
   const std::string& fallback = sim_.defaultPluginPath();
   if (fallback.empty())
-    throw MelError{"loadPlugin: no plug-in path is set to find \"" + nameOrPath + "\" in"};
+    mel::fail("loadPlugin: no plug-in path is set to find \"" + nameOrPath + "\" in");
   const std::string name = baseName(nameOrPath);
   if (name == Simulator::kPluginName) return {fallback, name};
   const std::string folder = fallback.substr(0, fallback.find_last_of('/') + 1);
@@ -48,7 +48,7 @@ PluginLoader::Found PluginLoader::resolve(const std::string& nameOrPath) const {
 
 std::string PluginLoader::load(const std::string& nameOrPath, bool* alreadyLoaded) {
   if (alreadyLoaded) *alreadyLoaded = false;
-  if (nameOrPath.empty()) throw MelError{"loadPlugin: no plug-in named"};
+  if (nameOrPath.empty()) mel::fail("loadPlugin: no plug-in named");
   const Found found = resolve(nameOrPath);
   const std::string& path = found.path;
   const std::string& name = found.name;
@@ -58,22 +58,22 @@ std::string PluginLoader::load(const std::string& nameOrPath, bool* alreadyLoade
   }
   struct stat info;
   if (stat(path.c_str(), &info) != 0)
-    throw MelError{"loadPlugin: cannot load \"" + path + "\": there is no such file"};
+    mel::fail("loadPlugin: cannot load \"" + path + "\": there is no such file");
   if (S_ISDIR(info.st_mode))
-    throw MelError{"loadPlugin: cannot load \"" + path + "\": it is a folder, not a plug-in file"};
+    mel::fail("loadPlugin: cannot load \"" + path + "\": it is a folder, not a plug-in file");
   if (!S_ISREG(info.st_mode))
-    throw MelError{"loadPlugin: cannot load \"" + path + "\": it is not a plug-in file"};
+    mel::fail("loadPlugin: cannot load \"" + path + "\": it is not a plug-in file");
 
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw MelError{"loadPlugin: cannot load \"" + path + "\": " + loaderError()};
+  if (!handle) mel::fail("loadPlugin: cannot load \"" + path + "\": " + loaderError());
   const auto* version = static_cast<const char*>(dlsym(handle, "MApiVersion"));
   auto initialize = reinterpret_cast<EntryPoint>(dlsym(handle, "initializePlugin"));
   auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(handle, "uninitializePlugin"));
   if (!version || !initialize || !uninitialize) {
     dlclose(handle);
-    throw MelError{"loadPlugin: \"" + path +
+    mel::fail("loadPlugin: \"" + path +
                    "\" is not a plug-in: it must export MApiVersion, initializePlugin and "
-                   "uninitializePlugin"};
+                   "uninitializePlugin");
   }
   Module module{name, path, std::string(version, strnlen(version, 64)), handle};
 
@@ -83,7 +83,7 @@ std::string PluginLoader::load(const std::string& nameOrPath, bool* alreadyLoade
   if (!status) {
     sim_.contextCommands().removeOwnedBy(handle);
     dlclose(handle);
-    throw MelError{"loadPlugin: initializePlugin of \"" + path + "\" failed"};
+    mel::fail("loadPlugin: initializePlugin of \"" + path + "\" failed");
   }
   modules_.push_back(module);
   return name;
@@ -96,15 +96,15 @@ void PluginLoader::unload(const std::string& name) {
     auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(it->handle, "uninitializePlugin"));
     const MStatus status = uninitialize(MObject(it->handle));
     if (!status)
-      throw MelError{"unloadPlugin: uninitializePlugin of \"" + it->path +
-                     "\" failed; the plug-in stays loaded"};
+      mel::fail("unloadPlugin: uninitializePlugin of \"" + it->path +
+                     "\" failed; the plug-in stays loaded");
     // Whatever the module left registered goes with it: its code is about to leave.
     sim_.contextCommands().removeOwnedBy(it->handle);
     dlclose(it->handle);
     modules_.erase(it);
     return;
   }
-  throw MelError{"unloadPlugin: no plug-in named \"" + name + "\" is loaded"};
+  mel::fail("unloadPlugin: no plug-in named \"" + name + "\" is loaded");
 }
 
 void PluginLoader::unloadAll() {

@@ -10,34 +10,23 @@
 #include <sstream>
 
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::sim {
 
 using mel::Arg;
 using mel::Invocation;
-using mel::MelError;
 using mel::Value;
 
 namespace {
 
-std::vector<Value> values(const Invocation& inv) {
-  std::vector<Value> out;
-  for (const Arg& a : inv.args) {
-    if (a.isFlag) throw MelError{inv.name + ": unexpected flag \"-" + a.text + "\""};
-    out.push_back(a.value);
-  }
-  return out;
-}
-
+// The values of a scenario command, which takes no flags and `least` to `most` values.
 std::vector<Value> valuesBetween(const Invocation& inv, size_t least, size_t most) {
-  std::vector<Value> v = values(inv);
-  if (v.size() < least || v.size() > most) {
-    std::string expected = least == most ? std::to_string(least)
-                                         : std::to_string(least) + " to " + std::to_string(most);
-    throw MelError{inv.name + ": expected " + expected + " arguments, got " +
-                   std::to_string(v.size())};
-  }
-  return v;
+  mel::checkArguments(inv, least, most);
+  std::vector<Value> out;
+  out.reserve(inv.args.size());
+  for (const Arg& a : inv.args) out.push_back(a.value);
+  return out;
 }
 
 double number(const Invocation& inv, const Value& v, const char* what) {
@@ -47,7 +36,7 @@ double number(const Invocation& inv, const Value& v, const char* what) {
   errno = 0;
   const double d = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(d))
-    throw MelError{inv.name + ": " + what + " must be a number, got \"" + text + "\""};
+    mel::fail(inv.name + ": " + what + " must be a number, got \"" + text + "\"");
   return d;
 }
 
@@ -55,7 +44,7 @@ int pixel(const Invocation& inv, const Value& v, const char* what) {
   const double d = number(inv, v, what);
   if (d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
       d > std::numeric_limits<int>::max())
-    throw MelError{inv.name + ": " + what + " must be a whole number of pixels"};
+    mel::fail(inv.name + ": " + what + " must be a whole number of pixels");
   return int(d);
 }
 
@@ -63,7 +52,7 @@ Button buttonNamed(const Invocation& inv, const Value& v) {
   const std::string name = v.asString();
   if (name == "left") return Button::Left;
   if (name == "middle") return Button::Middle;
-  throw MelError{inv.name + ": button must be left or middle, got \"" + name + "\""};
+  mel::fail(inv.name + ": button must be left or middle, got \"" + name + "\"");
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -92,8 +81,8 @@ void Simulator::defineScenarioCommands() {
     const std::vector<Value> v = valuesBetween(inv, 1, 1);
     const std::vector<std::string> w = words(v[0].asString());
     if (w.size() % 2 != 0)
-      throw MelError{inv.name + ": positions come in pairs \"X Y\"; got " +
-                     std::to_string(w.size()) + " numbers"};
+      mel::fail(inv.name + ": positions come in pairs \"X Y\"; got " +
+                     std::to_string(w.size()) + " numbers");
     std::deque<std::pair<int, int>> positions;
     for (size_t i = 0; i < w.size(); i += 2)
       positions.emplace_back(pixel(inv, Value::makeString(w[i]), "x"),
@@ -104,7 +93,7 @@ void Simulator::defineScenarioCommands() {
   mel_->defineCommand("simButton", [this](Invocation& inv) {
     const std::vector<Value> v = valuesBetween(inv, 2, 2);
     const int state = pixel(inv, v[1], "the state");
-    if (state != 0 && state != 1) throw MelError{inv.name + ": the state must be 0 or 1"};
+    if (state != 0 && state != 1) mel::fail(inv.name + ": the state must be 0 or 1");
     desktop_.setButton(buttonNamed(inv, v[0]), state == 1);
     return Value();
   });
@@ -113,7 +102,7 @@ void Simulator::defineScenarioCommands() {
     std::deque<bool> states;
     for (const std::string& w : words(v[1].asString())) {
       if (w != "0" && w != "1")
-        throw MelError{inv.name + ": button states must be 0 or 1, got \"" + w + "\""};
+        mel::fail(inv.name + ": button states must be 0 or 1, got \"" + w + "\"");
       states.push_back(w == "1");
     }
     desktop_.scriptButton(buttonNamed(inv, v[0]), std::move(states));
@@ -135,11 +124,11 @@ void Simulator::defineScenarioCommands() {
     const std::string kind = v[0].asString();
     MPxContext* tool = currentContext();
     if (!tool)
-      throw MelError{inv.name + ": the current tool \"" + currentTool_ +
-                     "\" has no pointer handlers"};
+      mel::fail(inv.name + ": the current tool \"" + currentTool_ +
+                     "\" has no pointer handlers");
     if (kind != "press" && kind != "drag" && kind != "hold" && kind != "release")
-      throw MelError{inv.name + ": event must be press, drag, hold or release, got \"" + kind +
-                     "\""};
+      mel::fail(inv.name + ": event must be press, drag, hold or release, got \"" + kind +
+                     "\"");
     const std::string toolName = currentTool_;
     if (hooks_.onEvent) hooks_.onEvent(kind, toolName, false);
     MEvent event;
@@ -158,24 +147,23 @@ void Simulator::defineScenarioCommands() {
   // simFault K [exec|cursor|button|setter ...]: the K-th plug-in call of these kinds
   // from here on fails; simFault off: none does.
   mel_->defineCommand("simFault", [this](Invocation& inv) {
-    const std::vector<Value> v = values(inv);
-    if (v.empty())
-      throw MelError{inv.name + ": expected a call number K and the kinds of call, or off"};
+    // A call number K and the kinds of call, or off.
+    const std::vector<Value> v = valuesBetween(inv, 1, mel::kAnyNumber);
     if (v[0].asString() == "off") {
-      if (v.size() != 1) throw MelError{inv.name + ": off takes no further arguments"};
+      if (v.size() != 1) mel::fail(inv.name + ": off takes no further arguments");
       faults_.disarm();
       return Value();
     }
     const double k = number(inv, v[0], "the call number");
     if (k != std::trunc(k) || k < 1 || k > 1.0e15)
-      throw MelError{inv.name + ": the call number must be a whole number from 1, got \"" +
-                     v[0].asString() + "\""};
+      mel::fail(inv.name + ": the call number must be a whole number from 1, got \"" +
+                     v[0].asString() + "\"");
     unsigned kinds = 0;
     for (size_t i = 1; i < v.size(); ++i) {
       const unsigned kind = faultKindNamed(v[i].asString());
       if (kind == 0)
-        throw MelError{inv.name + ": a kind of call is exec, cursor, button or setter, got \"" +
-                       v[i].asString() + "\""};
+        mel::fail(inv.name + ": a kind of call is exec, cursor, button or setter, got \"" +
+                       v[i].asString() + "\"");
       kinds |= kind;
     }
     faults_.arm(static_cast<long long>(k), kinds == 0 ? unsigned(kFaultAllKinds) : kinds);

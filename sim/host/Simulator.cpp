@@ -10,12 +10,12 @@
 #include "host/ContextCommands.h"
 #include "host/PluginLoader.h"
 #include "mel/BuiltinFlags.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::sim {
 
 using mel::Arg;
 using mel::Invocation;
-using mel::MelError;
 using mel::Value;
 
 namespace {
@@ -101,7 +101,7 @@ bool Simulator::isTool(const std::string& name) const {
 MPxContext* Simulator::currentContext() const { return context(currentTool_); }
 
 void Simulator::setTool(const std::string& name) {
-  if (!isTool(name)) throw MelError{"setToolTo: no tool context named \"" + name + "\""};
+  if (!isTool(name)) mel::fail("setToolTo: no tool context named \"" + name + "\"");
   if (MPxContext* leaving = currentContext()) leaving->toolOffCleanup();
   currentTool_ = name;
   if (MPxContext* entering = currentContext()) {
@@ -270,13 +270,7 @@ namespace {
 mel::detail::ParsedFlags readArgs(const Invocation& inv, size_t least, size_t most) {
   mel::detail::ParsedFlags p =
       mel::detail::parseFlags(inv, mel::detail::builtinFlags(inv.name), false);
-  const size_t values = p.positional.size();
-  if (values < least || values > most) {
-    std::string wanted = std::to_string(least);
-    if (most != least) wanted += most == SIZE_MAX ? " or more" : " to " + std::to_string(most);
-    throw MelError{inv.name + ": expected " + wanted + " argument" +
-                   (most == 1 && least == 1 ? "" : "s") + ", got " + std::to_string(values)};
-  }
+  mel::checkCount(mel::quoted(inv.name), p.positional.size(), least, most);
   return p;
 }
 
@@ -301,7 +295,7 @@ void Simulator::defineHostCommands() {
     return Value();
   });
   mel_->defineCommand("loadPlugin", [this](Invocation& inv) {
-    const mel::detail::ParsedFlags p = readArgs(inv, 1, SIZE_MAX);
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, mel::kAnyNumber);
     std::vector<std::string> names;
     for (const Value& v : p.positional) {
       bool alreadyLoaded = false;
@@ -315,7 +309,7 @@ void Simulator::defineHostCommands() {
     return Value::makeStringArray(std::move(names));
   });
   mel_->defineCommand("unloadPlugin", [this](Invocation& inv) {
-    const mel::detail::ParsedFlags p = readArgs(inv, 1, SIZE_MAX);
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, mel::kAnyNumber);
     for (const Value& v : p.positional) plugins_->unload(v.asString());
     return Value();
   });

@@ -91,6 +91,10 @@ struct Node {
 // runs of the same source share one Program.
 struct Program {
   std::vector<NodePtr> statements;
+  // The text parsed, and where each of its lines starts (lineStarts[0] for line 1),
+  // so that an error can show its line.
+  std::string source;
+  std::vector<std::size_t> lineStarts;
   // Bytes of C++ stack the parse went down to, from its start, at its nesting
   // checks; a parse started with less room left would have stopped there.
   std::size_t parseStackUse = 0;

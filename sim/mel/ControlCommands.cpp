@@ -14,14 +14,13 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "CommandErrors.h"
 #include "ControlTypes.h"
 #include "Evaluator.h"
 
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 int clampInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
@@ -142,8 +141,10 @@ std::string withValue(std::string command, const std::string& value) {
   return command;
 }
 
-void runCallback(Evaluator& ev, const std::string& command, const std::string& value) {
-  if (!command.empty()) ev.evalNested(withValue(command, value));
+// Runs a callback for the command `inv` that set it off; its error fails that command.
+void runCallback(Evaluator& ev, const Invocation& inv, const std::string& command,
+                 const std::string& value) {
+  if (!command.empty()) ev.evalNested(withValue(command, value), inv);
 }
 
 std::string lookText(const Control& c, const char* flag) {
@@ -169,34 +170,32 @@ Control& reachable(UiModel& ui, const Invocation& inv, const Value& name) {
   return *c;
 }
 
-std::vector<Value> plainArgs(const Invocation& inv, size_t count, const char* usage) {
+// The values of a command that takes no flags and `count` arguments.
+std::vector<Value> plainArgs(const Invocation& inv, size_t count) {
+  checkArguments(inv, count, count);
   std::vector<Value> out;
-  for (const Arg& a : inv.args) {
-    if (a.isFlag) fail(inv.name + ": unexpected flag \"-" + a.text + "\"");
-    out.push_back(a.value);
-  }
-  if (out.size() != count) fail(inv.name + ": expected " + usage);
+  for (const Arg& a : inv.args) out.push_back(a.value);
   return out;
 }
 
 // A check box set to `on`: its change command, then its on or off command.
-void setCheck(Evaluator& ev, Control& c, bool on) {
+void setCheck(Evaluator& ev, const Invocation& inv, Control& c, bool on) {
   c.value = on ? 1 : 0;
   const std::string change = c.changeCommand;
   const std::string then = lookText(c, on ? "onCommand" : "offCommand");
   const std::string value = on ? "1" : "0";
-  runCallback(ev, change, value);
-  runCallback(ev, then, value);
+  runCallback(ev, inv, change, value);
+  runCallback(ev, inv, then, value);
 }
 
 Value simClick(Evaluator& ev, const Invocation& inv) {
-  const std::vector<Value> v = plainArgs(inv, 1, "the name of the control to click");
+  const std::vector<Value> v = plainArgs(inv, 1);  // the control
   UiModel& ui = ev.ui();
   Control& c = reachable(ui, inv, v[0]);
   if (c.type == "button" || c.type == "iconTextButton") {
-    runCallback(ev, c.command, "");
+    runCallback(ev, inv, c.command, "");
   } else if (c.type == "checkBox" || c.type == "symbolCheckBox") {
-    setCheck(ev, c, c.value == 0);
+    setCheck(ev, inv, c, c.value == 0);
   } else if (c.type == "menuItem") {
     if (lookSet(c, "subMenu") || lookSet(c, "divider")) {
       fail(inv.name + ": \"" + c.name + "\" is a " +
@@ -215,11 +214,11 @@ Value simClick(Evaluator& ev, const Invocation& inv) {
       c.looks["radioButton"] = Value::makeInt(1);
       value = "1";
     }
-    runCallback(ev, c.command, value);
+    runCallback(ev, inv, c.command, value);
   } else if (c.type == "frameLayout" && lookSet(c, "collapsable")) {
     const bool collapse = !lookSet(c, "collapse");
     c.looks["collapse"] = Value::makeInt(collapse ? 1 : 0);
-    runCallback(ev, lookText(c, collapse ? "collapseCommand" : "expandCommand"), "");
+    runCallback(ev, inv, lookText(c, collapse ? "collapseCommand" : "expandCommand"), "");
   } else {
     fail(inv.name + ": \"" + c.name + "\" is a " + c.type + ", which cannot be clicked");
   }
@@ -247,11 +246,11 @@ double withinLimits(const Control& c, double d) {
 }
 
 Value simSetValue(Evaluator& ev, const Invocation& inv) {
-  const std::vector<Value> v = plainArgs(inv, 2, "a control's name and the value to give it");
+  const std::vector<Value> v = plainArgs(inv, 2);  // the control, its value
   UiModel& ui = ev.ui();
   Control& c = reachable(ui, inv, v[0]);
   if (c.type == "checkBox" || c.type == "symbolCheckBox") {
-    setCheck(ev, c, numberArg(inv, v[1]) != 0);
+    setCheck(ev, inv, c, numberArg(inv, v[1]) != 0);
     return Value();
   }
   std::string value;
@@ -288,8 +287,8 @@ Value simSetValue(Evaluator& ev, const Invocation& inv) {
   } else {
     fail(inv.name + ": \"" + c.name + "\" is a " + c.type + ", which holds no value to set");
   }
-  runCallback(ev, change, value);
-  runCallback(ev, enter, value);
+  runCallback(ev, inv, change, value);
+  runCallback(ev, inv, enter, value);
   return Value();
 }
 

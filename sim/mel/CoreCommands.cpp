@@ -2,6 +2,7 @@
 #include <string>
 
 #include "BuiltinFlags.h"
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
@@ -10,19 +11,8 @@ namespace halodeck::mel::detail {
 
 namespace {
 
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
-
-void noFlags(const Invocation& inv) {
-  for (const Arg& a : inv.args) {
-    if (a.isFlag) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
-  }
-}
-
 const Value& onlyArg(const Invocation& inv) {
-  noFlags(inv);
-  if (inv.args.size() != 1) {
-    fail("\"" + inv.name + "\" takes 1 argument, got " + std::to_string(inv.args.size()));
-  }
+  checkArguments(inv, 1, 1);
   return inv.args[0].value;
 }
 
@@ -75,7 +65,7 @@ Value optionVar(Evaluator& ev, const Invocation& inv) {
   UiModel& ui = ev.ui();
   ParsedFlags scratch;
   const ParsedFlags& p = ev.readFlags(inv, builtinFlags("optionVar"), false, scratch);
-  if (!p.positional.empty()) fail("\"optionVar\" takes no object, got \"" + p.object() + "\"");
+  checkCount(quoted(inv.name), p.positional.size(), 0, 0, Counted::Objects);
   Value result;
   for (const FlagUse& use : p.uses) {
     const std::string_view flag = use.flagDef->longName;
@@ -135,17 +125,19 @@ void addCoreCommands(Evaluator& ev) {
     fail(std::string("\"size\" needs a string or an array, got ") + typeName(v.type));
   };
   b["eval"] = [&ev](const Invocation& inv) {
-    noFlags(inv);
+    checkNoFlags(inv);
     std::vector<Value> parts;
     for (const Arg& a : inv.args) parts.push_back(a.value);
-    return ev.evalNested(joined(parts));
+    return ev.evalNested(joined(parts), inv);
   };
   b["evalDeferred"] = [&ev](const Invocation& inv) {
     ParsedFlags p = parseFlags(inv, builtinFlags("evalDeferred"), false);
-    if (p.positional.empty()) fail("\"evalDeferred\" needs a command to run");
-    ev.defer(joined(p.positional), p.has("lowestPriority") ? DeferPriority::Lowest
-                                   : p.has("lowPriority")  ? DeferPriority::Low
-                                                           : DeferPriority::Normal);
+    checkCount(quoted(inv.name), p.positional.size(), 1, kAnyNumber);
+    ev.defer(joined(p.positional),
+             p.has("lowestPriority") ? DeferPriority::Lowest
+             : p.has("lowPriority")  ? DeferPriority::Low
+                                     : DeferPriority::Normal,
+             inv);
     return Value();
   };
   b["string2MelString"] = [&ev](const Invocation& inv) {
@@ -156,11 +148,7 @@ void addCoreCommands(Evaluator& ev) {
     return Value::makeString(toMelString(v.asString(), ev.limits().maxStringLength));
   };
   b["addToRecentCommandQueue"] = [&ev](const Invocation& inv) {
-    noFlags(inv);
-    if (inv.args.size() != 2) {
-      fail("\"addToRecentCommandQueue\" takes a command and a label, got " +
-           std::to_string(inv.args.size()) + " arguments");
-    }
+    checkArguments(inv, 2, 2);  // a command and its label
     for (const Arg& a : inv.args) {
       if (a.value.isArray() || a.value.isVoid()) {
         fail("\"addToRecentCommandQueue\" needs strings, got " + std::string(typeName(a.value.type)));

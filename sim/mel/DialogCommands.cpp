@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
@@ -12,8 +13,6 @@
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 const FlagTable& dialogFlags() {
   static const FlagTable flags = {
@@ -48,12 +47,10 @@ Value dialog(Evaluator& ev, const Invocation& inv) {
   for (const FlagUse& use : p.uses) {
     const std::string_view f = use.flagDef->longName;
     if (!prompt && (f == "text" || f == "scrollableField" || f == "style")) {
-      fail("invalid flag -" + std::string(use.flagDef->shortName) + " for \"confirmDialog\"");
+      failInvalidFlag(inv.name, use.flagDef->shortName);
     }
   }
-  if (!p.positional.empty()) {
-    fail("\"" + inv.name + "\" takes no object, got \"" + p.object() + "\"");
-  }
+  checkCount(quoted(inv.name), p.positional.size(), 0, 0, Counted::Objects);
   if (p.query) {
     if (!prompt || p.uses.size() != 2 || !p.has("text")) {
       fail("\"" + inv.name + " -query\" can only query -text of promptDialog");

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "Lexer.h"
 #include "LiteralCall.h"
@@ -12,8 +13,6 @@
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 // Adds a scope to a frame for the lifetime of a block.
 struct ScopeGuard {
@@ -38,9 +37,66 @@ std::string withName(const std::string& message, const std::string& var) {
   return message + " (assigning to $" + var + ")";
 }
 
+// The longest part of a line that an error's place keeps.
+constexpr size_t kShownLength = 160;
+
+SourcePlace bare(const std::string& file, int line, int column, Via via) {
+  SourcePlace p;
+  p.file = file;
+  p.line = line;
+  p.column = column;
+  p.via = via;
+  return p;
+}
+
+// The place at `line` and `column` of `text`, whose line `line` starts at `lineStart`.
+SourcePlace placeIn(std::string_view text, size_t lineStart, const std::string& file, int line,
+                    int column, Via via) {
+  SourcePlace p = bare(file, line, column, via);
+  if (lineStart > text.size()) return p;
+  size_t end = text.find('\n', lineStart);
+  if (end == std::string_view::npos) end = text.size();
+  if (end > lineStart && text[end - 1] == '\r') --end;
+  size_t from = lineStart;
+  if (end - lineStart > kShownLength) {  // a part around the column
+    const size_t at = column > 0 ? lineStart + static_cast<size_t>(column - 1) : lineStart;
+    from = at > lineStart + kShownLength / 2 ? at - kShownLength / 2 : lineStart;
+    if (from + kShownLength < end) end = from + kShownLength;
+  }
+  p.text = std::string(text.substr(from, end - from));
+  p.textColumn = static_cast<int>(from - lineStart) + 1;
+  return p;
+}
+
+// The same in text not parsed (a syntax error's), counting its lines.
+SourcePlace placeInText(std::string_view text, const std::string& file, int line, int column,
+                        Via via) {
+  size_t lineStart = 0;
+  for (int k = 1; k < line && lineStart != std::string_view::npos; ++k) {
+    lineStart = text.find('\n', lineStart);
+    if (lineStart != std::string_view::npos) ++lineStart;
+  }
+  if (line < 1 || lineStart == std::string_view::npos) return bare(file, line, column, via);
+  return placeIn(text, lineStart, file, line, column, via);
+}
+
+SourcePlace placeIn(const Program* program, const std::string& file, int line, int column,
+                    Via via) {
+  if (!program || line < 1 || static_cast<size_t>(line) > program->lineStarts.size()) {
+    return bare(file, line, column, via);
+  }
+  return placeIn(program->source, program->lineStarts[static_cast<size_t>(line - 1)], file, line,
+                 column, via);
+}
+
 }  // namespace
 
 Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
+  unnamedLabel_ = intern("");
+  commandLabel_ = intern("<command>");
+  evalLabel_ = intern("<eval>");
+  deferredLabel_ = intern("<evalDeferred>");
+  top_.label = unnamedLabel_;
   top_.topLevel = true;
   top_.scopes.emplace_back();
   addCoreCommands(*this);
@@ -53,14 +109,65 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
 
 // ---- running sources ----
 
-void Evaluator::report(const Outcome& o) {
+const std::string* Evaluator::intern(std::string_view label) {
+  auto it = labels_.find(label);
+  if (it == labels_.end()) it = labels_.emplace(label).first;
+  return &*it;
+}
+
+void Evaluator::writeError(int line, const std::string& message) {
   if (quietDepth_ > 0) return;  // inside catchQuiet
-  write("// Error: line " + std::to_string(o.line) + ": " + o.message + "\n");
+  write("// Error: line " + std::to_string(line) + ": " + message + "\n");
+}
+
+void Evaluator::report(const Outcome& o) {
+  writeError(o.line, o.message);
+  if (catchDepth_ == 0 && host_.onError) host_.onError(o);
+}
+
+std::vector<SourcePlace> Evaluator::placesFrom(SourcePlace first) const {
+  std::vector<SourcePlace> out;
+  if (catchDepth_ > 0) return out;
+  out.reserve(contexts_.size() + 1);
+  out.push_back(std::move(first));
+  for (auto it = contexts_.rbegin(); it != contexts_.rend(); ++it) {
+    out.push_back(placeIn(it->program, *it->label, it->line, it->column, it->via));
+  }
+  return out;
+}
+
+std::vector<SourcePlace> Evaluator::placesHere(int line, int column) const {
+  if (catchDepth_ > 0) return {};
+  return placesFrom(placeIn(programHere(), *frame_->label, line, column, Via::Call));
+}
+
+EvalError Evaluator::errorAt(const Node& n, MelError&& e, bool reported) const {
+  EvalError out{std::move(e.message), n.line, n.column, reported, std::move(e.places),
+                std::move(e.cause)};
+  if (out.cause.empty()) out.cause = out.message;
+  if (out.places.empty() && !reported) out.places = placesHere(n.line, n.column);
+  return out;
 }
 
 Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
+  return runLabelled(source, fileName, nullptr);
+}
+
+Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileName,
+                               const std::string* label) {
   Outcome out;
   bool outermost = runDepth_ == 0;
+  // The name of this source in the places of errors.
+  if (!fileName.empty()) {
+    label = intern(fileName);
+    // A file that a command runs is one it sources.
+    if (!contexts_.empty() && contexts_.back().via == Via::Command &&
+        contexts_.back().runDepth == runDepth_) {
+      contexts_.back().via = Via::Source;
+    }
+  } else if (!label) {
+    label = outermost ? unnamedLabel_ : commandLabel_;
+  }
   if (outermost) {
     loops_ = 0;
     work_ = 0;
@@ -70,8 +177,10 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
   auto failed = [&](std::string message, int line, int column) {
     out.ok = false;
     out.message = std::move(message);
+    out.cause = out.message;
     out.line = line;
     out.column = column;
+    out.places = placesFrom(placeInText(source, *label, line, column, Via::Call));
     report(out);
   };
   if (source.size() > limits().maxSourceLength) {
@@ -104,7 +213,7 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
   // Each run is a source of its own, even when it shares its program with another.
   const int sourceId = ++nextSourceId_;
   if (!fileName.empty()) sourceNames_[sourceId] = std::string(fileName);
-  if (program->definesProcedures) defineProcedures(program, sourceId);
+  if (program->definesProcedures) defineProcedures(program, sourceId, label);
 
   bool reported = false;
   {
@@ -113,6 +222,8 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
     Restore<Frame*> frame(frame_, &top_);
     Restore<Value*> last(top_.last, &out.value);
     Restore<int> runSource(top_.sourceId, sourceId);
+    Restore<const std::string*> runLabel(top_.label, label);
+    Restore<const std::shared_ptr<const Program>*> runProgram(top_.program, &program);
     for (const NodePtr& stmt : program->statements) {
       try {
         exec(*stmt);
@@ -121,18 +232,25 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
         out.message = std::move(e.message);
         out.line = e.line;
         out.column = e.column;
+        out.places = std::move(e.places);
+        out.cause = std::move(e.cause);
         reported = e.reported;
+        // A limit that stopped the run inside a catch: placed where the output places it.
+        if (out.places.empty()) out.places = placesHere(out.line, out.column);
       } catch (const std::bad_alloc&) {
         out.ok = false;
         out.message = "out of memory";
         out.line = stmt->line;
         out.column = stmt->column;
+        out.places = placesHere(out.line, out.column);
       } catch (const std::exception& e) {
         out.ok = false;
         out.message = std::string("internal error: ") + e.what();
         out.line = stmt->line;
         out.column = stmt->column;
+        out.places = placesHere(out.line, out.column);
       }
+      if (!out.ok && out.cause.empty()) out.cause = out.message;
       if (outermost) flushDeferred();
       if (!out.ok) break;
     }
@@ -144,41 +262,66 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
   return out;
 }
 
-Value Evaluator::evalNested(std::string_view source) {
-  Outcome o = run(source);
-  if (!o.ok) throw ReportedError{MelError{o.message}};
+struct Evaluator::ContextGuard {
+  std::vector<Context>& contexts;
+  ContextGuard(std::vector<Context>& c, Context context) : contexts(c) {
+    contexts.push_back(context);
+  }
+  ~ContextGuard() { contexts.pop_back(); }
+  ContextGuard(const ContextGuard&) = delete;
+  ContextGuard& operator=(const ContextGuard&) = delete;
+};
+
+Value Evaluator::evalNested(std::string_view source, const Invocation& at) {
+  Outcome o;
+  {
+    ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line,
+                                            at.column, Via::Eval, runDepth_});
+    o = runLabelled(source, {}, evalLabel_);
+  }
+  if (!o.ok) {
+    throw ReportedError{MelError{std::move(o.message), std::move(o.places), std::move(o.cause)}};
+  }
   return o.value;
 }
 
-void Evaluator::defer(std::string command, DeferPriority priority) {
-  deferred_[static_cast<size_t>(priority)].push_back(std::move(command));
+void Evaluator::defer(std::string command, DeferPriority priority, const Invocation& at) {
+  deferred_[static_cast<size_t>(priority)].push_back(
+      Deferred{std::move(command), frame_->label,
+               frame_->program ? *frame_->program : nullptr, at.line, at.column});
 }
 
 void Evaluator::flushDeferred() {
   for (;;) {
     // A command deferred by one that runs here waits behind those of its priority.
-    std::deque<std::string>* queue = nullptr;
-    for (std::deque<std::string>& q : deferred_) {
+    std::deque<Deferred>* queue = nullptr;
+    for (std::deque<Deferred>& q : deferred_) {
       if (!q.empty()) {
         queue = &q;
         break;
       }
     }
     if (!queue) return;
-    std::string command = std::move(queue->front());
+    const Deferred command = std::move(queue->front());
     queue->pop_front();
     if (++loops_ > limits().maxLoopIterations) {
-      for (std::deque<std::string>& q : deferred_) q.clear();
+      for (std::deque<Deferred>& q : deferred_) q.clear();
       write("// Error: loop limit exceeded while running deferred commands\n");
       return;
     }
-    run(command);  // reports its own errors; the outer outcome stays as it is
+    ContextGuard context(contexts_, Context{command.label, command.program.get(), command.line,
+                                            command.column, Via::Deferred, runDepth_});
+    // Reports its own errors; the outer outcome stays as it is.
+    runLabelled(command.command, {}, deferredLabel_);
   }
 }
 
-void Evaluator::defineProcedures(const std::shared_ptr<const Program>& program, int sourceId) {
+void Evaluator::defineProcedures(const std::shared_ptr<const Program>& program, int sourceId,
+                                 const std::string* label) {
   for (const NodePtr& stmt : program->statements) {
-    if (stmt->kind == Kind::ProcDef) procedures[stmt->text] = Procedure{stmt.get(), program, sourceId};
+    if (stmt->kind == Kind::ProcDef) {
+      procedures[stmt->text] = Procedure{stmt.get(), program, sourceId, label};
+    }
   }
 }
 
@@ -262,9 +405,9 @@ Evaluator::Flow Evaluator::exec(const Node& n) {
     checkStack();
     return execNode(n);
   } catch (ReportedError& e) {
-    throw EvalError{std::move(e.message), n.line, n.column, true};
+    throw errorAt(n, std::move(e), true);
   } catch (MelError& e) {
-    throw EvalError{std::move(e.message), n.line, n.column, false};
+    throw errorAt(n, std::move(e), false);
   }
 }
 
@@ -482,9 +625,9 @@ Value Evaluator::eval(const Node& n) {
     checkStack();
     return evalNode(n);
   } catch (ReportedError& e) {
-    throw EvalError{std::move(e.message), n.line, n.column, true};
+    throw errorAt(n, std::move(e), true);
   } catch (MelError& e) {
-    throw EvalError{std::move(e.message), n.line, n.column, false};
+    throw errorAt(n, std::move(e), false);
   }
 }
 
@@ -551,16 +694,11 @@ Value Evaluator::evalNode(const Node& n) {
 Value Evaluator::evalCatch(const Node& n) {
   Restore<int> quiet(quietDepth_, quietDepth_ + (n.flag ? 1 : 0));
   try {
+    Restore<int> caught(catchDepth_, catchDepth_ + 1);
     eval(*n.kid(0));
   } catch (EvalError& e) {
     if (stopping_) throw;
-    if (!e.reported) {
-      Outcome o;
-      o.message = std::move(e.message);
-      o.line = e.line;
-      o.column = e.column;
-      report(o);
-    }
+    if (!e.reported) writeError(e.line, e.message);
     return Value::makeInt(1);
   }
   return Value::makeInt(0);
@@ -722,6 +860,7 @@ Value Evaluator::evalInvocation(const Node& n) {
   Invocation inv;
   inv.name = n.text;
   inv.line = n.line;
+  inv.column = n.column;
   inv.args.reserve(n.kids.size());
   for (const NodePtr& k : n.kids) {
     Arg a;
@@ -759,6 +898,8 @@ Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) 
   if (auto b = builtins.find(name); b != builtins.end()) return b->second(inv);
   if (auto u = userCommands.find(name); u != userCommands.end()) {
     std::shared_ptr<CommandFn> fn = u->second;  // survives removeCommand while running
+    ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line,
+                                            at.column, Via::Command, runDepth_});
     try {
       return (*fn)(inv);
     } catch (MelError&) {
@@ -812,13 +953,14 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   if (callDepth_ >= limits().maxCallDepth) stop("call depth exceeded");
   size_t params = static_cast<size_t>(def.ival);
   if (inv.args.size() != params) {
-    fail("procedure \"" + name + "\" takes " + std::to_string(params) +
-         (params == 1 ? " argument" : " arguments") + ", got " + std::to_string(inv.args.size()));
+    checkCount("procedure " + quoted(name), inv.args.size(), params, params);
   }
   Frame f;
   f.scopes.emplace_back();
   f.proc = &def;
   f.sourceId = proc.sourceId;
+  f.label = proc.label;
+  f.program = &proc.program;
   for (size_t k = 0; k < params; ++k) {
     const Node& p = *def.kids[k];
     const Arg& a = inv.args[k];
@@ -836,6 +978,8 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   };
   callSites_.push_back(CallSite{callerSource, at.line, runDepth_});
   CallSiteGuard site{callSites_};
+  ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line, at.column,
+                                          Via::Call, runDepth_});
   {
     Restore<Frame*> frame(frame_, &f);
     Restore<int> depth(callDepth_, callDepth_ + 1);

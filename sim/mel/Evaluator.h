@@ -24,6 +24,8 @@ struct EvalError {
   int line = 0;
   int column = 0;
   bool reported = false;  // already written to the output by a nested run
+  std::vector<SourcePlace> places;  // its whole place, as Outcome::places
+  std::string cause;                // as Outcome::cause
 };
 
 using BuiltinFn = std::function<Value(const Invocation&)>;
@@ -46,12 +48,18 @@ struct Frame {
   Value returned;
   Value* last = nullptr;  // where statement values go (top level only)
   int sourceId = 0;
+  // What the code running in this frame is, for the places of errors: the name of
+  // its source (SourcePlace::file, kept by the evaluator) and its program, owned by
+  // whoever runs the frame.
+  const std::string* label = nullptr;
+  const std::shared_ptr<const Program>* program = nullptr;
 };
 
 struct Procedure {
   const Node* def = nullptr;
   std::shared_ptr<const Program> program;  // keeps `def` alive
   int sourceId = 0;                        // the run that defined it
+  const std::string* label = nullptr;      // the name of that run's source
 };
 
 // When a deferred command runs: normal ones first, then low priority, then lowest
@@ -68,10 +76,12 @@ class Evaluator {
   // Parses and runs at top level. Errors are written to the output. A file name
   // is recorded as the place of what the source makes.
   Outcome run(std::string_view source, std::string_view fileName = {});
-  // For eval: runs `source` nested and returns its value, or throws
-  // ReportedError when it failed.
-  Value evalNested(std::string_view source);
-  void defer(std::string command, DeferPriority priority);
+  // For eval (invoked as `at`): runs `source` nested and returns its value, or
+  // throws ReportedError when it failed.
+  Value evalNested(std::string_view source, const Invocation& at);
+  // For evalDeferred (invoked as `at`): runs `command` when the statement running
+  // now has finished.
+  void defer(std::string command, DeferPriority priority, const Invocation& at);
 
   void write(std::string_view text) { host_.write(text); }
   const Limits& limits() const { return host_.limits; }
@@ -135,8 +145,23 @@ class Evaluator {
   // Fails for a limit that stops a runaway script: not caught by catch.
   [[noreturn]] void stop(std::string message);
   void flushDeferred();
-  void defineProcedures(const std::shared_ptr<const Program>& program, int sourceId);
+  void defineProcedures(const std::shared_ptr<const Program>& program, int sourceId,
+                        const std::string* label);
   void report(const Outcome& o);
+  // "// Error: line L: message", unless catchQuiet keeps it quiet.
+  void writeError(int line, const std::string& message);
+  // Runs at top level, `label` naming the source for the places of errors (null:
+  // the file name, or none).
+  Outcome runLabelled(std::string_view source, std::string_view fileName, const std::string* label);
+  // The whole place of an error at `line` and `column` of the code running now, or
+  // of `first`: it, then every place that led there. Empty inside a catch, which
+  // never shows it.
+  std::vector<SourcePlace> placesHere(int line, int column) const;
+  std::vector<SourcePlace> placesFrom(SourcePlace first) const;
+  // An error from `e` at node `n`: its whole place is the one it brings, or here.
+  EvalError errorAt(const Node& n, MelError&& e, bool reported) const;
+  const std::string* intern(std::string_view label);
+  const Program* programHere() const { return frame_->program ? frame_->program->get() : nullptr; }
   // Records where a global variable (`slot` being its value) got its value; element
   // -1 for the whole variable.
   void noteGlobal(const std::string& name, const Value* slot, int line, long long element);
@@ -149,12 +174,34 @@ class Evaluator {
     int runDepth;
   };
 
+  // A place that the code running now came through: a procedure's call, a command
+  // that runs MEL, an eval or a deferred command in progress. Its pointers stay
+  // valid while it is on the stack.
+  struct Context {
+    const std::string* label;
+    const Program* program;
+    int line;
+    int column;
+    Via via;
+    int runDepth;  // of the code at this place
+  };
+  struct ContextGuard;
+
+  // A command evalDeferred queued, with the place of that evalDeferred.
+  struct Deferred {
+    std::string command;
+    const std::string* label;
+    std::shared_ptr<const Program> program;
+    int line;
+    int column;
+  };
+
   Interpreter& host_;
   UiModel& ui_;
   std::map<std::string, Value> globals_;
   Frame top_;
   Frame* frame_ = &top_;
-  std::deque<std::string> deferred_[3];  // by DeferPriority
+  std::deque<Deferred> deferred_[3];  // by DeferPriority
   ParseCache parses_{0, kMaxCachedSourceLength};
   const LiteralCall* literalInFlight_ = nullptr;  // handed to the built-in running now
   int runDepth_ = 0;
@@ -162,6 +209,13 @@ class Evaluator {
   int nextSourceId_ = 0;
   std::map<int, std::string> sourceNames_;  // of the runs given a file name
   std::vector<CallSite> callSites_;
+  std::vector<Context> contexts_;  // innermost last
+  std::set<std::string, std::less<>> labels_;  // every source name a place has used
+  const std::string* unnamedLabel_;   // ""
+  const std::string* commandLabel_;   // "<command>"
+  const std::string* evalLabel_;      // "<eval>"
+  const std::string* deferredLabel_;  // "<evalDeferred>"
+  int catchDepth_ = 0;  // catch or catchQuiet around what runs now: errors' places are not needed
   std::map<std::string, GlobalPlaces> globalPlaces_;
   long long loops_ = 0;
   unsigned long long work_ = 0;

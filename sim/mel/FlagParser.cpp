@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "CommandErrors.h"
+
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 bool isNumericText(const std::string& s) {
   size_t p = 0;
@@ -117,7 +117,7 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
       continue;
     }
     const FlagSpec* flagDef = flagDefs.find(a.text);
-    if (!flagDef) fail("invalid flag -" + a.text + " for \"" + inv.name + "\"");
+    if (!flagDef) failInvalidFlag(inv.name, a.text);
     if (!flagDef->isModeSwitch()) {
       if (!flagDef->allows(mode)) {
         fail("flag -" + a.text + " of \"" + inv.name + "\" can only be used in " +

@@ -14,10 +14,41 @@
 
 namespace halodeck::mel {
 
+// How a run came to a place of an error's chain from the place after it.
+enum class Via {
+  Call,      // a procedure called there
+  Eval,      // the text that eval was given there
+  Deferred,  // the text that evalDeferred was given there, run later
+  Source,    // a file that the command there ran (as `source` does)
+  Command,   // MEL that the command there ran (as a plug-in's command does)
+};
+
+// One place of an error's chain: where it happened, or a place that led there.
+struct SourcePlace {
+  // The file; "<eval>" or "<evalDeferred>" for the text given to those; "<command>"
+  // for unnamed MEL that a command ran; "" for the text given to Interpreter::run
+  // without a file name, which the caller names.
+  std::string file;
+  int line = 0;  // 1-based; columns count characters, a tab as one
+  int column = 0;
+  std::string text;    // the line itself, without its line end; a part of it around
+  int textColumn = 1;  // the column when it is long: the column `text` starts at
+  Via via = Via::Call;  // (not for the first place) how the place before it was reached
+};
+
 // Thrown by command implementations (and the interpreter) to make the current
 // command fail; the message is reported as "// Error: line L: message".
 struct MelError {
+  MelError() = default;
+  MelError(std::string text) : message(std::move(text)) {}
+  MelError(std::string text, std::vector<SourcePlace> inner, std::string innerMessage)
+      : message(std::move(text)), places(std::move(inner)), cause(std::move(innerMessage)) {}
+
   std::string message;
+  // When the command failed because MEL it ran failed: that error's chain and its
+  // own message (see errorOfRun). Otherwise empty: the error is the command's own.
+  std::vector<SourcePlace> places;
+  std::string cause;
 };
 
 // One argument of a command invocation, as written in command form
@@ -31,7 +62,8 @@ struct Arg {
 struct Invocation {
   std::string name;
   std::vector<Arg> args;
-  int line = 0;
+  int line = 0;  // where the command's name stands
+  int column = 0;
 };
 
 using CommandFn = std::function<Value(Invocation&)>;
@@ -50,9 +82,24 @@ struct Outcome {
   bool ok = true;
   Value value;          // value of the last statement run
   std::string message;  // error message, without the "// Error: line L: " prefix
-  int line = 0;         // line and column of the error, 1-based, within the source
-  int column = 0;
+  int line = 0;         // line and column of the error, 1-based, within the source, as the
+  int column = 0;       // output reports it (an error in another file's procedure: the call)
+  // The error's whole place, innermost first: where it happened, then each place
+  // that led there (a procedure's call, an eval, a sourced file's `source`), out to
+  // the statement of this source. Empty when the run succeeded, or for an error that
+  // a catch took.
+  std::vector<SourcePlace> places;
+  // The message of the error where it happened: `message` less what the commands
+  // between put before it (`source` reports "source: FILE:L:C: " and the cause).
+  std::string cause;
 };
+
+// The error of a command that fails because MEL it ran (`inner`) failed: reported
+// as `message`, it keeps the inner error's whole place and its own message.
+inline MelError errorOfRun(std::string message, const Outcome& inner) {
+  return MelError{std::move(message), inner.places,
+                  inner.cause.empty() ? inner.message : inner.cause};
+}
 
 struct Limits {
   long long maxLoopIterations = 1'000'000;  // per outermost run
@@ -94,6 +141,10 @@ class Interpreter {
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }
   std::function<void(std::string_view)> onOutput;
+  // Called with each error as it is written to the output ("// Error: ..."), with its
+  // whole place, also for runs that nobody sees fail (a deferred command, a
+  // plug-in's command); not for an error that a catch takes.
+  std::function<void(const Outcome&)> onError;
 
   // Variables, for tests and the simulator: a global or top-level variable.
   const Value* variable(const std::string& nameWithDollar) const;

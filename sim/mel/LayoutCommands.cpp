@@ -11,13 +11,12 @@
 #include <string_view>
 #include <utility>
 
+#include "CommandErrors.h"
 #include "ControlTypes.h"
 
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 int clampInt(long long v) {
   if (v > INT_MAX) return INT_MAX;

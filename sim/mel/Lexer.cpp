@@ -51,28 +51,64 @@ void Lexer::reset(Mark m) {
   havePeek_ = false;
 }
 
-bool Lexer::skipBlanks() {
+void Lexer::skipBlanks() {
   havePeek_ = false;
-  bool skipped = false;
   for (;;) {
     char c = peekChar();
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
       advance();
-      skipped = true;
     } else if (c == '/' && peekChar(1) == '/') {
       while (!atEnd() && peekChar() != '\n') advance();
-      skipped = true;
     } else if (c == '/' && peekChar(1) == '*') {
       Mark start = here_;
       advance(2);
       while (!atEnd() && !(peekChar() == '*' && peekChar(1) == '/')) advance();
       if (atEnd()) failAt("unterminated comment", start.line, start.column);
       advance(2);
-      skipped = true;
     } else {
-      return skipped;
+      return;
     }
   }
+}
+
+CommandArgument Lexer::readCommandArgument(const std::string& command, bool inBackquote) {
+  using Kind = CommandArgument::Kind;
+  skipBlanks();
+  CommandArgument arg;
+  arg.token.line = here_.line;
+  arg.token.column = here_.column;
+  const char c = peekChar();
+  const char c1 = peekChar(1);
+  if (atEnd() || c == ';' || c == ')' || c == '}' || c == ',' || (c == '`' && inBackquote)) {
+    arg.kind = Kind::End;
+  } else if (c == '`') {
+    arg.kind = Kind::Backquote;
+  } else if (c == '-' && isIdentStart(c1)) {
+    arg.kind = Kind::Flag;
+    arg.token.text = readFlag();
+  } else if (isDigit(c) || (c == '.' && isDigit(c1)) ||
+             (c == '-' && (isDigit(c1) || (c1 == '.' && isDigit(peekChar(2)))))) {
+    Token number;
+    if (readNumber(number)) {
+      arg.kind = Kind::Number;
+      arg.token = std::move(number);
+    } else {  // "3d", "1.2.3": a word
+      arg.kind = Kind::Word;
+      arg.token.kind = Tok::Str;
+      arg.token.text = readBareWord();
+    }
+  } else if (c == '"' || c == '$' || c == '{' || (c == '<' && c1 == '<')) {
+    arg.kind = Kind::Value;
+  } else if (c == '(') {
+    arg.kind = Kind::Group;
+  } else if (isWordChar(c)) {
+    arg.kind = Kind::Word;
+    arg.token.kind = Tok::Str;
+    arg.token.text = readBareWord();
+  } else {
+    fail("unexpected '" + std::string(1, c) + "' in the arguments of \"" + command + "\"");
+  }
+  return arg;
 }
 
 const Token& Lexer::peek() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
@@ -15,24 +16,6 @@
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
-
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
-// The values of `inv`, which takes no flags and `least` to `most` values.
-void expectValues(const Invocation& inv, size_t least, size_t most) {
-  for (const Arg& a : inv.args) {
-    if (a.isFlag) fail("invalid flag -" + a.text + " for " + quoted(inv.name));
-  }
-  const size_t n = inv.args.size();
-  if (n >= least && n <= most) return;
-  const std::string wanted = least == most ? std::to_string(least)
-                             : most == least + 1 ? std::to_string(least) + " or " + std::to_string(most)
-                                                 : std::to_string(least) + " to " + std::to_string(most);
-  fail(quoted(inv.name) + " takes " + wanted + (most == 1 ? " argument" : " arguments") + ", got " +
-       std::to_string(n));
-}
 
 // Argument k as text: any scalar (a number as it prints); an array is refused.
 std::string text(const Invocation& inv, size_t k) {
@@ -88,7 +71,7 @@ void checkLength(Evaluator& ev, size_t length) {
 // with the pieces of $text between separators (blanks by default), no empty
 // ones, and gives their number.
 Value tokenize(Evaluator& ev, Invocation& inv) {
-  expectValues(inv, 2, 3);
+  checkArguments(inv, 2, 3);
   const std::string s = text(inv, 0);
   const std::string separators = inv.args.size() == 3 ? text(inv, 1) : std::string(" \t\n\r");
   Value& out = inv.args.back().value;
@@ -102,7 +85,7 @@ Value tokenize(Evaluator& ev, Invocation& inv) {
 
 // clear($array): empties the array.
 Value clear(Invocation& inv) {
-  expectValues(inv, 1, 1);
+  checkArguments(inv, 1, 1);
   Value& out = inv.args[0].value;
   if (!out.isArray()) {
     fail("\"clear\" needs an array, not " +
@@ -116,7 +99,7 @@ Value clear(Invocation& inv) {
 // the text with that replaced.
 Value regexCommand(Evaluator& ev, const Invocation& inv) {
   const bool substitute = inv.name == "substitute";
-  expectValues(inv, substitute ? 3 : 2, substitute ? 3 : 2);
+  checkArguments(inv, substitute ? 3 : 2, substitute ? 3 : 2);
   const std::string pattern = text(inv, 0);
   const std::string s = text(inv, 1);
   Regex regex(pattern, [&ev] { ev.charge(1); });
@@ -132,7 +115,7 @@ Value regexCommand(Evaluator& ev, const Invocation& inv) {
 // substituteAllString(string $text, string $find, string $replacement): every
 // occurrence of $find (plain text, not a pattern) replaced.
 Value substituteAll(Evaluator& ev, const Invocation& inv) {
-  expectValues(inv, 3, 3);
+  checkArguments(inv, 3, 3);
   const std::string s = text(inv, 0);
   const std::string find = text(inv, 1);
   const std::string replacement = text(inv, 2);
@@ -151,7 +134,7 @@ Value substituteAll(Evaluator& ev, const Invocation& inv) {
 
 // sort($array): a copy in ascending order (strings by character codes).
 Value sortArray(const Invocation& inv) {
-  expectValues(inv, 1, 1);
+  checkArguments(inv, 1, 1);
   Value v = inv.args[0].value;
   switch (v.type) {
     case Type::IntArray: std::sort(v.ia.begin(), v.ia.end()); break;
@@ -170,9 +153,7 @@ std::string message(const Invocation& inv, bool& showLine) {
   static const FlagTable flagDefs = {{"showLineNumber", "sl", "b", "C"},
                                             {"noContext", "n", "", "C"}};
   ParsedFlags p = parseFlags(inv, flagDefs, false);
-  if (p.positional.size() != 1) {
-    fail(quoted(inv.name) + " takes one message, got " + std::to_string(p.positional.size()));
-  }
+  checkCount(quoted(inv.name), p.positional.size(), 1, 1);
   const FlagUse* line = p.last("showLineNumber");
   showLine = line && line->values[0].i != 0;
   const Value& v = p.positional[0];
@@ -194,35 +175,35 @@ void addLibraryCommands(Evaluator& ev) {
   b["match"] = [&ev](const Invocation& inv) { return regexCommand(ev, inv); };
   b["substituteAllString"] = [&ev](const Invocation& inv) { return substituteAll(ev, inv); };
   b["gmatch"] = [&ev](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     return Value::makeInt(globMatch(text(inv, 0), text(inv, 1), [&ev] { ev.charge(1); }) ? 1 : 0);
   };
   b["strcmp"] = [](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const int c = text(inv, 0).compare(text(inv, 1));
     return Value::makeInt(c < 0 ? -1 : (c > 0 ? 1 : 0));
   };
   b["toupper"] = [](const Invocation& inv) {
-    expectValues(inv, 1, 1);
+    checkArguments(inv, 1, 1);
     return Value::makeString(caseMapped(text(inv, 0), std::toupper));
   };
   b["tolower"] = [](const Invocation& inv) {
-    expectValues(inv, 1, 1);
+    checkArguments(inv, 1, 1);
     return Value::makeString(caseMapped(text(inv, 0), std::tolower));
   };
   b["startsWith"] = [](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const std::string s = text(inv, 0), start = text(inv, 1);
     return Value::makeInt(s.compare(0, start.size(), start) == 0 && s.size() >= start.size() ? 1 : 0);
   };
   b["endsWith"] = [](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const std::string s = text(inv, 0), end = text(inv, 1);
     return Value::makeInt(s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0);
   };
   // stringArrayRemove(string $items[], string $list[]): $list without any of $items.
   b["stringArrayRemove"] = [&ev](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const std::vector<std::string> items = strings(inv, 0);
     std::vector<std::string> list = strings(inv, 1);
     ev.charge(items.size() * list.size());
@@ -235,14 +216,14 @@ void addLibraryCommands(Evaluator& ev) {
   };
   // stringArrayContains(string $item, string $list[])
   b["stringArrayContains"] = [](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const std::string item = text(inv, 0);
     const std::vector<std::string> list = strings(inv, 1);
     return Value::makeInt(std::find(list.begin(), list.end(), item) != list.end() ? 1 : 0);
   };
   // stringArrayToString(string $list[], string $separator)
   b["stringArrayToString"] = [&ev](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const std::vector<std::string> list = strings(inv, 0);
     const std::string separator = text(inv, 1);
     std::string joined;
@@ -255,14 +236,14 @@ void addLibraryCommands(Evaluator& ev) {
   };
   // stringToStringArray(string $text, string $separators): the pieces, as tokenize gives them.
   b["stringToStringArray"] = [&ev](const Invocation& inv) {
-    expectValues(inv, 2, 2);
+    checkArguments(inv, 2, 2);
     const std::string s = text(inv, 0);
     ev.charge(s.size());
     return Value::makeStringArray(split(s, text(inv, 1)));
   };
   b["sort"] = [](const Invocation& inv) { return sortArray(inv); };
   b["mag"] = [](const Invocation& inv) {
-    expectValues(inv, 1, 1);
+    checkArguments(inv, 1, 1);
     try {
       return Value::makeFloat(convertValue(inv.args[0].value, Type::Vector).magnitude());
     } catch (MelError& e) {

@@ -14,6 +14,7 @@ std::unique_ptr<const LiteralCall> makeLiteralCall(const Node& call) {
   Invocation& inv = literal->invocation;
   inv.name = call.text;
   inv.line = call.line;
+  inv.column = call.column;
   inv.args.reserve(call.kids.size());
   for (const NodePtr& k : call.kids) {
     Arg a;

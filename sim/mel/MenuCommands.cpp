@@ -10,13 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "CommandErrors.h"
 #include "ControlTypes.h"
 
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 // A window that shows a menu bar: made with -menuBar true.
 bool hasMenuBar(const Window& w) {

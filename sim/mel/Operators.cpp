@@ -4,13 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "CommandErrors.h"
 #include "mel/Interpreter.h"
 
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 long long wrapAdd(long long a, long long b) {
   return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));

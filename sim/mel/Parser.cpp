@@ -1,5 +1,5 @@
 // Recursive-descent parser for MEL statements, with precedence climbing for
-// binary operators and a raw scanner for command-form arguments.
+// binary operators; command-form arguments come from the lexer one by one.
 #include "Parser.h"
 
 #include <algorithm>
@@ -150,7 +150,7 @@ class Parser {
       if (w == "matrix") Lexer::failAt("type " + w + " is not supported", t.line, t.column);
       Mark m = lx_.mark();
       Token name = lx_.next();
-      const bool call = lx_.peekChar() == '(';  // int(...) converts, catch(...) catches
+      const bool call = lx_.callFollows();  // int(...) converts, catch(...) catches
       if (isTypeWord(t) && !call) return declaration(false, name);
       if (!call && !isCatch(name)) {
         NodePtr cmd = commandArgs(name, false);
@@ -465,64 +465,51 @@ class Parser {
     NodePtr cmd = make(Kind::Command, name);
     cmd->text = name.text;
     cmd->kids.reserve(4);  // most commands take a few arguments: one allocation, not three
+    using ArgKind = CommandArgument::Kind;
     for (;;) {
-      lx_.skipBlanks();
-      char c = lx_.peekChar();
-      char c1 = lx_.peekChar(1);
-      bool digit = c >= '0' && c <= '9';
-      bool digit1 = c1 >= '0' && c1 <= '9';
-      if (lx_.atEnd() || c == ';' || c == ')' || c == '}' || c == ',' || (c == '`' && inBackquote)) {
-        break;
-      }
-      Mark at = lx_.mark();
-      Token pos;
-      pos.line = at.line;
-      pos.column = at.column;
-      if (c == '`') {
-        adopt(*cmd, backquote());
-      } else if (c == '-' && ((c1 >= 'a' && c1 <= 'z') || (c1 >= 'A' && c1 <= 'Z') || c1 == '_')) {
-        NodePtr f = make(Kind::FlagArg, pos);
-        f->text = lx_.readFlag();
-        adopt(*cmd, std::move(f));
-      } else if (digit || (c == '.' && digit1) ||
-                 (c == '-' && (digit1 || (c1 == '.' && lx_.peekChar(2) >= '0' &&
-                                          lx_.peekChar(2) <= '9')))) {
-        Token num;
-        if (lx_.readNumber(num)) {
-          NodePtr n = make(num.kind == Tok::Int ? Kind::IntLit : Kind::FloatLit, pos);
-          n->ival = num.ival;
-          n->fval = num.fval;
-          n->text = num.text;
+      const CommandArgument arg = lx_.readCommandArgument(name.text, inBackquote);
+      const Token& at = arg.token;
+      if (arg.kind == ArgKind::End) break;
+      switch (arg.kind) {
+        case ArgKind::End: break;  // left the loop above
+        case ArgKind::Backquote: adopt(*cmd, backquote()); break;
+        case ArgKind::Flag: {
+          NodePtr f = make(Kind::FlagArg, at);
+          f->text = at.text;
+          adopt(*cmd, std::move(f));
+          break;
+        }
+        case ArgKind::Number: {
+          NodePtr n = make(at.kind == Tok::Int ? Kind::IntLit : Kind::FloatLit, at);
+          n->ival = at.ival;
+          n->fval = at.fval;
+          n->text = at.text;
           adopt(*cmd, std::move(n));
-        } else {
-          adopt(*cmd, bareWord(pos));
+          break;
         }
-      } else if (c == '"' || c == '$' || c == '{' || (c == '<' && c1 == '<')) {
-        adopt(*cmd, c == '$' ? variable() : primary());
-      } else if (c == '(') {
-        Token open = lx_.next();
-        Nest nest(*this, open);
-        for (;;) {
-          adopt(*cmd, expression());
-          if (!lx_.peek().is(",")) break;
-          lx_.next();
+        case ArgKind::Word: {
+          NodePtr w = make(Kind::StrLit, at);
+          w->text = at.text;
+          w->flag = true;  // written without quotes
+          adopt(*cmd, std::move(w));
+          break;
         }
-        expect(")", "to close the argument of \"" + name.text + "\"");
-      } else if (Lexer::isWordChar(c)) {
-        adopt(*cmd, bareWord(pos));
-      } else {
-        lx_.fail("unexpected '" + std::string(1, c) + "' in the arguments of \"" + name.text + "\"");
+        case ArgKind::Value: adopt(*cmd, primary()); break;
+        case ArgKind::Group: {
+          Token open = lx_.next();
+          Nest nest(*this, open);
+          for (;;) {
+            adopt(*cmd, expression());
+            if (!lx_.peek().is(",")) break;
+            lx_.next();
+          }
+          expect(")", "to close the argument of \"" + name.text + "\"");
+          break;
+        }
       }
     }
     cmd->literalCall = makeLiteralCall(*cmd);
     return cmd;
-  }
-
-  NodePtr bareWord(const Token& pos) {
-    NodePtr w = make(Kind::StrLit, pos);
-    w->text = lx_.readBareWord();
-    w->flag = true;  // written without quotes
-    return w;
   }
 
   NodePtr backquote() {
@@ -534,7 +521,7 @@ class Parser {
     }
     Token name = lx_.next();
     NodePtr inner;
-    if (lx_.peekChar() == '(') {
+    if (lx_.callFollows()) {
       inner = callArgs(name);
     } else {
       inner = commandArgs(name, true);
@@ -637,7 +624,7 @@ class Parser {
   NodePtr variable() {
     Token v = lx_.next();
     NodePtr n;
-    if (lx_.peekChar() == '[') {
+    if (lx_.indexFollows()) {
       lx_.next();
       n = make(Kind::Index, v);
       n->text = v.text;
@@ -703,7 +690,7 @@ class Parser {
     if (lx_.peek().kind == Tok::Ident) {
       Mark m = lx_.mark();
       Token name = lx_.next();
-      const bool commandForm = lx_.peekChar() != '(' && !isTypeWord(name) && !name.isWord("true") &&
+      const bool commandForm = !lx_.callFollows() && !isTypeWord(name) && !name.isWord("true") &&
                                !name.isWord("false") && !name.isWord("on") && !name.isWord("off") &&
                                !name.isWord("yes") && !name.isWord("no");
       if (commandForm) {
@@ -821,7 +808,14 @@ class Parser {
 }  // namespace
 
 Program parseProgram(std::string_view source, int maxNesting) {
-  return Parser(source, maxNesting).parse();
+  Program program = Parser(source, maxNesting).parse();
+  program.source = std::string(source);
+  program.lineStarts.push_back(0);
+  for (size_t at = source.find('\n'); at != std::string_view::npos;
+       at = source.find('\n', at + 1)) {
+    program.lineStarts.push_back(at + 1);
+  }
+  return program;
 }
 
 }  // namespace halodeck::mel::detail

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "CommandErrors.h"
 #include "StackGuard.h"
 #include "mel/Interpreter.h"
 
@@ -69,7 +70,7 @@ Regex::~Regex() = default;
 
 Regex::Sequence Regex::parseSequence(size_t& at, bool inGroup) {
   auto fail = [this](const std::string& why) {
-    throw MelError{"regular expression \"" + pattern_ + "\": " + why};
+    mel::fail("regular expression \"" + pattern_ + "\": " + why);
   };
   const std::string& p = pattern_;
   Sequence seq;
@@ -151,7 +152,7 @@ bool Regex::single(const Item& item, char c) const {
 bool Regex::matchHere(const Sequence& seq, size_t i, size_t pos, const Next* next, size_t& end) {
   step_();
   if (stackNearlyFull()) {
-    throw MelError{"regular expression \"" + pattern_ + "\": too complex for a text this long"};
+    fail("regular expression \"" + pattern_ + "\": too complex for a text this long");
   }
   const std::string& text = *text_;
   if (i == seq.size()) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "BuiltinFlags.h"
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
@@ -25,8 +26,6 @@ const SceneObject* Scene::find(const std::string& name) const {
 namespace detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 struct Primitive {
   const char* command;
@@ -84,10 +83,7 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
   ParsedFlags scratch;
   const ParsedFlags& p = ev.readFlags(inv, builtinFlags(kind.command), true, scratch);
   if (p.edit && p.query) fail("\"" + std::string(kind.command) + "\" cannot edit and query at the same time");
-  if (p.positional.size() > 1) {
-    fail("\"" + std::string(kind.command) + "\" takes one object name, got " +
-         std::to_string(p.positional.size()));
-  }
+  checkCount(quoted(kind.command), p.positional.size(), 0, 1, Counted::Objects);
   if (p.edit || p.query) {
     const std::string& name = p.object();
     if (name.empty()) fail("\"" + std::string(kind.command) + (p.edit ? " -edit" : " -query") + "\" needs an object name");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "BuiltinFlags.h"
+#include "CommandErrors.h"
 #include "Commands.h"
 #include "ControlTypes.h"
 #include "Evaluator.h"
@@ -12,8 +13,6 @@
 namespace halodeck::mel::detail {
 
 namespace {
-
-[[noreturn]] void fail(std::string message) { throw MelError{std::move(message)}; }
 
 enum class Mode { Create, Edit, Query, Exists };
 
@@ -56,9 +55,7 @@ Mode modeOf(const ParsedFlags& p, const std::string& cmd) {
 }
 
 const std::string& needObject(const ParsedFlags& p, const std::string& cmd, Mode m) {
-  if (p.positional.size() > 1) {
-    fail("\"" + cmd + "\" takes one object name, got " + std::to_string(p.positional.size()));
-  }
+  checkCount(quoted(cmd), p.positional.size(), 0, 1, Counted::Objects);
   const std::string& obj = p.object();
   if (obj.empty() && (m == Mode::Edit || m == Mode::Query)) {
     fail("\"" + cmd + (m == Mode::Edit ? " -edit" : " -query") + "\" needs an object name");
@@ -471,7 +468,7 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
 
 Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("deleteUI"), false);
-  if (p.positional.empty()) fail("\"deleteUI\" needs the name of what to delete");
+  checkCount(quoted(inv.name), p.positional.size(), 1, kAnyNumber, Counted::Objects);
   for (const Value& v : p.positional) {
     std::string name = v.asString();
     if (p.has("window") && !ui.findWindow(name)) fail("window \"" + name + "\" not found");

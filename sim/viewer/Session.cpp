@@ -18,6 +18,7 @@
 
 #include "check/MenuCheck.h"
 #include "host/Simulator.h"
+#include "mel/ErrorReport.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
 
@@ -235,8 +236,14 @@ struct Session::Impl {
       const mel::Outcome outcome = sim->mel().run(text, options.menus);
       menusOk = outcome.ok;
       if (!outcome.ok) {
-        menusError = options.menus + ":" + std::to_string(outcome.line) + ":" +
-                     std::to_string(outcome.column) + ": " + outcome.message;
+        // Where the error happened, then the places that led there.
+        const std::vector<mel::SourcePlace>& places = outcome.places;
+        menusError = places.empty() ? options.menus + ":" + std::to_string(outcome.line) + ":" +
+                                          std::to_string(outcome.column) + ": " + outcome.message
+                                    : mel::placeName(places.front(), options.menus) + ": " +
+                                          outcome.cause;
+        if (places.size() > 1)
+          menusError += " (" + mel::placesInline(places, 1, places.size(), options.menus) + ")";
       }
       // The same check as halodeck-sim --check, on what the scripts just made; a
       // script that failed is reported as its own error.

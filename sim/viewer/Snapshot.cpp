@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/Simulator.h"
+#include "mel/CommandErrors.h"
 
 namespace halodeck::viewer {
 
@@ -34,25 +35,25 @@ bool wholePixels(const mel::Value& v, int& out) {
 
 void defineSnapshotCommand(sim::Simulator& sim, const SvgOptions& options) {
   sim.mel().defineCommand("simSnapshot", [&sim, options](mel::Invocation& inv) {
-    const char* const usage = ": expected a file name and, for a part of the screen, its left, "
-                              "top, width and height, as in simSnapshot \"ring.svg\" 400 300 200 "
-                              "200";
+    // One or five values: not a range, so the count is worded here, as the shared check words it.
+    mel::checkNoFlags(inv);
     if (inv.args.size() != 1 && inv.args.size() != 5)
-      throw mel::MelError{inv.name + usage};
-    for (const mel::Arg& a : inv.args)
-      if (a.isFlag) throw mel::MelError{inv.name + usage};
+      mel::fail(mel::quoted(inv.name) + " takes 1 or 5 arguments, got " +
+                std::to_string(inv.args.size()) +
+                ": a file name and, for a part of the screen, its left, top, width and height, "
+                "as in simSnapshot \"ring.svg\" 400 300 200 200");
     const std::string file = inv.args[0].value.asString();
-    if (file.empty()) throw mel::MelError{inv.name + ": the file name is empty"};
+    if (file.empty()) mel::fail(inv.name + ": the file name is empty");
     SvgOptions drawn = options;
     if (inv.args.size() == 5) {
       int part[4];
       for (int i = 0; i < 4; ++i)
         if (!wholePixels(inv.args[size_t(i) + 1].value, part[i]))
-          throw mel::MelError{inv.name + ": the part of the screen must be given in whole "
+          mel::fail(inv.name + ": the part of the screen must be given in whole "
                                          "pixels, got \"" +
-                              inv.args[size_t(i) + 1].value.asString() + "\""};
+                              inv.args[size_t(i) + 1].value.asString() + "\"");
       if (part[2] <= 0 || part[3] <= 0)
-        throw mel::MelError{inv.name + ": the part of the screen must have a width and height"};
+        mel::fail(inv.name + ": the part of the screen must have a width and height");
       drawn.region = Region{part[0], part[1], part[2], part[3]};
     }
     drawn.cursor = sim.desktop().cursor();
@@ -61,12 +62,12 @@ void defineSnapshotCommand(sim::Simulator& sim, const SvgOptions& options) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
       const int why = errno;
-      throw mel::MelError{inv.name + ": cannot write \"" + file + "\": " +
-                          (why != 0 ? std::strerror(why) : "cannot open it")};
+      mel::fail(inv.name + ": cannot write \"" + file + "\": " +
+                          (why != 0 ? std::strerror(why) : "cannot open it"));
     }
     out << svg;
     out.close();
-    if (!out) throw mel::MelError{inv.name + ": cannot write \"" + file + "\""};
+    if (!out) mel::fail(inv.name + ": cannot write \"" + file + "\"");
     return mel::Value();
   });
 }

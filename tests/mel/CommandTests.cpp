@@ -358,7 +358,7 @@ TEST(MelLibrary, BadArgumentsAndPatternsAreErrorsThatNameThem) {
       {"sort(\"abc\")", "\"sort\" needs an array, not string"},
       {"mag({1, 2})", "\"mag\" needs a vector: cannot convert int[] to vector"},
       {"error \"No selection\"", "No selection"},
-      {"error(\"a\", \"b\")", "\"error\" takes one message, got 2"},
+      {"error(\"a\", \"b\")", "\"error\" takes 1 argument, got 2"},
   };
   for (const auto& [source, message] : cases) {
     SCOPED_TRACE(source);
@@ -454,7 +454,7 @@ TEST(MelDialogs, AnAnswerThatIsNoneOfTheButtonsOrABadFlagIsAnError) {
        "or the dismiss string \"dismiss\")"},
       {"confirmDialog -tx \"a\"", "invalid flag -tx for \"confirmDialog\""},
       {"confirmDialog -q -m", "flag -m of \"confirmDialog\" can only be used in create mode"},
-      {"confirmDialog -m \"a\" extra", "\"confirmDialog\" takes no object, got \"extra\""},
+      {"confirmDialog -m \"a\" extra", "\"confirmDialog\" takes no objects, got 1"},
       {"promptDialog -zz 1", "invalid flag -zz for \"promptDialog\""},
   };
   for (const auto& [source, message] : cases) {
@@ -818,15 +818,15 @@ TEST(MelUiControls, SimClickAndSimSetValueActAsAPersonAndRunTheCallbacks) {
       {"simClick Rule", "simClick: \"Rule\" is a divider, so it cannot be clicked"},
       {"simClick RecentMenu", "simClick: \"RecentMenu\" is a sub-menu, so it cannot be clicked"},
       {"simClick Nobody", "simClick: control \"Nobody\" not found"},
-      {"simClick", "simClick: expected the name of the control to click"},
-      {"simClick -x GoButton", "simClick: unexpected flag \"-x\""},
+      {"simClick", "\"simClick\" takes 1 argument, got 0"},
+      {"simClick -x GoButton", "invalid flag -x for \"simClick\""},
       {"button -e -vis 0 GoButton; simClick GoButton", "simClick: \"GoButton\" is hidden, so it cannot be used"},
       {"button -e -en 0 GoButton; simClick GoButton", "simClick: \"GoButton\" is disabled, so it cannot be used"},
       {"simSetValue GoButton 1", "simSetValue: \"GoButton\" is a button, which holds no value to set"},
       {"simSetValue CountField many", "simSetValue: the value must be a number, got \"many\""},
       {"simSetValue AxisMenu \"W\"", "optionMenu \"AxisMenu\" has no item labelled \"W\""},
       {"simSetValue Tabs Third", "simSetValue: tabLayout \"Tabs\" has no tab \"Third\""},
-      {"simSetValue NameField", "simSetValue: expected a control's name and the value to give it"},
+      {"simSetValue NameField", "\"simSetValue\" takes 2 arguments, got 1"},
       {"button -e -c \"noSuchProc\" GoButton; simClick GoButton", "unknown command \"noSuchProc\""},
   };
   for (const auto& [source, message] : refused) {

@@ -186,7 +186,7 @@ TEST(ContextCommandLine, ErrorsSayWhatIsMissingAndNameNoContextThatWasNeverNamed
       {"-q -obd 1 $gCtx", "haloDeckContext -query: \"1\" is a word too many; a queried flag takes no value"},
       {"-e junk -sl $gCtx", "haloDeckContext -edit: \"junk\" is a word too many; only the "
                             "context's name may follow the flags"},
-      {"-e -nosuch 1 $gCtx", "haloDeckContext: invalid flag \"-nosuch\""},
+      {"-e -nosuch 1 $gCtx", "invalid flag -nosuch for \"haloDeckContext\""},
       {"stray -mlb main", "haloDeckContext: too many arguments; only a context name may follow the flags"},
   };
   for (const CommandLineCase& c : cases) {

@@ -27,15 +27,21 @@ TEST(HostCommands, FlagsAndArgumentsAsTheHostTakesThem) {
   const std::vector<HostCase> cases = {
       {"timerX", ""},
       {"timerX -startTime", "flag -startTime of \"timerX\" needs 1 value"},
-      {"timerX 3", "timerX: expected 0 arguments, got 1"},
+      {"timerX 3", "\"timerX\" takes no arguments, got 1"},
       {"currentCtx -q", "invalid flag -q for \"currentCtx\""},
-      {"setToolTo", "setToolTo: expected 1 argument, got 0"},
-      {"setToolTo moveSuperContext scaleSuperContext", "setToolTo: expected 1 argument, got 2"},
+      {"setToolTo", "\"setToolTo\" takes 1 argument, got 0"},
+      {"setToolTo moveSuperContext scaleSuperContext", "\"setToolTo\" takes 1 argument, got 2"},
       {"setToolTo nowhere", "setToolTo: no tool context named \"nowhere\""},
-      {"loadPlugin", "loadPlugin: expected 1 or more arguments, got 0"},
+      {"loadPlugin", "\"loadPlugin\" takes at least 1 argument, got 0"},
       {"loadPlugin -q haloDeckContext", "invalid flag -q for \"loadPlugin\""},
       {"loadPlugin -qt haloDeckContext; unloadPlugin -f haloDeckContext", ""},
       {"unloadPlugin haloDeckContext", "unloadPlugin: no plug-in named \"haloDeckContext\" is loaded"},
+      // The scenario commands word a wrong count and a flag as every command does.
+      {"simTime 1 2 3", "\"simTime\" takes 1 or 2 arguments, got 3"},
+      {"simCursor 10", "\"simCursor\" takes 2 arguments, got 1"},
+      {"simEvent", "\"simEvent\" takes 1 argument, got 0"},
+      {"simFault", "\"simFault\" takes at least 1 argument, got 0"},
+      {"simTime -x 1", "invalid flag -x for \"simTime\""},
   };
   for (const HostCase& c : cases) {
     SCOPED_TRACE(c.source);

@@ -260,6 +260,12 @@ const std::vector<CheckCase>& cases() {
        {{"setToolTo $gHD_Ctx;", "setToolTo $gHD_Ctx;\n  makeRing 3;"}},
        {{"error", "makeRing 3",
          "the script stops here (column 3): unknown command \"makeRing\""}}},
+      {"a MEL error in a procedure is placed at the script's call, its own place after it",
+       {{"setToolTo $gHD_Ctx;",
+         "global proc makeMore() {\n  makeRing 3;\n}\nsetToolTo $gHD_Ctx;\n  makeMore();"}},
+       {{"error", "makeMore();",
+         "the script stops here (column 3): unknown command \"makeRing\" (at @:" +
+             std::to_string(lineOf(kGoodMenus, "setToolTo $gHD_Ctx;") + 1) + ":3)"}}},
   };
   return table;
 }
@@ -348,6 +354,8 @@ TEST(MenuCheckCli, ExitStatusAndOutput) {
   std::filesystem::create_directories(dir / "parts");
   writeText(dir / "parts" / "bad.mel", broken);
   writeText(dir / "outer.mel", "source \"parts/bad.mel\";\n");
+  writeText(dir / "parts" / "stop.mel", "global proc ring() {\n  makeRing 3;\n}\nring;\n");
+  writeText(dir / "stops.mel", "print 1;\nsource \"parts/stop.mel\";\n");
 
   const std::string good = (dir / "good.mel").string();
   const std::string tall = (dir / "tall.mel").string();
@@ -371,6 +379,15 @@ TEST(MenuCheckCli, ExitStatusAndOutput) {
   EXPECT_EQ(j[1]["file"], (dir / "parts" / "bad.mel").string());
   EXPECT_EQ(j[1]["line"], lineOf(kGoodMenus, "$gOVK_main[]"));
   EXPECT_EQ(j[1]["message"], "menu \"main\", slot 0: \"iconZ\" names no control");
+
+  // A MEL error in a sourced file stops the check at the source statement; the
+  // message gives the places inside.
+  r = runSim({"--check", (dir / "stops.mel").string()}, dir.path());
+  EXPECT_EQ(r.exitStatus, 1) << r.err;
+  const std::string stop = (dir / "parts" / "stop.mel").string();
+  EXPECT_EQ(r.out, (dir / "stops.mel").string() +
+                       ":2: error: the script stops here (column 1): unknown command "
+                       "\"makeRing\" (at " + stop + ":2:3, called from " + stop + ":4:1)\n");
 
   const std::string missing = (dir / "missing.mel").string();
   r = runSim({"--check", missing}, dir.path());

@@ -112,18 +112,21 @@ TEST(SimCli, AScenarioWithoutReadPermissionSaysSo) {
 struct MelErrorCase {
   std::string scenario;
   std::string where;  // "LINE:COLUMN" of what failed: the command, or the variable
+  std::string shown;  // the line shown under the message, and its caret
   std::string printed;  // what ran before it
   std::string notPrinted;  // what comes after it
 };
 
 TEST(SimCli, AMelErrorStopsTheScenarioAndNamesFileLineAndColumn) {
   const MelErrorCase cases[] = {
-      {"print \"before\\n\";\n\n    noSuchCommand 1 2;\nprint \"after\\n\";\n", "3:5", "before\n",
-       "after"},
+      {"print \"before\\n\";\n\n    noSuchCommand 1 2;\nprint \"after\\n\";\n", "3:5",
+       "    3 |     noSuchCommand 1 2;\n      |     ^\n", "before\n", "after"},
       {"print \"before\\n\";\nint $i = 1;\n  print ($undeclared + 1);\nprint \"after\\n\";\n",
-       "3:10", "before\n", "after"},
-      {"print \"before\\n\"; setToolTo noSuchTool; print \"after\\n\";\n", "1:19", "before\n",
-       "after"},
+       "3:10", "    3 |   print ($undeclared + 1);\n      |          ^\n", "before\n", "after"},
+      {"print \"before\\n\"; setToolTo noSuchTool; print \"after\\n\";\n", "1:19",
+       "    1 | print \"before\\n\"; setToolTo noSuchTool; print \"after\\n\";\n"
+       "      |                   ^\n",
+       "before\n", "after"},
   };
   for (const MelErrorCase& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -133,24 +136,35 @@ TEST(SimCli, AMelErrorStopsTheScenarioAndNamesFileLineAndColumn) {
     const ProcessResult r = runSim({file}, dir.path());
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err.rfind(file + ":" + c.where + ": error: ", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+    // One message: its line, then the source line and a caret under the column.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), c.shown) << r.err;
     EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(c.notPrinted), std::string::npos) << r.out;
   }
 }
 
-TEST(SimCli, AMelErrorInASourcedFileNamesThatFileToo) {
+TEST(SimCli, AMelErrorInASourcedFileNamesThatFileFirst) {
   TempDir dir;
   fs::create_directory(dir / "lib");
   writeText(dir / "lib" / "menus.mel", "print \"menus\\n\";\n  noSuchCommand;\n");
   writeText(dir / "main.mel", "source \"lib/menus.mel\";\nprint \"after\\n\";\n");
   const ProcessResult r = runSim({(dir / "main.mel").string()}, dir.path());
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.err.rfind((dir / "main.mel").string() + ":1:1: error: source: " +
-                            (dir / "lib" / "menus.mel").string() + ":2:3: ",
-                        0),
-            0u)
-      << r.err;
+  EXPECT_EQ(r.err, (dir / "lib" / "menus.mel").string() +
+                       ":2:3: error: unknown command \"noSuchCommand\"\n"
+                       "    2 |   noSuchCommand;\n"
+                       "      |   ^\n" +
+                       (dir / "main.mel").string() + ":1:1: note: sourced here\n"
+                       "    1 | source \"lib/menus.mel\";\n"
+                       "      | ^\n");
+  // The script editor shows the error as the host does: once where it happened, once
+  // at the source statement.
+  EXPECT_NE(
+      r.out.find("// Error: line 2: unknown command \"noSuchCommand\"\n// Error: line 1: source: " +
+                 (dir / "lib" / "menus.mel").string() + ":2:3: unknown command"),
+      std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("menus\n"), std::string::npos);
   EXPECT_EQ(r.out.find("after"), std::string::npos);
 }

@@ -83,7 +83,11 @@ TEST_F(FaultInjection, BadArgumentsAreRefused) {
     SCOPED_TRACE(source);
     const auto outcome = sim.run(source);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.message.find("simFault: "), std::string::npos) << outcome.message;
+    // Named as every command's message names it: "simFault: ..." or, for the count, "\"simFault\"
+    // takes ...".
+    EXPECT_TRUE(outcome.message.rfind("simFault: ", 0) == 0 ||
+                outcome.message.rfind("\"simFault\" takes ", 0) == 0)
+        << outcome.message;
   }
 }
 

@@ -76,6 +76,20 @@ TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
                                              "unknown command \"makeMyRing\""}));
   EXPECT_EQ(log.str(), menus + ":2: error: the script stops here (column 1): unknown command "
                                "\"makeMyRing\"\n");
+
+  // An error in a sourced file's procedure is placed at the menus' source statement,
+  // the places inside after it; the state's menu error starts where it happened.
+  const std::string ring = (dir / "ring.mel").string();
+  std::ofstream(ring) << "global proc ring() {\n  makeMyRing 8;\n}\nring;\n";
+  std::ofstream(menus, std::ios::trunc) << "// the ring\nsource \"ring.mel\";\n";
+  session.reload();
+  EXPECT_EQ(problemsOf(session),
+            (std::vector<std::string>{menus + ":2: error: the script stops here (column 1): "
+                                              "unknown command \"makeMyRing\" (at " +
+                                      ring + ":2:3, called from " + ring + ":4:1)"}));
+  EXPECT_EQ(json::parse(session.state("").body)["menus"]["error"],
+            ring + ":2:3: unknown command \"makeMyRing\" (called from " + ring +
+                ":4:1, sourced at " + menus + ":2:1)");
   fs::remove_all(dir);
 }
 

@@ -17,7 +17,7 @@ MVector MVector::normal() const {
   return len > 0.0 ? MVector(x / len, y / len, z / len) : MVector(0.0, 0.0, 0.0);
 }
 
-MQuaternion::MQuaternion(const MVector& a, const MVector& b) {
+MQuaternion::MQuaternion(const MVector& a, const MVector& b) : x(0.0), y(0.0), z(0.0), w(1.0) {
   const double la = a.length();
   const double lb = b.length();
   if (la == 0.0 || lb == 0.0) return;  // identity: no direction to turn

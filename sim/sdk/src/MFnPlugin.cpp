@@ -1,3 +1,5 @@
+// The library is not a plug-in module: it carries no MApiVersion of its own.
+#define MNoVersionString
 #include <halodeck/HostBackend.h>
 #include <maya/MFnPlugin.h>
 

@@ -16,7 +16,7 @@ bool MCursor::operator==(const MCursor& other) const {
   return std::strcmp(name_, other.name_) == 0;
 }
 
-MPxContext::MPxContext() = default;
+MPxContext::MPxContext() : cursor_("default") {}
 MPxContext::~MPxContext() = default;
 
 void MPxContext::toolOnSetup(MEvent&) {}

@@ -41,7 +41,7 @@ using halodeck::ParsedFlag;
 
 // ---- MSyntax
 
-MSyntax::MSyntax() = default;
+MSyntax::MSyntax() : data_(nullptr) {}
 
 MStatus MSyntax::addFlag(const char* shortName, const char* longName, MArgType t1, MArgType t2,
                          MArgType t3, MArgType t4, MArgType t5, MArgType t6) {
@@ -143,15 +143,14 @@ MPxContextCommand::~MPxContextCommand() { delete state_; }
 
 MStatus MPxContextCommand::doEditFlags() { return MS::kSuccess; }
 MStatus MPxContextCommand::doQueryFlags() { return MS::kSuccess; }
+MPxContext* MPxContextCommand::makeObj() { return nullptr; }
 MStatus MPxContextCommand::appendSyntax() { return MS::kSuccess; }
 
-MSyntax MPxContextCommand::syntax(MStatus* status) {
-  if (status) *status = state_ ? MS::kSuccess : MS::kFailure;
+MSyntax MPxContextCommand::syntax() const {
   return state_ ? MSyntax(&state_->syntax) : MSyntax();
 }
 
-MArgParser MPxContextCommand::parser(MStatus* status) {
-  if (status) *status = state_ ? MS::kSuccess : MS::kFailure;
+MArgParser MPxContextCommand::parser() const {
   return state_ ? MArgParser(&state_->args) : MArgParser();
 }
 
@@ -190,5 +189,3 @@ MStatus MPxContextCommand::setResult(const MString& value) {
   state_->result = {halodeck::CommandResult::Text, 0.0, value.asChar()};
   return MS::kSuccess;
 }
-
-MStatus MPxContextCommand::setResult(const char* value) { return setResult(MString(value)); }

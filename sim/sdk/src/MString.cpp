@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -66,17 +65,7 @@ MString& MString::operator+=(const char* text) {
   return *this;
 }
 
-MString& MString::operator+=(char c) {
-  text_ += c;
-  return *this;
-}
-
 MString& MString::operator+=(int value) {
-  appendDigits(text_, value);
-  return *this;
-}
-
-MString& MString::operator+=(unsigned int value) {
   appendDigits(text_, value);
   return *this;
 }
@@ -86,19 +75,19 @@ MString& MString::operator+=(double value) {
   return *this;
 }
 
-MString& MString::set(double value) {
+MStatus MString::set(double value) {
   text_.clear();
   appendDoubleText(text_, value);
-  return *this;
+  return MS::kSuccess;
 }
 
-MString& MString::set(double value, int precision) {
+MStatus MString::set(double value, int precision) {
   char buffer[400];
   if (precision < 0) precision = 0;
   if (precision > 100) precision = 100;
   std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
   text_ = buffer;
-  return *this;
+  return MS::kSuccess;
 }
 
 unsigned int MString::length() const { return static_cast<unsigned int>(text_.size()); }
@@ -162,19 +151,4 @@ MString operator+(const MString& a, int b) {
   MString sum(a);
   sum += b;
   return sum;
-}
-
-MString operator+(MString&& a, const MString& b) {
-  a += b;
-  return std::move(a);
-}
-
-MString operator+(MString&& a, const char* b) {
-  a += b;
-  return std::move(a);
-}
-
-MString operator+(MString&& a, int b) {
-  a += b;
-  return std::move(a);
 }

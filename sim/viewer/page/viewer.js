@@ -388,7 +388,11 @@
     }, HOLD_EVERY_MS);
   });
 
-  viewport.addEventListener('pointermove', (e) => {
+  // Moves as the browser first sees them: pointerrawupdate comes without waiting for
+  // the next frame, as pointermove does (where the browser has it: pages of a secure
+  // origin such as 127.0.0.1).
+  const MOVE_EVENT = 'onpointerrawupdate' in viewport ? 'pointerrawupdate' : 'pointermove';
+  viewport.addEventListener(MOVE_EVENT, (e) => {
     if (!down || e.pointerId !== down.id) return;
     if (!(e.buttons & down.mask)) {  // let go outside what the page could see
       finish(e.timeStamp);

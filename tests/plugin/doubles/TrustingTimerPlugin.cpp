@@ -36,8 +36,7 @@ class TrustingTimerCmd : public HaloDeckContextCmd {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const char MApiVersion[] = "400";
-
+// MFnPlugin.h gives the module its MApiVersion.
 extern "C" __attribute__((visibility("default"))) MStatus initializePlugin(MObject object) {
   MFnPlugin plugin(object, "test", "1.0", "Any");
   return plugin.registerContextCommand("haloDeckContext", TrustingTimerCmd::creator);

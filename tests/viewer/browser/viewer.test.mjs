@@ -231,8 +231,16 @@ test('events are answered in the order they were made', async () => {
   assert.equal(order[order.length - 1], 'release');
   for (let i = 1; i < events.length; ++i) {
     assert.ok(events[i].seq > events[i - 1].seq, JSON.stringify(order));
-    // An answer never comes before one of an event made earlier.
-    assert.ok(events[i].at >= events[i - 1].at, JSON.stringify(events.slice(i - 1, i + 1)));
+    // An answer never comes before one of an event the page took earlier.
+    assert.ok(events[i].answered >= events[i - 1].answered,
+              JSON.stringify(events.slice(i - 1, i + 1)));
+  }
+  // The mouse's own events keep the order the browser made them in. (A hold is the
+  // page's timer, stamped when it fires: the browser may hand over a move made just
+  // before it only after it, as it lines moves up with its frames.)
+  const mouse = events.filter((t) => t.type !== 'hold');
+  for (let i = 1; i < mouse.length; ++i) {
+    assert.ok(mouse[i].at >= mouse[i - 1].at, JSON.stringify(mouse.slice(i - 1, i + 1)));
   }
   // The cursor ends where the mouse let go.
   const cursor = page.locator('#viewport g.cursor');

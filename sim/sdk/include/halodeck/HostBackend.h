@@ -18,6 +18,7 @@
 // MEL, the plug-in's own commands included.
 #pragma once
 
+#include <halodeck/Desktop.h>
 #include <maya/MApiExport.h>
 #include <maya/MStatus.h>
 
@@ -75,9 +76,5 @@ class HALODECK_SDK_API HostBackend {
 // Installs the backend that serves every later call; null removes it.
 HALODECK_SDK_API void setHostBackend(HostBackend* backend);
 HALODECK_SDK_API HostBackend* hostBackend();
-
-// Virtual-key codes of the mouse buttons, as the operating system numbers them.
-constexpr int kVirtualKeyLeftButton = 0x01;
-constexpr int kVirtualKeyMiddleButton = 0x04;
 
 }  // namespace halodeck

@@ -12,10 +12,10 @@ struct ContextAccess;
 
 class HALODECK_SDK_API MArgParser {
  public:
-  MArgParser() = default;
+  MArgParser() : args_(0) {}
 
   // True when the flag, by its short or long name, was given.
-  bool isFlagSet(const char* flag, MStatus* status = nullptr) const;
+  bool isFlagSet(const char* flag, MStatus* status = 0) const;
   // Argument `index` of the flag; fails when the flag or argument is missing or the
   // argument is not of the type asked for.
   MStatus getFlagArgument(const char* flag, unsigned int index, double& result) const;
@@ -29,5 +29,5 @@ class HALODECK_SDK_API MArgParser {
   friend struct halodeck::ContextAccess;
   friend class MPxContextCommand;
   explicit MArgParser(const halodeck::ParsedArgs* args) : args_(args) {}
-  const halodeck::ParsedArgs* args_ = nullptr;
+  const halodeck::ParsedArgs* args_;
 };

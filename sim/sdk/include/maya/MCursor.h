@@ -13,6 +13,6 @@ class HALODECK_SDK_API MCursor {
   bool operator==(const MCursor& other) const;
 
  private:
-  explicit constexpr MCursor(const char* name) : name_(name) {}
+  explicit MCursor(const char* name) : name_(name) {}
   const char* name_;
 };

@@ -7,12 +7,15 @@
 class HALODECK_SDK_API MEvent {
  public:
   enum MouseButtonType { kLeftMouse = 1 << 6, kMiddleMouse = 1 << 7 };
-  MEvent() = default;
+  MEvent() : button_(kLeftMouse), x_(0), y_(0) {}
   MouseButtonType mouseButton() const { return button_; }
-  void getPosition(short& x, short& y) const { x = x_; y = y_; }
+  void getPosition(short& x, short& y) const {
+    x = x_;
+    y = y_;
+  }
 
  private:
-  MouseButtonType button_ = kLeftMouse;
-  short x_ = 0;
-  short y_ = 0;
+  MouseButtonType button_;
+  short x_;
+  short y_;
 };

@@ -8,7 +8,7 @@
 
 class HALODECK_SDK_API MIntArray {
  public:
-  MIntArray() = default;
+  MIntArray();
   MIntArray(unsigned int length, int initial);
 
   unsigned int length() const;

@@ -5,11 +5,11 @@
 
 class HALODECK_SDK_API MObject {
  public:
-  MObject() = default;
+  MObject() : handle_(0) {}
   explicit MObject(void* handle) : handle_(handle) {}
-  bool isNull() const { return handle_ == nullptr; }
+  bool isNull() const { return handle_ == 0; }
   void* handle() const { return handle_; }
 
  private:
-  void* handle_ = nullptr;
+  void* handle_;
 };

@@ -1,5 +1,6 @@
 // Base class of tool contexts: the host calls the virtual handlers while the context
-// is the current tool; the context sets its title, help, image and cursor.
+// is the current tool. The context sets its image; its title, help and cursor are
+// set by the context itself only (those setters are protected, as in the host).
 #pragma once
 
 #include <maya/MApiExport.h>
@@ -19,8 +20,6 @@ class HALODECK_SDK_API MPxContext {
 
   MPxContext();
   virtual ~MPxContext();
-  MPxContext(const MPxContext&) = delete;
-  MPxContext& operator=(const MPxContext&) = delete;
 
   virtual void toolOnSetup(MEvent& event);
   virtual void toolOffCleanup();
@@ -41,17 +40,23 @@ class HALODECK_SDK_API MPxContext {
   virtual int argTypeNumericalInput(unsigned index) const;
   virtual void getClassName(MString& name) const;
 
+  MStatus setImage(const MString& image, ImageIndex index);
+  MString getImage(ImageIndex index, MStatus* status = 0) const;
+
+ protected:
   // Setters return a failure, and store nothing, when the host refuses them.
   MStatus setTitleString(const MString& title);
   MStatus setHelpString(const MString& help);
-  MStatus setImage(const MString& image, ImageIndex index);
-  MString getImage(ImageIndex index, MStatus* status = nullptr) const;
   MStatus setCursor(const MCursor& cursor);
 
  private:
+  // A context is owned by the host and never copied.
+  MPxContext(const MPxContext&);
+  MPxContext& operator=(const MPxContext&);
+
   friend struct halodeck::ContextAccess;
   MString title_;
   MString help_;
   MString images_[3];
-  const char* cursor_ = "default";
+  const char* cursor_;
 };

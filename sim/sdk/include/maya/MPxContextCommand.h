@@ -18,24 +18,31 @@ class HALODECK_SDK_API MPxContextCommand {
  public:
   MPxContextCommand();
   virtual ~MPxContextCommand();
-  MPxContextCommand(const MPxContextCommand&) = delete;
-  MPxContextCommand& operator=(const MPxContextCommand&) = delete;
 
   virtual MStatus doEditFlags();
   virtual MStatus doQueryFlags();
-  virtual MPxContext* makeObj() = 0;
+  // Makes the command's context; this base makes none (null).
+  virtual MPxContext* makeObj();
   virtual MStatus appendSyntax();
 
-  MSyntax syntax(MStatus* status = nullptr);
-  MArgParser parser(MStatus* status = nullptr);
-  // Each call replaces the command's result.
-  MStatus setResult(double value);
-  MStatus setResult(int value);
+  // Each call replaces the command's result. These four are all there is: text
+  // without an MString around it would be taken as a bool.
   MStatus setResult(bool value);
+  MStatus setResult(int value);
+  MStatus setResult(double value);
   MStatus setResult(const MString& value);
-  MStatus setResult(const char* value);
+
+ protected:
+  // The command's syntax, to add flags to in appendSyntax, and the parsed arguments
+  // of the invocation being edited or queried.
+  MSyntax syntax() const;
+  MArgParser parser() const;
 
  private:
+  // A command object is owned by the host and never copied.
+  MPxContextCommand(const MPxContextCommand&);
+  MPxContextCommand& operator=(const MPxContextCommand&);
+
   friend struct halodeck::ContextAccess;
   halodeck::ContextCommandState* state_;
 };

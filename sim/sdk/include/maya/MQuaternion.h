@@ -6,7 +6,7 @@
 
 class HALODECK_SDK_API MQuaternion {
  public:
-  MQuaternion() = default;
+  MQuaternion() : x(0.0), y(0.0), z(0.0), w(1.0) {}
   // The shortest rotation that takes the direction of a onto the direction of b.
   // Parallel and opposite vectors in the z = 0 plane turn about (0, 0, 1); a zero
   // vector gives the identity rotation.
@@ -15,8 +15,8 @@ class HALODECK_SDK_API MQuaternion {
   // Unit axis and angle in radians, 0 to pi; for the identity the axis is (0, 0, 1).
   bool getAxisAngle(MVector& axis, double& theta) const;
 
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  double w = 1.0;
+  double x;
+  double y;
+  double z;
+  double w;
 };

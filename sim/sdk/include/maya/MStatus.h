@@ -3,8 +3,6 @@
 
 #include <maya/MApiExport.h>
 
-class MString;
-
 namespace MS {
 enum MStatusCode {
   kSuccess = 0,
@@ -21,22 +19,22 @@ enum MStatusCode {
 
 class HALODECK_SDK_API MStatus {
  public:
-  MStatus() = default;
+  MStatus() : code_(MS::kSuccess) {}
   MStatus(MS::MStatusCode code) : code_(code) {}  // NOLINT: implicit like the host's
 
   bool operator==(const MStatus& other) const { return code_ == other.code_; }
   bool operator==(MS::MStatusCode code) const { return code_ == code; }
   bool operator!=(const MStatus& other) const { return code_ != other.code_; }
   bool operator!=(MS::MStatusCode code) const { return code_ != code; }
-  explicit operator bool() const { return code_ == MS::kSuccess; }
+  // True on success; implicit, as the host's is.
+  operator bool() const { return code_ == MS::kSuccess; }  // NOLINT
 
   MS::MStatusCode statusCode() const { return code_; }
   bool error() const { return code_ != MS::kSuccess; }
 
   // Reports the message, with this status, in the host's script-editor output.
   void perror(const char* message) const;
-  void perror(const MString& message) const;
 
  private:
-  MS::MStatusCode code_ = MS::kSuccess;
+  MS::MStatusCode code_;
 };

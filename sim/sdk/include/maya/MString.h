@@ -1,42 +1,48 @@
 // The host's string: a sequence of characters with concatenation, numbers as text,
 // inclusive substrings and comparisons against text.
+//
+// It declares what the host's string declares of what the plug-in uses, no more:
+// copying only (no moving), set() reporting an MStatus, and += of a string, text, a
+// double or an int. A char given to += is an int to it: it appends the character's
+// number, as in the host.
 #pragma once
 
 #include <maya/MApiExport.h>
+#include <maya/MStatus.h>
 
 #include <string>
 
 class HALODECK_SDK_API MString {
  public:
-  MString() = default;
+  MString() {}
   MString(const char* text);  // NOLINT: implicit like the host's
   MString(const char* text, int length);
-  MString(const MString& other) = default;
-  MString(MString&& other) noexcept = default;
-  MString& operator=(const MString& other) = default;
-  MString& operator=(MString&& other) noexcept = default;
+  MString(const MString& other) : text_(other.text_) {}
+  ~MString() {}
+  MString& operator=(const MString& other) {
+    text_ = other.text_;
+    return *this;
+  }
   MString& operator=(const char* text);
-  ~MString() = default;
 
   MString& operator+=(const MString& other);
   MString& operator+=(const char* text);
-  MString& operator+=(char c);
   // Appends the plain decimal digits of the value, "-" first when negative.
   MString& operator+=(int value);
-  MString& operator+=(unsigned int value);
   // Appends the value as the host prints a double (digits only when integral).
   MString& operator+=(double value);
 
-  // Replaces the contents with the value's text: an integral value gives plain
-  // decimal digits, "-" first when negative.
-  MString& set(double value);
-  MString& set(double value, int precision);
+  // Replaces the contents with the value's text. The host does not say which text
+  // set(double) writes; here an integral value gives plain decimal digits. Text that
+  // must be decimal digits is built with += of an int instead.
+  MStatus set(double value);
+  MStatus set(double value, int precision);
 
   // Number of characters.
   unsigned int length() const;
-  unsigned int numChars() const { return length(); }
-  // Characters start to end, both included; end stops at the last character.
-  // An empty string results when start lies past the end or after end.
+  // Characters start to end, both included. Here end stops at the last character and
+  // an empty string results when start lies past the end or after end; the host does
+  // not say what a range outside the string gives, so callers keep within it.
   MString substring(int start, int end) const;
 
   const char* asChar() const;
@@ -58,7 +64,3 @@ HALODECK_SDK_API MString operator+(const MString& a, const MString& b);
 HALODECK_SDK_API MString operator+(const MString& a, const char* b);
 HALODECK_SDK_API MString operator+(const char* a, const MString& b);
 HALODECK_SDK_API MString operator+(const MString& a, int b);
-// A temporary on the left is extended in place, so a chain of + builds one string.
-HALODECK_SDK_API MString operator+(MString&& a, const MString& b);
-HALODECK_SDK_API MString operator+(MString&& a, const char* b);
-HALODECK_SDK_API MString operator+(MString&& a, int b);

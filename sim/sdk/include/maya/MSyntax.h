@@ -37,5 +37,5 @@ class HALODECK_SDK_API MSyntax {
   friend struct halodeck::ContextAccess;
   friend class MPxContextCommand;
   explicit MSyntax(halodeck::SyntaxData* data) : data_(data) {}
-  halodeck::SyntaxData* data_ = nullptr;
+  halodeck::SyntaxData* data_;
 };

@@ -5,7 +5,7 @@
 
 class HALODECK_SDK_API MVector {
  public:
-  MVector() = default;
+  MVector() : x(0.0), y(0.0), z(0.0) {}
   MVector(double xx, double yy, double zz = 0.0) : x(xx), y(yy), z(zz) {}
 
   MVector operator-(const MVector& other) const;
@@ -18,7 +18,7 @@ class HALODECK_SDK_API MVector {
   double length() const;
   MVector normal() const;
 
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
+  double x;
+  double y;
+  double z;
 };

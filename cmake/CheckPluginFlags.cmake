@@ -1,0 +1,45 @@
+# Checks from a build folder's compile_commands.json that every source of the plug-in
+# (host/, context/, command/, plugin/) was compiled with each of the flags given, and
+# that each of those folders has a source in the build.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... "-DFLAGS=-std=c++98;-pedantic-errors" -P CheckPluginFlags.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+set(database "${BUILD_DIR}/compile_commands.json")
+if(NOT EXISTS "${database}")
+  message(FATAL_ERROR "no ${database}: configure with CMAKE_EXPORT_COMPILE_COMMANDS on")
+endif()
+file(READ "${database}" json)
+string(JSON count LENGTH "${json}")
+
+set(folders host context command plugin)
+set(seen "")
+set(problems "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON file GET "${json}" ${i} file)
+  file(TO_CMAKE_PATH "${file}" file)
+  foreach(folder ${folders})
+    if(file MATCHES "^${SOURCE_DIR}/${folder}/")
+      list(APPEND seen ${folder})
+      string(JSON command GET "${json}" ${i} command)
+      separate_arguments(words UNIX_COMMAND "${command}")
+      foreach(flag ${FLAGS})
+        if(NOT flag IN_LIST words)
+          string(APPEND problems "  ${file}: compiled without ${flag}\n")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+
+foreach(folder ${folders})
+  if(NOT folder IN_LIST seen)
+    string(APPEND problems "  ${folder}/: no source of it in the build\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "The plug-in's sources are not compiled as required:\n${problems}")
+endif()
+list(LENGTH seen checked)
+message(STATUS "${checked} plug-in sources compiled with: ${FLAGS}")
