@@ -35,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mel.limits.maxArrayLength = 1u << 16;
   mel.limits.maxWork = 1ull << 22;
   const halodeck::mel::Outcome outcome = mel.run(source);
+  // Whatever the script built, its layouts place it: the first windows' controls.
+  size_t windows = 0;
+  for (const auto& [name, window] : ui.windows) {
+    if (++windows > 8) break;
+    for (const auto& [control, rect] : ui.shownControls(name)) {
+      if (rect.width < 0 || rect.height < 0) fault("a control placed with a negative size: " + control->name);
+    }
+  }
   if (outcome.ok) return 0;
   if (outcome.message.empty()) fault("an error without a message");
   if (outcome.line < 1 || outcome.column < 1)

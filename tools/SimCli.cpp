@@ -311,8 +311,9 @@ std::vector<std::string> scriptPathOf(const Options& options) {
 }
 
 void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
-                         std::vector<std::string> scriptPath) {
-  sim.mel().defineCommand("source", [&sim, &folders, scriptPath](mel::Invocation& inv) {
+                         std::vector<std::string> scriptPath,
+                         std::function<void(const std::string& file)> sourced) {
+  sim.mel().defineCommand("source", [&sim, &folders, scriptPath, sourced](mel::Invocation& inv) {
     mel::checkArguments(inv, 1, 1);  // the file's name
     const std::string name = inv.args[0].value.asString();
     std::vector<std::string> looked;
@@ -329,6 +330,7 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
     std::string why;
     if (!readFile(file, text, why))
       mel::fail("source: cannot read \"" + file + "\": " + why);
+    if (sourced) sourced(file);
     folders.push_back(folderOf(file));
     const mel::Outcome outcome = sim.mel().run(text, file);
     folders.pop_back();
@@ -386,11 +388,16 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
                                             : fs::absolute(o.plugin, ec).string());
   sim.mel().onOutput = [&out](std::string_view text) { out << text << std::flush; };
   std::vector<std::string> folders{folderOf(o.scenario)};
-  defineSourceCommand(sim, folders, scriptPathOf(o));
-  sim.mel().lenient = o.lenient;
   viewer::SvgOptions pictures;
   pictures.images = std::make_shared<viewer::ImageLibrary>(
       viewer::imageSearchPath(o.icons, imagePathVariable(), o.scenario));
+  // The images of a menu script the scenario sources are found beside it, as the
+  // viewer finds them for the menu scripts it is given.
+  const std::shared_ptr<viewer::ImageLibrary> images = pictures.images;
+  defineSourceCommand(sim, folders, scriptPathOf(o), [images](const std::string& file) {
+    images->addFolders(viewer::imageSearchPath({}, "", file));
+  });
+  sim.mel().lenient = o.lenient;
   viewer::defineSnapshotCommand(sim, pictures);
 
   const mel::Outcome outcome = sim.run(source);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,11 @@ std::string defaultPluginPath(const std::string& programPath);
 // Adds `source "FILE"` to the simulator: runs a MEL file (".mel" added to a name
 // without an extension), a relative name looked for in the folder of the file being
 // run (`folders` is that stack; its back is the innermost file's folder), then in
-// the folders of `scriptPath`.
+// the folders of `scriptPath`. `sourced`, when given, is told each file found,
+// before it runs.
 void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
-                         std::vector<std::string> scriptPath = {});
+                         std::vector<std::string> scriptPath = {},
+                         std::function<void(const std::string& file)> sourced = {});
 
 // The script path of a run: the --script-path folders, then those of MAYA_SCRIPT_PATH.
 std::vector<std::string> scriptPathOf(const Options& options);

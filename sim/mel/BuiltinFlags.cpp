@@ -5,7 +5,9 @@
 // not listed is refused as an invalid flag, as a misspelt one would be.
 #include "BuiltinFlags.h"
 
+#include <deque>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +43,35 @@ Rows controlFlags(bool noBackground) {
   return rows;
 }
 
+// The queries every layout answers: what it holds.
+Rows layoutQueries() {
+  return {{"childArray", "ca", "", "Q"}, {"numberOfChildren", "nch", "", "Q"}};
+}
+
+// The popup menus a control holds.
+Rows popupQueries() {
+  return {{"popupMenuArray", "pma", "", "Q"}, {"numberOfPopupMenus", "npm", "", "Q"}};
+}
+
+// The numbered forms of a per-column flag, as the reference lists them: for N
+// from 1 to 6, `-columnWidthN` / `-cwN` takes N values (one per column, -cw3 10 20
+// 30), or one value (`perColumn` false: -adjustableColumn3 2 names the column that
+// adjusts in a row of three). Their names are made here, so they are kept for the
+// life of the program, as the tables' literals are.
+Rows numberedFlags(std::string_view longBase, std::string_view shortBase, char kind,
+                   bool perColumn, const char* modes) {
+  static std::deque<std::string> names;  // a deque: views of its strings stay valid
+  Rows rows;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string& longName = names.emplace_back(std::string(longBase) + std::to_string(n));
+    const std::string& shortName = names.emplace_back(std::string(shortBase) + std::to_string(n));
+    const std::string& args =
+        names.emplace_back(perColumn ? std::string(static_cast<size_t>(n), kind) : std::string(1, kind));
+    rows.push_back({longName, shortName, args.c_str(), modes});
+  }
+  return rows;
+}
+
 // The parts of a primitive's construction that the scene model keeps.
 Rows primitiveFlags(const Rows& sizes) {
   return join({kEditFlag,
@@ -48,6 +79,250 @@ Rows primitiveFlags(const Rows& sizes) {
                {"name", "n", "s", "C"},
                {"constructionHistory", "ch", "b", "CQ"}},
               sizes);
+}
+
+// ---- commands that tests/data/mel-flags.tsv does not list
+//
+// The rows below are the host's command reference as this simulator's authors know
+// it (the reference of the host's 2008 to 2016 releases), not checked row by row
+// against a page of it: the flag test leaves these tables out of its comparison
+// and fails once the reference lists one of these commands, so that its rows are
+// then checked. Each row is written as the others are (FlagParser.h).
+
+const std::set<std::string_view>& unreferenced() {
+  static const std::set<std::string_view> names = {
+      "separator",     "checkBox",        "textField",    "intField",   "floatField",
+      "frameLayout",   "rowColumnLayout", "scrollLayout", "tabLayout",  "menuBarLayout",
+      "menu",          "menuItem",        "popupMenu",    "optionMenu", "optionMenuGrp",
+  };
+  return names;
+}
+
+// The callbacks and limits of the numeric fields; `kind` is 'i' or 'f'.
+Rows numericFieldFlags(const char* kind) {
+  static const std::string f = "f";
+  Rows rows = {
+      {"value", "v", kind, "CQE"},
+      {"minValue", "min", kind, "CQE"},
+      {"maxValue", "max", kind, "CQE"},
+      {"step", "s", kind, "CQE"},
+      {"editable", "ed", "b", "CQE"},
+      {"changeCommand", "cc", "s", "CE"},
+      {"dragCommand", "dc", "s", "CE"},
+      {"enterCommand", "ec", "s", "CE"},
+      {"receiveFocusCommand", "rfc", "s", "CE"},
+  };
+  if (f == kind) {
+    rows.push_back({"precision", "pre", "i", "CQE"});
+    rows.push_back({"showTrailingZeros", "tze", "b", "CQE"});
+  }
+  return rows;
+}
+
+// The flags of a menu that holds items: menu and popupMenu.
+Rows menuHolderFlags() {
+  return {
+      kEditFlag,
+      kQueryFlag,
+      {"exists", "ex", "", "C"},
+      {"parent", "p", "s", "C"},
+      {"allowOptionBoxes", "aob", "b", "CQ"},
+      {"postMenuCommand", "pmc", "s", "CE"},
+      {"postMenuCommandOnce", "pmo", "b", "CQE"},
+      {"deleteAllItems", "dai", "", "E"},
+      {"itemArray", "ia", "", "Q"},
+      {"numberOfItems", "ni", "", "Q"},
+      {"defineTemplate", "dt", "s", "C"},
+      {"useTemplate", "ut", "s", "C"},
+  };
+}
+
+void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
+  // ---- controls
+  t["separator"] = join(controlFlags(true), {
+                                                {"style", "st", "s", "CQE"},
+                                                {"horizontal", "hr", "b", "CQE"},
+                                            });
+  t["checkBox"] = join(controlFlags(true), {
+                                               {"label", "l", "s", "CQE"},
+                                               {"value", "v", "b", "CQE"},
+                                               {"align", "al", "s", "CQE"},
+                                               {"editable", "ed", "b", "CQE"},
+                                               {"recomputeSize", "rs", "b", "CQE"},
+                                               {"changeCommand", "cc", "s", "CE"},
+                                               {"onCommand", "onc", "s", "CE"},
+                                               {"offCommand", "ofc", "s", "CE"},
+                                           });
+  t["textField"] = join(controlFlags(true), {
+                                                {"text", "tx", "s", "CQE"},
+                                                {"insertText", "it", "s", "E"},
+                                                {"insertionPosition", "ip", "i", "CQE"},
+                                                {"editable", "ed", "b", "CQE"},
+                                                {"font", "fn", "s", "CQE"},
+                                                {"fileName", "fi", "s", "CQE"},
+                                                {"drawInactiveFrame", "dif", "b", "CQE"},
+                                                {"alwaysInvokeEnterCommandOnReturn", "aie", "b", "CQE"},
+                                                {"changeCommand", "cc", "s", "CE"},
+                                                {"enterCommand", "ec", "s", "CE"},
+                                                {"receiveFocusCommand", "rfc", "s", "CE"},
+                                            });
+  t["intField"] = join(controlFlags(true), numericFieldFlags("i"));
+  t["floatField"] = join(controlFlags(true), numericFieldFlags("f"));
+  t["optionMenu"] = join(controlFlags(true), {
+                                                 {"label", "l", "s", "CQE"},
+                                                 {"value", "v", "s", "CQE"},
+                                                 {"select", "sl", "i", "CQE"},
+                                                 {"changeCommand", "cc", "s", "CE"},
+                                                 {"alwaysCallChangeCommand", "acc", "b", "CQE"},
+                                                 {"beforeShowPopup", "bsp", "s", "CE"},
+                                                 {"itemListLong", "ill", "", "Q"},
+                                                 {"itemListShort", "ils", "", "Q"},
+                                                 {"numberOfItems", "ni", "", "Q"},
+                                             });
+  t["optionMenuGrp"] = join(join(controlFlags(true),
+                                 {
+                                     {"label", "l", "s", "CQE"},
+                                     {"extraLabel", "el", "s", "CQE"},
+                                     {"value", "v", "s", "CQE"},
+                                     {"select", "sl", "i", "CQE"},
+                                     {"changeCommand", "cc", "s", "CE"},
+                                     {"itemListLong", "ill", "", "Q"},
+                                     {"itemListShort", "ils", "", "Q"},
+                                     {"numberOfItems", "ni", "", "Q"},
+                                     {"adjustableColumn", "adj", "i", "CE"},
+                                     {"columnWidth", "cw", "ii", "CEM"},
+                                     {"columnAlign", "cal", "is", "CEM"},
+                                     {"columnAttach", "cat", "isi", "CEM"},
+                                 }),
+                            join(numberedFlags("columnWidth", "cw", 'i', true, "C"),
+                                 numberedFlags("columnAlign", "cl", 's', true, "C")));
+
+  // ---- layouts
+  const Rows layout = join(controlFlags(true), layoutQueries());
+  t["frameLayout"] = join(layout, {
+                                      {"label", "l", "s", "CQE"},
+                                      {"labelVisible", "lv", "b", "CQE"},
+                                      {"labelAlign", "la", "s", "CQE"},
+                                      {"labelIndent", "li", "i", "CQE"},
+                                      {"labelWidth", "lw", "i", "CQE"},
+                                      {"font", "fn", "s", "CQE"},
+                                      {"borderStyle", "bs", "s", "CQE"},
+                                      {"borderVisible", "bv", "b", "CQE"},
+                                      {"collapsable", "cll", "b", "CQE"},
+                                      {"collapse", "cl", "b", "CQE"},
+                                      {"collapseCommand", "cc", "s", "CE"},
+                                      {"expandCommand", "ec", "s", "CE"},
+                                      {"preCollapseCommand", "pcc", "s", "CE"},
+                                      {"preExpandCommand", "pec", "s", "CE"},
+                                      {"marginWidth", "mw", "i", "CQE"},
+                                      {"marginHeight", "mh", "i", "CQE"},
+                                  });
+  t["rowColumnLayout"] = join(layout, {
+                                          {"numberOfColumns", "nc", "i", "CQ"},
+                                          {"numberOfRows", "nr", "i", "CQ"},
+                                          {"columnWidth", "cw", "ii", "CEM"},
+                                          {"columnAlign", "cal", "is", "CEM"},
+                                          {"columnAttach", "cat", "isi", "CEM"},
+                                          {"columnOffset", "co", "isi", "CEM"},
+                                          {"columnSpacing", "cs", "ii", "CEM"},
+                                          {"rowHeight", "rh", "ii", "CEM"},
+                                          {"rowAlign", "ral", "is", "CEM"},
+                                          {"rowAttach", "rat", "isi", "CEM"},
+                                          {"rowOffset", "ro", "isi", "CEM"},
+                                          {"rowSpacing", "rs", "ii", "CEM"},
+                                      });
+  t["scrollLayout"] = join(layout, {
+                                       {"childResizable", "cr", "b", "CQE"},
+                                       {"minChildWidth", "mcw", "i", "CQE"},
+                                       {"horizontalScrollBarThickness", "hst", "i", "CE"},
+                                       {"verticalScrollBarThickness", "vst", "i", "CE"},
+                                       {"resizeCommand", "rc", "s", "CE"},
+                                       {"scrollAreaWidth", "saw", "", "Q"},
+                                       {"scrollAreaHeight", "sah", "", "Q"},
+                                   });
+  t["tabLayout"] = join(layout, {
+                                    {"tabLabel", "tl", "ss", "CQEM"},
+                                    {"tabLabelIndex", "tli", "is", "CQEM"},
+                                    {"selectTab", "st", "s", "CQE"},
+                                    {"selectTabIndex", "sti", "i", "CQE"},
+                                    {"tabsVisible", "tv", "b", "CQE"},
+                                    {"scrollable", "scr", "b", "C"},
+                                    {"childResizable", "cr", "b", "CQE"},
+                                    {"innerMarginWidth", "imw", "i", "CE"},
+                                    {"innerMarginHeight", "imh", "i", "CE"},
+                                    {"changeCommand", "cc", "s", "CE"},
+                                    {"preSelectCommand", "psc", "s", "CE"},
+                                    {"selectCommand", "sc", "s", "CQE"},
+                                    {"doubleClickCommand", "dcc", "s", "CE"},
+                                    {"moveTab", "mt", "ii", "CE"},
+                                });
+  t["menuBarLayout"] = join(layout, {
+                                        {"menuArray", "ma", "", "Q"},
+                                        {"numberOfMenus", "nm", "", "Q"},
+                                        {"menuBarVisible", "mbv", "b", "CQE"},
+                                        {"menuIndex", "mi", "si", "E"},
+                                    });
+
+  // ---- menus
+  t["menu"] = join(menuHolderFlags(), {
+                                          {"label", "l", "s", "CQE"},
+                                          {"enable", "en", "b", "CQE"},
+                                          {"visible", "vis", "b", "CQE"},
+                                          {"docTag", "dtg", "s", "CQE"},
+                                          {"tearOff", "to", "b", "CQ"},
+                                          {"helpMenu", "hm", "b", "CQE"},
+                                          {"mnemonic", "mn", "s", "CQE"},
+                                          {"familyImage", "fi", "s", "CQE"},
+                                      });
+  t["popupMenu"] = join(menuHolderFlags(), {
+                                               {"button", "b", "i", "CQE"},
+                                               {"altModifier", "alt", "b", "CQE"},
+                                               {"ctrlModifier", "ctl", "b", "CQE"},
+                                               {"shiftModifier", "sh", "b", "CQE"},
+                                               {"markingMenu", "mm", "b", "CQE"},
+                                           });
+  t["menuItem"] = Rows{
+      kEditFlag,
+      kQueryFlag,
+      {"exists", "ex", "", "C"},
+      {"parent", "p", "s", "C"},
+      {"label", "l", "s", "CQE"},
+      {"command", "c", "s", "CQE"},
+      {"annotation", "ann", "s", "CQE"},
+      {"docTag", "dtg", "s", "CQE"},
+      {"enable", "en", "b", "CQE"},
+      {"image", "i", "s", "CQE"},
+      {"checkBox", "cb", "b", "CQE"},
+      {"radioButton", "rb", "b", "CQE"},
+      {"divider", "d", "b", "CQ"},
+      {"subMenu", "sm", "b", "CQ"},
+      {"tearOff", "to", "b", "C"},
+      {"optionBox", "ob", "b", "CQ"},
+      {"optionBoxIcon", "obi", "s", "CQE"},
+      {"boldFont", "bld", "b", "CQ"},
+      {"italicized", "itl", "b", "CQ"},
+      {"insertAfter", "ia", "s", "C"},
+      {"keyEquivalent", "ke", "s", "CQE"},
+      {"altModifier", "alt", "b", "CQE"},
+      {"ctrlModifier", "ctl", "b", "CQE"},
+      {"optionModifier", "opt", "b", "CQE"},
+      {"commandModifier", "cmd", "b", "CQE"},
+      {"mnemonic", "mn", "s", "CQE"},
+      {"echoCommand", "ec", "b", "CQE"},
+      {"enableCommandRepeat", "ecr", "b", "CE"},
+      {"dragMenuCommand", "dmc", "s", "CE"},
+      {"dragDoubleClickCommand", "ddc", "s", "CE"},
+      {"allowOptionBoxes", "aob", "b", "CQ"},
+      {"postMenuCommand", "pmc", "s", "CE"},
+      {"postMenuCommandOnce", "pmo", "b", "CQE"},
+      {"data", "da", "i", "CQE"},
+      {"isCheckBox", "icb", "", "Q"},
+      {"isRadioButton", "irb", "", "Q"},
+      {"isOptionBox", "iob", "", "Q"},
+      {"sourceType", "stp", "s", "CQE"},
+      {"defineTemplate", "dt", "s", "C"},
+      {"useTemplate", "ut", "s", "C"},
+  };
 }
 
 std::map<std::string_view, FlagTable> makeTables() {
@@ -93,11 +368,21 @@ std::map<std::string_view, FlagTable> makeTables() {
       {"height", "h", "i", "CQE"},
       {"topEdge", "te", "i", "CQE"},
       {"leftEdge", "le", "i", "CQE"},
+      {"enableAll", "ea", "b", "CQ"},
+      {"maximized", "max", "b", "CQE"},
+      {"loadAll", "la", "", "C"},
+      {"saveAll", "sa", "", "C"},
   };
   t["showWindow"] = Rows{};
-  t["setParent"] = Rows{kQueryFlag, {"upLevel", "u", "", "C"}, {"topLevel", "top", "", "C"}};
-  t["deleteUI"] = Rows{
-      {"window", "wnd", "", "C"}, {"control", "ctl", "", "C"}, {"layout", "lay", "", "C"}};
+  t["setParent"] = Rows{kQueryFlag,
+                        {"upLevel", "u", "", "C"},
+                        {"topLevel", "top", "", "C"},
+                        {"menu", "m", "", "CQ"}};
+  t["deleteUI"] = Rows{{"window", "wnd", "", "C"},
+                       {"control", "ctl", "", "C"},
+                       {"layout", "lay", "", "C"},
+                       {"menu", "m", "", "C"},
+                       {"menuItem", "mi", "", "C"}};
 
   // ---- controls
   t["control"] = controlFlags(true);
@@ -140,6 +425,22 @@ std::map<std::string_view, FlagTable> makeTables() {
                                                      {"offCommand", "ofc", "s", "CE"},
                                                      {"innerMargin", "im", "", "CQE"},
                                                  });
+  t["button"] = join(join(controlFlags(true), popupQueries()), {
+                                                                   {"command", "c", "s", "CQE"},
+                                                                   {"label", "l", "s", "CQE"},
+                                                                   {"align", "al", "s", "CQE"},
+                                                                   {"actOnPress", "aop", "b", "CQE"},
+                                                                   {"actionIsSubstitute", "ais", "b", "CQE"},
+                                                                   {"recomputeSize", "rs", "b", "CQE"},
+                                                               });
+  t["text"] = join(join(controlFlags(true), popupQueries()), {
+                                                                 {"label", "l", "s", "CQE"},
+                                                                 {"align", "al", "s", "CQE"},
+                                                                 {"font", "fn", "s", "CQE"},
+                                                                 {"recomputeSize", "rs", "b", "CQE"},
+                                                                 {"wordWrap", "ww", "b", "CQ"},
+                                                                 {"hyperlink", "hl", "b", "CQE"},
+                                                             });
 
   // ---- layouts
   t["columnLayout"] = join(controlFlags(true), {
@@ -149,24 +450,36 @@ std::map<std::string_view, FlagTable> makeTables() {
                                                    {"columnAttach", "cat", "si", "CE"},
                                                    {"columnAlign", "cal", "s", "CE"},
                                                    {"columnOffset", "co", "si", "CE"},
+                                                   {"childArray", "ca", "", "Q"},
+                                                   {"numberOfChildren", "nch", "", "Q"},
                                                });
-  t["rowLayout"] = join(controlFlags(true), {
-                                                {"numberOfColumns", "nc", "i", "CQ"},
-                                                {"adjustableColumn", "adj", "i", "CE"},
-                                                {"columnWidth", "cw", "ii", "CEM"},
-                                                {"columnWidth2", "cw2", "ii", "C"},
-                                                {"columnWidth3", "cw3", "iii", "C"},
-                                                {"columnAttach", "cat", "isi", "CEM"},
-                                                {"columnAlign", "cal", "is", "CEM"},
-                                                {"rowAttach", "rat", "isi", "CEM"},
-                                            });
+  // -columnWidth, -columnAlign and -columnAttach set one column each and may be
+  // repeated; the numbered forms (-cw1..6, -cl1..6, -ct1..6, -co1..6, -ad1..6) set
+  // the first N columns at once.
+  t["rowLayout"] = join(join(join(controlFlags(true), layoutQueries()),
+                             {
+                                 {"numberOfColumns", "nc", "i", "CQ"},
+                                 {"adjustableColumn", "adj", "i", "CE"},
+                                 {"columnWidth", "cw", "ii", "CEM"},
+                                 {"columnAttach", "cat", "isi", "CEM"},
+                                 {"columnAlign", "cal", "is", "CEM"},
+                                 {"rowAttach", "rat", "isi", "CEM"},
+                             }),
+                        join(join(numberedFlags("columnWidth", "cw", 'i', true, "C"),
+                                  numberedFlags("columnAlign", "cl", 's', true, "C")),
+                             join(join(numberedFlags("columnAttach", "ct", 's', true, "C"),
+                                       numberedFlags("columnOffset", "co", 'i', true, "C")),
+                                  numberedFlags("adjustableColumn", "ad", 'i', false, "C"))));
   t["formLayout"] = join(controlFlags(true), {
                                                  {"attachForm", "af", "ssi", "CEM"},
                                                  {"attachPosition", "ap", "ssii", "CEM"},
                                                  {"attachControl", "ac", "ssis", "CEM"},
                                                  {"attachNone", "an", "ss", "CEM"},
                                                  {"numberOfDivisions", "nd", "i", "CQE"},
+                                                 {"childArray", "ca", "", "Q"},
+                                                 {"numberOfChildren", "nch", "", "Q"},
                                              });
+  addUnreferencedTables(t);
 
   // ---- the rest of the interpreter's built-ins
   t["optionVar"] = Rows{
@@ -227,6 +540,8 @@ const FlagTable& builtinFlags(std::string_view command) {
   }
   return it->second;
 }
+
+bool flagTableFromReference(std::string_view command) { return unreferenced().count(command) == 0; }
 
 std::vector<std::string_view> builtinFlagCommands() {
   std::vector<std::string_view> out;

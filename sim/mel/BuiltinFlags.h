@@ -15,6 +15,11 @@ namespace halodeck::mel::detail {
 // without a table is a programming error: throws std::out_of_range.
 const FlagTable& builtinFlags(std::string_view command);
 
+// False for the commands whose rows are not checked against the reference table
+// (tests/data/mel-flags.tsv lists no rows for them; BuiltinFlags.cpp says where
+// their rows come from).
+bool flagTableFromReference(std::string_view command);
+
 // The commands that have a table, in name order.
 std::vector<std::string_view> builtinFlagCommands();
 

@@ -7,7 +7,7 @@ class Evaluator;
 
 // print, eval, evalDeferred, size, optionVar, string2MelString, addToRecentCommandQueue
 void addCoreCommands(Evaluator& ev);
-// window, windowPref, showWindow, layouts, setParent, controls, control, deleteUI
+// window, windowPref, showWindow, layouts, setParent, controls, menus, control, deleteUI
 void addUiCommands(Evaluator& ev);
 // polyCube, polySphere, polyCone, polyCylinder, polyPlane, polyTorus, ls, select, delete
 void addSceneCommands(Evaluator& ev);
@@ -15,5 +15,7 @@ void addSceneCommands(Evaluator& ev);
 void addLibraryCommands(Evaluator& ev);
 // confirmDialog, promptDialog
 void addDialogCommands(Evaluator& ev);
+// simClick, simSetValue: a person using a control, its callbacks run
+void addControlActions(Evaluator& ev);
 
 }  // namespace halodeck::mel::detail

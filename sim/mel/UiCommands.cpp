@@ -6,6 +6,7 @@
 #include "BuiltinFlags.h"
 #include "CommandErrors.h"
 #include "Commands.h"
+#include "ControlTypes.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
 
@@ -137,7 +138,8 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
     w.name = name;
     w.made = ev.placeAt(inv.line);
     editWindow(w, p);
-    if (const auto pref = ui.windowPrefs.find(name); pref != ui.windowPrefs.end()) {
+    if (const auto pref = ui.windowPrefs.find(name);
+        ui.windowPrefsEnabled && pref != ui.windowPrefs.end()) {
       // The host puts a window it remembers where it was, whatever -tlc and -wh say.
       w.top = pref->second.top;
       w.left = pref->second.left;
@@ -160,12 +162,16 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
 // ---- controls ----
 
 const std::vector<ControlKind>& controlKinds() {
-  static const std::vector<ControlKind> kinds = {
-      {"control", false, true},         {"iconTextButton", false, false},
-      {"picture", false, false},        {"symbolCheckBox", false, false},
-      {"columnLayout", true, false},    {"rowLayout", true, false},
-      {"formLayout", true, false},
-  };
+  static const std::vector<ControlKind> kinds = [] {
+    std::vector<ControlKind> k = {
+        {"control", false, true},         {"iconTextButton", false, false},
+        {"picture", false, false},        {"symbolCheckBox", false, false},
+        {"columnLayout", true, false},    {"rowLayout", true, false},
+        {"formLayout", true, false},
+    };
+    for (const ControlType& t : extraControlTypes()) k.push_back({t.type, t.layout, false});
+    return k;
+  }();
   return kinds;
 }
 
@@ -176,11 +182,13 @@ bool isLayoutType(const std::string& type) {
   return false;
 }
 
-void editControl(Control& c, const ParsedFlags& p) {
+void editControl(UiModel& ui, Control& c, const ParsedFlags& p) {
   static const Value kNoValue;
+  const ControlHooks* hooks = controlHooks(c.type);
   for (const FlagUse& use : p.uses) {
     const std::string_view f = use.flagDef->longName;
     if (f == "edit" || f == "query" || f == "exists" || f == "parent") continue;
+    if (hooks && hooks->edit && hooks->edit(ui, c, use)) continue;
     if (f.substr(0, 6) == "attach") continue;  // a form's attachments: attachChildren
     const Value& v = use.values.empty() ? kNoValue : use.values[0];
     if (f == "visible") c.visible = v.i != 0;
@@ -201,7 +209,10 @@ void editControl(Control& c, const ParsedFlags& p) {
   }
 }
 
-Value queryControl(const Control& c, const FlagSpec& flagDef) {
+Value queryControl(const UiModel& ui, const Control& c, const FlagSpec& flagDef) {
+  if (const ControlHooks* hooks = controlHooks(c.type); hooks && hooks->query) {
+    if (std::optional<Value> v = hooks->query(ui, c, flagDef)) return *v;
+  }
   const std::string_view f = flagDef.longName;
   if (f == "visible") return Value::makeInt(c.visible ? 1 : 0);
   if (f == "width") return Value::makeInt(c.width);
@@ -263,7 +274,12 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
   }
 }
 
-std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& name) {
+std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type,
+                      const std::string& name) {
+  if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->parent) {
+    std::string chosen = hooks->parent(ui, p, name);
+    if (!chosen.empty()) return chosen;
+  }
   if (const FlagUse* use = p.last("parent")) {
     const std::string& wanted = use->values[0].s;
     if (const Window* w = ui.findWindow(wanted)) return w->name;
@@ -297,23 +313,24 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
     Control made;
     made.name = name;
     made.type = type;
-    made.parent = parentFor(ui, p, name);
+    made.parent = parentFor(ui, p, type, name);
     made.made = ev.placeAt(inv.line);
-    editControl(made, p);
+    editControl(ui, made, p);
     attachChildren(ui, made, p);
-    ui.controls[name] = std::move(made);
+    Control& stored = ui.controls[name] = std::move(made);
     ui.creationOrder.push_back(name);
     if (kind.layout) ui.currentParent = name;
+    if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->made) hooks->made(ui, stored);
     return Value::makeString(name);
   }
   if (!c) fail(type + " \"" + obj + "\" not found");
   if (!anyType && c->type != type) fail("\"" + obj + "\" is a " + c->type + ", not a " + type);
   if (m == Mode::Edit) {
-    editControl(*c, p);
+    editControl(ui, *c, p);
     attachChildren(ui, *c, p);
     return Value();
   }
-  return queryControl(*c, *queried(p, type).flagDef);
+  return queryControl(ui, *c, *queried(p, type).flagDef);
 }
 
 // ---- the rest ----
@@ -340,8 +357,27 @@ Value showWindow(UiModel& ui, const Invocation& inv) {
   return Value();
 }
 
+// setParent -menu: the menu that new menu items go into.
+Value setMenuParent(UiModel& ui, const ParsedFlags& p) {
+  if (p.query) return Value::makeString(ui.currentMenuParent);
+  std::string target = needObject(p, "setParent -menu", Mode::Create);
+  if (p.has("upLevel") || target == "..") {
+    const Control* menu = ui.findControl(ui.currentMenuParent);
+    const Control* up = menu ? ui.findControl(menu->parent) : nullptr;
+    ui.currentMenuParent = up && holdsMenuItems(*up) ? up->name : "";
+    return Value::makeString(ui.currentMenuParent);
+  }
+  if (target.empty()) fail("\"setParent -menu\" needs a menu name, or ..");
+  const Control* c = ui.findControl(target);
+  if (!c) fail("menu \"" + target + "\" not found");
+  if (!holdsMenuItems(*c)) fail("\"" + target + "\" is a " + c->type + ", not a menu");
+  ui.currentMenuParent = c->name;
+  return Value::makeString(ui.currentMenuParent);
+}
+
 Value setParent(UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("setParent"), false);
+  if (p.has("menu")) return setMenuParent(ui, p);
   if (p.query) return Value::makeString(ui.currentParent);
   if (p.has("topLevel")) {
     ui.currentParent.clear();
@@ -352,7 +388,7 @@ Value setParent(UiModel& ui, const Invocation& inv) {
     if (const Control* c = ui.findControl(ui.currentParent)) ui.currentParent = c->parent;
     return Value::makeString(ui.currentParent);
   }
-  if (target.empty()) fail("\"setParent\" needs a window or layout name, or ..");
+  if (target.empty()) return Value::makeString(ui.currentParent);  // bare: where controls go
   if (const Window* w = ui.findWindow(target)) {
     ui.currentParent = w->name;
   } else if (const Control* c = ui.findControl(target)) {
@@ -374,6 +410,13 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
     ui.windowPrefs.clear();
     return Value();
   }
+  if (const FlagUse* all = p.last("enableAll")) {
+    // Whether windows made again take the places kept for them, for every window.
+    if (m == Mode::Query) return Value::makeInt(ui.windowPrefsEnabled ? 1 : 0);
+    ui.windowPrefsEnabled = all->values[0].i != 0;
+    return Value();
+  }
+  if (p.has("loadAll") || p.has("saveAll")) return Value();  // kept in memory only: no file
   const std::string& name = needObject(p, "windowPref", m);
   if (name.empty()) fail("\"windowPref\" needs a window name");
   auto found = ui.windowPrefs.find(name);
@@ -393,6 +436,7 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
     if (f == "width") return Value::makeInt(w.width);
     if (f == "height") return Value::makeInt(w.height);
     if (f == "topEdge") return Value::makeInt(w.top);
+    if (f == "maximized") return Value::makeInt(w.maximized ? 1 : 0);
     return Value::makeInt(w.left);  // leftEdge, the last of the queryable flags
   }
   WindowPref fresh;
@@ -415,6 +459,8 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
       w.top = clampInt(v[0].i);
     } else if (f == "leftEdge") {
       w.left = clampInt(v[0].i);
+    } else if (f == "maximized") {
+      w.maximized = v[0].i != 0;
     }
   }
   return Value();
@@ -428,6 +474,13 @@ Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
     if (p.has("window") && !ui.findWindow(name)) fail("window \"" + name + "\" not found");
     if ((p.has("control") || p.has("layout")) && !ui.findControl(name)) {
       fail("control \"" + name + "\" not found");
+    }
+    const Control* c = ui.findControl(name);
+    if (p.has("menu") && (!c || (c->type != "menu" && c->type != "popupMenu"))) {
+      fail("menu \"" + name + "\" not found");
+    }
+    if (p.has("menuItem") && (!c || c->type != "menuItem")) {
+      fail("menu item \"" + name + "\" not found");
     }
     ev.charge(ui.creationOrder.size());  // removal scans every control
     if (const Window* w = ui.findWindow(name)) {

@@ -81,6 +81,7 @@ bool UiModel::remove(const std::string& nameOrPath) {
                                      [&](const std::string& n) { return gone.count(n) != 0; }),
                       creationOrder.end());
   if (gone.count(currentParent)) currentParent.clear();
+  if (gone.count(currentMenuParent)) currentMenuParent.clear();
   return true;
 }
 

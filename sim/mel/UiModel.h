@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,17 @@ struct FormAttachment {
   std::string other;  // ToControl: the child whose facing edge this one follows
 };
 
+// One column (or row) of a row or row-column layout, as its flags set it: the
+// -columnWidth/-cw1..6 (or -rowHeight), -columnAlign/-cl1..6, -columnAttach/-ct1..6
+// with -columnOffset/-co1..6, and -columnSpacing (or -rowSpacing) before it.
+struct LayoutLine {
+  int size = 0;        // width of a column, height of a row; 0: its child's own
+  std::string align;   // "left", "center", "right"
+  std::string attach;  // "left", "right", "both" ("top", "bottom" for rows)
+  int offset = 0;      // pixels from the attached side(s)
+  int spacing = 0;     // pixels before this column or row
+};
+
 struct Control {
   std::string name;    // short name, unique in this model
   std::string type;    // "iconTextButton", "picture", "symbolCheckBox", "columnLayout", ...
@@ -63,7 +75,9 @@ struct Control {
   std::string overlayLabel;  // -imageOverlayLabel / -iol
   std::string image;         // -image / -image1 / -i
   std::string annotation;    // -annotation / -ann
-  int value = 0;             // -value / -v (check boxes)
+  int value = 0;             // -value / -v (check boxes, intField); -select (option menus)
+  double floatValue = 0.0;   // -value / -v of a floatField
+  std::string text;          // -text / -tx of a textField
   int width = 0;
   int height = 0;
   std::string changeCommand;  // -changeCommand / -cc (check boxes)
@@ -73,6 +87,17 @@ struct Control {
   // the order given; a later attachment of the same child and edge replaces it.
   std::vector<FormAttachment> attachments;
   int divisions = 100;  // -numberOfDivisions: the scale of -attachPosition
+  // Row and row-column layouts (and the groups): the columns set by -columnWidth,
+  // -cw1..6, -columnAlign, -cl1..6, -columnAttach, -ct1..6, by 1-based index.
+  std::map<int, LayoutLine> columns;
+  std::map<int, LayoutLine> rows;  // rowColumnLayout: -rowHeight, -rowSpacing, ...
+  int numberOfColumns = 0;   // -numberOfColumns / -nc; 0: as many as children
+  int numberOfRows = 0;      // rowColumnLayout -numberOfRows / -nr
+  int adjustableColumn = 0;  // -adjustableColumn / -adj: the column that takes the rest
+  // Tab layouts: each tab's label by child name (-tabLabel), and the tab shown
+  // (-selectTabIndex, 1-based; 0 until a child is made: then the first).
+  std::map<std::string, std::string> tabLabels;
+  int selectedTab = 0;
   // Looks-only flags (-style, -flat, -font, ...) by long flag name, as last set.
   std::map<std::string, Value> looks;
 };
@@ -85,6 +110,7 @@ struct WindowPref {
   int left = 0;
   int width = 0;
   int height = 0;
+  bool maximized = false;  // -maximized: kept and queried; the simulator has no maximized windows
 };
 
 // A control's place within its window, in pixels from the window's top-left corner.
@@ -131,6 +157,13 @@ struct Dialogs {
   std::vector<ShownDialog> shown;
 };
 
+// The kinds of control types: layouts hold controls; menus (menu, popupMenu and
+// the items in them) hold menu items and are not placed by any layout.
+bool isLayoutType(std::string_view type);
+bool isMenuType(std::string_view type);
+// Controls that hold menu items: menus, popup menus, option menus, sub-menu items.
+bool holdsMenuItems(const Control& c);
+
 class UiModel {
  public:
   // std::less<> finds a name without building a string of it. Controls are
@@ -155,25 +188,50 @@ class UiModel {
   // True when a window or control has this short name (or '|' path).
   bool exists(const std::string& nameOrPath) const;
   // Deletes a window or control and everything it holds; false when not found.
-  // The current parent falls back to "" when it is deleted.
+  // The current parent (and the current menu) falls back to "" when it is deleted.
   bool remove(const std::string& nameOrPath);
   // Short names of the controls held by `parentName`, directly or nested, in
   // creation order.
   std::vector<std::string> descendantsOf(const std::string& parentName) const;
 
+  // The size a control that is not a layout takes by itself, when the caller knows
+  // it better than the model (the viewer knows how big its images are): nullopt
+  // leaves it to the model's natural size for the control's type.
+  using NaturalSize = std::function<std::optional<Rect>(const Control&)>;
+
   // Where a control stands in its window, laid out as the host lays out its
-  // parents: a column layout stacks its shown children from the top (a hidden child
-  // takes no room; it is given the place it would take), a row layout puts them
-  // side by side, a form layout places each by its attachments, and a layout fills
-  // the window or cell that holds it. A control's size is its -width/-height, or
-  // else its type's natural size (32 x 32 for buttons, pictures and check boxes).
-  // Empty for a name that is not a control.
-  std::optional<Rect> controlRect(const std::string& nameOrPath) const;
+  // parents (UiLayout.cpp says how each layout places its children): a column
+  // layout stacks its children from the top, a row layout sets them side by side
+  // in its columns, a row-column layout in a grid, a form layout places each by
+  // its attachments; a frame, tab, scroll or menu-bar layout holds its child below
+  // its title, tabs or menu bar. A hidden child takes no room; it is given the
+  // place it would take. A layout fills the window (below its menu bar) and takes
+  // the width of a column and the height of a row; elsewhere it is as big as what
+  // it holds. A control's size is its -width/-height, or else its type's natural
+  // size (32 x 32 for icon buttons, pictures and symbol check boxes; text-sized
+  // buttons, text, fields and menus). Empty for a name that is not a control, and
+  // for menus and their items, which no layout places.
+  std::optional<Rect> controlRect(const std::string& nameOrPath,
+                                  const NaturalSize& naturalSize = {}) const;
+  // Every control of a window that shows, with its rectangle: it and every layout
+  // holding it visible, in the selected tab of a tab layout and not in a collapsed
+  // frame; menus apart. Parents come before their children.
+  std::vector<std::pair<const Control*, Rect>> shownControls(
+      const std::string& windowName, const NaturalSize& naturalSize = {}) const;
+  // The height of the menu bar at the top of a window or menu-bar layout: 0 when it
+  // holds no menu or hides its menu bar (-menuBarVisible 0).
+  int menuBarHeight(const std::string& windowOrLayout) const;
   // The controls whose parent is `parentName`, in creation order.
   std::vector<const Control*> childrenOf(const std::string& parentName) const;
 
   // The parent new controls are created in ("" when no window is open).
   std::string currentParent;
+  // The menu new menu items are created in (setParent -menu): the last menu,
+  // popup menu, option menu or sub-menu item made, "" for none.
+  std::string currentMenuParent;
+  // windowPref -enableAll: when off, a window made again does not take the
+  // place and size kept for it.
+  bool windowPrefsEnabled = true;
   std::vector<std::string> creationOrder;  // control names in creation order
 };
 

@@ -116,6 +116,24 @@ void ImageLibrary::forget() {
   order_.clear();
 }
 
+void ImageLibrary::addFolders(const std::vector<std::string>& folders) {
+  bool added = false;
+  for (const std::string& f : folders) {
+    if (std::find(folders_.begin(), folders_.end(), f) != folders_.end()) continue;
+    folders_.push_back(f);
+    added = true;
+  }
+  if (!added) return;
+  for (auto it = found_.begin(); it != found_.end();) {
+    if (it->second.found) {
+      ++it;
+      continue;
+    }
+    order_.erase(std::find(order_.begin(), order_.end(), it->first));
+    it = found_.erase(it);
+  }
+}
+
 std::vector<std::string> imageSearchPath(const std::vector<std::string>& given,
                                          const std::string& pathList,
                                          const std::string& scriptFile) {

@@ -39,6 +39,10 @@ class ImageLibrary {
 
   void forget();
 
+  // Adds folders at the end of the search path (those it has already are left
+  // where they are); names not found before are looked up again.
+  void addFolders(const std::vector<std::string>& folders);
+
  private:
   std::vector<std::string> folders_;
   std::map<std::string, FoundImage> found_;

@@ -1,14 +1,11 @@
-// Where the controls of a window stand, as their layouts place them. This is the
-// one place that computes the rectangles of controls; the picture only draws them.
-//
-// A column layout stacks its shown children from the top (with its -rowSpacing), a
-// row layout puts them side by side, a form layout (whose attachments the model
-// does not hold) puts each at its top-left corner, as the host does with a child
-// that has no attachment. Controls held by the window itself stack as in a column.
-// A hidden control takes no room and hides what it holds.
+// Where the controls of a window stand, as their layouts place them. The UI model
+// places them (UiModel::shownControls, the same placement that
+// UiModel::controlRect gives scripts and tests); the viewer tells it only how big
+// the controls it draws from images are, which the model cannot know.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "mel/UiModel.h"
@@ -33,11 +30,13 @@ struct Placed {
   Rect rect;
 };
 
-// The size a control that is not a layout takes by itself.
-using NaturalSize = std::function<Size(const mel::Control&)>;
+// The size a control that is not a layout takes by itself as the viewer draws it,
+// or nullopt to leave it to the model's natural size for its type.
+using NaturalSize = std::function<std::optional<Size>(const mel::Control&)>;
 
 // Every shown control of the window, layouts included, parents before their
-// children, with its rectangle.
+// children, with its rectangle; menus are not among them (the menu bar is drawn
+// apart, see UiModel::menuBarHeight).
 std::vector<Placed> placeControls(const mel::UiModel& ui, const mel::Window& window,
                                   const NaturalSize& naturalSize);
 

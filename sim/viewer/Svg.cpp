@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -145,26 +146,26 @@ std::string drawImage(const Picture& p, const std::string& name, double x, doubl
          "\" stroke=\"#c0392b\" stroke-width=\"1.5\"/></g>";
 }
 
-// The size a control takes by itself, as the host draws it.
-Size naturalSize(const mel::Control& c, const SvgOptions& options) {
+// The size a control drawn from an image, or an icon button, takes by itself as
+// the host draws it; the UI model sizes the others.
+std::optional<Size> naturalSize(const mel::Control& c, const SvgOptions& options) {
   const Picture image = pictureOf(shownImage(c), options);
   const int text = textWidth(c.label);
   if (c.type == "iconTextButton") {
     const std::string style = buttonStyle(c);
     if (style == "iconOnly") return image.size;
-    if (style == "textOnly") return {text, kTextHeight};
+    if (style == "textOnly") return Size{text, kTextHeight};
     if (style == "iconAndTextVertical")
-      return {std::max(image.size.width, text), image.size.height + (text > 0 ? 14 : 0)};
+      return Size{std::max(image.size.width, text), image.size.height + (text > 0 ? 14 : 0)};
     if (style == "iconAndTextCentered")
-      return {std::max(image.size.width, text), std::max(image.size.height, kTextHeight)};
+      return Size{std::max(image.size.width, text), std::max(image.size.height, kTextHeight)};
     // iconAndTextHorizontal
-    return {image.size.width + (text > 0 ? 2 + text : 0),
-            std::max(image.size.height, text > 0 ? kTextHeight : 0)};
+    return Size{image.size.width + (text > 0 ? 2 + text : 0),
+                std::max(image.size.height, text > 0 ? kTextHeight : 0)};
   }
-  if (c.type == "symbolCheckBox" && !image.named) return {kCheckHeight, kCheckHeight};
+  if (c.type == "symbolCheckBox" && !image.named) return Size{kCheckHeight, kCheckHeight};
   if (c.type == "picture" || c.type == "symbolCheckBox") return image.size;
-  if (c.type == "checkBox") return {16 + text, kCheckHeight};
-  return {std::max(40, textWidth(c.type + " " + c.label)), kCheckHeight};
+  return std::nullopt;
 }
 
 std::string controlOpen(const mel::Control& c, const Rect& r) {
@@ -175,6 +176,9 @@ std::string controlOpen(const mel::Control& c, const Rect& r) {
   if (c.type == "iconTextButton") g += attr("data-style", buttonStyle(c));
   if (!c.command.empty()) g += attr("data-command", c.command);
   if (isCheckBox(c)) g += attr("data-value", c.value);
+  if (c.type == "textField") g += attr("data-value", c.text);
+  if (c.type == "intField") g += attr("data-value", c.value);
+  if (c.type == "floatField") g += attr("data-value", mel::Value::makeFloat(c.floatValue).asString());
   g += " transform=\"translate(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")\">";
   std::string tip = c.name;
   if (!c.annotation.empty()) tip += ": " + c.annotation;
@@ -232,11 +236,16 @@ std::string checkBox(const mel::Control& c, const Rect& r, const SvgOptions& opt
              "\" fill=\"#2f6fd6\" fill-opacity=\"0.25\" stroke=\"#2f6fd6\" stroke-width=\"1.5\"/>";
     return out;
   }
-  std::string out = "<rect x=\"1\" y=\"3\" width=\"10\" height=\"10\" rx=\"2\" fill=\"" +
+  const double top = std::max(0, r.height - 10) / 2.0;
+  std::string out = "<rect x=\"1\" y=\"" + number(top) +
+                    "\" width=\"10\" height=\"10\" rx=\"2\" fill=\"" +
                     std::string(on ? "#2f6fd6" : "#ffffff") +
                     "\" stroke=\"#2f4f7f\" stroke-width=\"0.8\"/>";
-  if (on) out += "<path d=\"M3 8 L5.5 10.5 L9.5 5\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.6\"/>";
-  if (!c.label.empty()) out += textAt(15, 12, kFontSize, c.label, "#1d2430", "start");
+  if (on)
+    out += "<path d=\"M3 " + number(top + 5) + " L5.5 " + number(top + 7.5) + " L9.5 " +
+           number(top + 2) + "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.6\"/>";
+  if (!c.label.empty())
+    out += textAt(15, top + 9, kFontSize, c.label, "#1d2430", "start");
   return out;
 }
 
@@ -247,15 +256,195 @@ std::string otherControl(const mel::Control& c, const Rect& r) {
          textAt(r.width / 2.0, 11, fittingSize(text, r.width - 2, 9, 4), text, "#333333");
 }
 
+std::string box(double x, double y, double width, double height, const char* fill,
+                const char* stroke, double radius = 0) {
+  return "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" +
+         number(std::max(0.0, width)) + "\" height=\"" + number(std::max(0.0, height)) +
+         "\" rx=\"" + number(radius) + "\" fill=\"" + fill + "\" stroke=\"" + stroke +
+         "\" stroke-width=\"1\"/>";
+}
+
+// Text standing in a box of the given height, by the control's -align.
+std::string alignedText(const mel::Control& c, const std::string& text, double x, double width,
+                        double height, const char* fallbackAlign) {
+  std::string align = look(c, "align");
+  if (align.empty()) align = fallbackAlign;
+  const double size = fittingSize(text, static_cast<int>(width) - 4, kFontSize, 6);
+  const double y = height / 2.0 + size * 0.36;
+  if (align == "center") return textAt(x + width / 2.0, y, size, text, "#1d2430");
+  if (align == "right") return textAt(x + width - 3, y, size, text, "#1d2430", "end");
+  return textAt(x + 3, y, size, text, "#1d2430", "start");
+}
+
+std::string plainButton(const mel::Control& c, const Rect& r) {
+  return box(0.5, 0.5, r.width - 1, r.height - 1, "#e4e7ec", "#7d8694", 3) +
+         alignedText(c, c.label, 0, r.width, r.height, "center");
+}
+
+std::string separator(const mel::Control& c, const Rect& r) {
+  const std::string style = look(c, "style");
+  if (style == "none") return "";
+  const bool across = c.looks.count("horizontal") == 0 || c.looks.at("horizontal").asInt() != 0;
+  const double mid = across ? r.height / 2.0 : r.width / 2.0;
+  auto line = [&](double at, const char* colour) {
+    return across ? "<path d=\"M2 " + number(at) + " L" + number(r.width - 2) + " " + number(at) +
+                        "\" stroke=\"" + colour + "\" stroke-width=\"1\"/>"
+                  : "<path d=\"M" + number(at) + " 2 L" + number(at) + " " + number(r.height - 2) +
+                        "\" stroke=\"" + colour + "\" stroke-width=\"1\"/>";
+  };
+  std::string out = line(std::floor(mid) + 0.5, "#8a919c");
+  if (style == "double" || style == "doubleDash") out += line(std::floor(mid) + 2.5, "#8a919c");
+  else if (style != "single" && style != "singleDash") out += line(std::floor(mid) + 1.5, "#ffffff");
+  return out;
+}
+
+// What a field shows: a text field its text, a number field its number (a float
+// field with its -precision, 3 places unless set).
+std::string fieldText(const mel::Control& c) {
+  if (c.type == "textField") return c.text;
+  if (c.type == "intField") return std::to_string(c.value);
+  int places = 3;
+  if (auto it = c.looks.find("precision"); it != c.looks.end()) {
+    places = static_cast<int>(std::clamp<long long>(it->second.asInt(), 0, 15));
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", places, c.floatValue);
+  return buffer;
+}
+
+std::string field(const mel::Control& c, const Rect& r) {
+  const char* align = c.type == "textField" ? "left" : "right";
+  return box(0.5, 0.5, r.width - 1, r.height - 1, "#ffffff", "#7d8694", 1) +
+         alignedText(c, fieldText(c), 0, r.width, r.height, align);
+}
+
+// The items of an option menu, in order.
+std::vector<const mel::Control*> menuItems(const mel::UiModel& ui, const mel::Control& menu) {
+  std::vector<const mel::Control*> out;
+  for (const mel::Control* c : ui.childrenOf(menu.name))
+    if (c->type == "menuItem") out.push_back(c);
+  return out;
+}
+
+// An option menu: its label, then a box showing the item chosen and an arrow.
+std::string optionMenu(const mel::UiModel& ui, const mel::Control& c, const Rect& r) {
+  const std::vector<const mel::Control*> items = menuItems(ui, c);
+  const size_t chosen = c.value >= 1 && static_cast<size_t>(c.value) <= items.size() ? c.value - 1 : 0;
+  const std::string shown = items.empty() ? "" : items[chosen]->label;
+  int labelWidth = c.label.empty() ? 0 : textWidth(c.label) + 4;
+  if (c.type == "optionMenuGrp") {
+    auto first = c.columns.find(1);
+    if (first != c.columns.end() && first->second.size > 0) labelWidth = first->second.size;
+  }
+  labelWidth = std::min(labelWidth, r.width);
+  std::string out;
+  if (labelWidth > 0) out += alignedText(c, c.label, 0, labelWidth - 4, r.height, "right");
+  const double x = labelWidth + 0.5;
+  const double width = r.width - labelWidth - 1;
+  out += box(x, 0.5, width, r.height - 1, "#e4e7ec", "#7d8694", 3);
+  out += textAt(x + 4, r.height / 2.0 + 4, fittingSize(shown, static_cast<int>(width) - 18, kFontSize, 6),
+                shown, "#1d2430", "start");
+  const double ax = x + width - 10, ay = r.height / 2.0;
+  out += "<path d=\"M" + number(ax - 3.5) + " " + number(ay - 2) + " L" + number(ax + 3.5) + " " +
+         number(ay - 2) + " L" + number(ax) + " " + number(ay + 2.5) + " Z\" fill=\"#414956\"/>";
+  return out;
+}
+
+// A frame layout: its border and its title bar with its label (and a triangle
+// when it can collapse, pointing down while open).
+std::string frame(const mel::Control& c, const Rect& r) {
+  const bool titled = c.looks.count("labelVisible") == 0 || c.looks.at("labelVisible").asInt() != 0;
+  const bool collapsable = c.looks.count("collapsable") && c.looks.at("collapsable").asInt() != 0;
+  const bool collapsed = c.looks.count("collapse") && c.looks.at("collapse").asInt() != 0;
+  std::string out = collapsed && titled ? "" : box(0.5, 0.5, r.width - 1, r.height - 1, "none", "#8a919c", 2);
+  if (!titled) return out;
+  out += box(0.5, 0.5, r.width - 1, 19, "#c9ced6", "#8a919c", 2);
+  double x = 5;
+  if (collapsable) {
+    out += collapsed ? "<path d=\"M6 5 L11 10 L6 15 Z\" fill=\"#414956\"/>"
+                     : "<path d=\"M4 7 L14 7 L9 13 Z\" fill=\"#414956\"/>";
+    x = 18;
+  }
+  out += textAt(x, 14, fittingSize(c.label, r.width - static_cast<int>(x) - 4, kFontSize, 6), c.label,
+                "#1d2430", "start", "bold");
+  return out;
+}
+
+// A tab layout: a tab per child with its label, the one shown lit.
+std::string tabs(const mel::UiModel& ui, const mel::Control& c, const Rect& r) {
+  if (c.looks.count("tabsVisible") && c.looks.at("tabsVisible").asInt() == 0) return "";
+  std::vector<const mel::Control*> kids;
+  for (const mel::Control* k : ui.childrenOf(c.name))
+    if (!mel::isMenuType(k->type)) kids.push_back(k);
+  const size_t shown = c.selectedTab >= 1 && static_cast<size_t>(c.selectedTab) <= kids.size()
+                           ? c.selectedTab - 1
+                           : 0;
+  std::string out = box(0.5, 21.5, r.width - 1, r.height - 22, "none", "#8a919c");
+  double x = 0.5;
+  for (size_t k = 0; k < kids.size(); ++k) {
+    auto label = c.tabLabels.find(kids[k]->name);
+    const std::string text = label == c.tabLabels.end() ? kids[k]->name : label->second;
+    const double width = textWidth(text) + 10;
+    out += "<g class=\"tab\"" + attr("data-tab", kids[k]->name) + ">" +
+           box(x, 1.5, width, 20, k == shown ? "#f7f7f4" : "#c9ced6", "#8a919c", 2) +
+           textAt(x + width / 2, 15, kFontSize, text, "#1d2430", "middle",
+                  k == shown ? "bold" : "normal") +
+           "</g>";
+    x += width;
+  }
+  return out;
+}
+
+// How a text stands in its cell: its own -align, else the -columnAlign of its
+// column when a row layout holds it, else at the left.
+std::string textAlign(const mel::UiModel& ui, const mel::Control& c) {
+  if (!look(c, "align").empty()) return look(c, "align");
+  const mel::Control* row = ui.findControl(c.parent);
+  if (!row || row->type != "rowLayout") return "left";
+  int column = 0;
+  for (const mel::Control* k : ui.childrenOf(row->name)) {
+    ++column;
+    if (k == &c) break;
+  }
+  auto line = row->columns.find(column);
+  return line == row->columns.end() || line->second.align.empty() ? "left" : line->second.align;
+}
+
+// The menu bar of a window or menu-bar layout: its menus' labels side by side.
+std::string menuBar(const mel::UiModel& ui, const std::string& holder, int width) {
+  const int height = ui.menuBarHeight(holder);
+  if (height <= 0) return "";
+  std::string out = "<g class=\"menu-bar\"" + attr("data-menu-bar", holder) + ">" +
+                    box(0, 0, width, height, "#e4e7ec", "none") +
+                    "<path d=\"M0 " + number(height - 0.5) + " L" + std::to_string(width) + " " +
+                    number(height - 0.5) + "\" stroke=\"#a4abb6\" stroke-width=\"1\"/>";
+  double x = 4;
+  for (const mel::Control* m : ui.childrenOf(holder)) {
+    if (m->type != "menu" || !m->visible) continue;
+    const std::string label = m->label.empty() ? m->name : m->label;
+    out += "<g class=\"menu\"" + attr("data-menu", m->name) + attr("data-label", label) + ">" +
+           textAt(x + 4, height / 2.0 + 4, kFontSize, label, "#1d2430", "start") + "</g>";
+    x += textWidth(label) + 8;
+  }
+  return out + "</g>";
+}
+
 // The window's shown controls where their layouts place them, clipped to the window.
 std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const SvgOptions& options) {
   std::string out = "<svg width=\"" + std::to_string(w.width) + "\" height=\"" +
                     std::to_string(w.height) + "\" overflow=\"hidden\">";
+  out += menuBar(ui, w.name, w.width);
   const std::vector<Placed> placed = placeControls(
       ui, w, [&options](const mel::Control& c) { return naturalSize(c, options); });
   for (const Placed& p : placed) {
     const mel::Control& c = *p.control;
-    if (isLayout(c)) continue;
+    if (isLayout(c)) {
+      if (c.type == "frameLayout") out += controlOpen(c, p.rect) + frame(c, p.rect) + "</g>";
+      else if (c.type == "tabLayout") out += controlOpen(c, p.rect) + tabs(ui, c, p.rect) + "</g>";
+      else if (c.type == "menuBarLayout")
+        out += controlOpen(c, p.rect) + menuBar(ui, c.name, p.rect.width) + "</g>";
+      continue;
+    }
     out += controlOpen(c, p.rect);
     if (c.type == "iconTextButton")
       out += iconButton(c, p.rect, options);
@@ -263,6 +452,16 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const S
       out += drawImage(pictureOf(c.image, options), c.image, 0, 0);
     else if (isCheckBox(c))
       out += checkBox(c, p.rect, options);
+    else if (c.type == "button")
+      out += plainButton(c, p.rect);
+    else if (c.type == "text")
+      out += alignedText(c, c.label, 0, p.rect.width, p.rect.height, textAlign(ui, c).c_str());
+    else if (c.type == "separator")
+      out += separator(c, p.rect);
+    else if (c.type == "textField" || c.type == "intField" || c.type == "floatField")
+      out += field(c, p.rect);
+    else if (c.type == "optionMenu" || c.type == "optionMenuGrp")
+      out += optionMenu(ui, c, p.rect);
     else
       out += otherControl(c, p.rect);
     out += "</g>";

@@ -541,3 +541,309 @@ TEST(MelCoreCommands, HostCommandsComeAndGo) {
 
 }  // namespace
 }  // namespace halodeck::mel::testing
+
+namespace halodeck::mel::testing {
+namespace {
+
+// A window with one of each of the host's plain controls, layouts and menus.
+const char* const kControlsScript = R"MEL(
+window -menuBar true -wh 300 200 Settings;
+menu -label "File" FileMenu;
+  menuItem -label "Save" -command "print save" SaveItem;
+  menuItem -divider true Rule;
+  menuItem -label "Recent" -subMenu true RecentMenu;
+    menuItem -label "one.mel" OneItem;
+  setParent -menu ..;
+  menuItem -label "Grid" -checkBox true GridItem;
+menu -label "Help" -helpMenu true HelpMenu;
+formLayout -nd 100 Form;
+  frameLayout -label "Object" -collapsable true -mw 2 -mh 3 Frame;
+    columnLayout -adj true Column;
+      rowLayout -nc 3 -cw3 60 80 40 -cl3 "right" "left" "center" -ct3 "right" "both" "left" -co3 2 4 6 -ad3 2 Row;
+        text -label "Name" -align "right" NameLabel;
+        textField -text "crate" -cc "print #1" NameField;
+        button -label "Go" -c "print go" GoButton;
+      setParent ..;
+      checkBox -label "Snap" -value true -onc "print on" SnapBox;
+      intField -value 7 -min 1 -max 10 CountField;
+      floatField -value 0.5 -pre 2 ScaleField;
+      separator -style "double" -hr true Rule2;
+      optionMenu -label "Axis" -cc "print #1" AxisMenu;
+        menuItem -label "X" AxisX;
+        menuItem -label "Y" AxisY;
+      optionMenuGrp -label "Mode" -cw2 40 80 ModeGroup;
+        menuItem -label "Fast";
+        menuItem -label "Fine";
+    setParent ..;
+  setParent ..;
+  tabLayout Tabs;
+    rowColumnLayout -nc 2 -cw 1 50 -cw 2 70 -rh 1 30 First;
+    setParent ..;
+    scrollLayout -cr true Second;
+    setParent ..;
+  tabLayout -e -tl First "One" -tl Second "Two" -sti 2 Tabs;
+  setParent ..;
+  menuBarLayout Bar;
+    menu -label "Edit" EditMenu;
+    columnLayout InBar;
+    setParent ..;
+  setParent ..;
+  popupMenu -button 3 -p GoButton GoPopup;
+    menuItem -label "Again" AgainItem;
+)MEL";
+
+TEST(MelUiControls, EachQueryGivesWhatTheHostGives) {
+  const std::vector<QueryCase> cases = {
+      {"button -q -l GoButton", S("Go")},
+      {"button -q -c GoButton", S("print go")},
+      {"button -ex GoButton", I(1)},
+      {"button -ex NameLabel", I(0)},
+      {"button -q -npm GoButton", I(1)},
+      {"button -q -pma GoButton", SA({"GoPopup"})},
+      {"text -q -l NameLabel", S("Name")},
+      {"text -q -al NameLabel", S("right")},
+      {"textField -q -tx NameField", S("crate")},
+      {"textField -q -text NameField", S("crate")},
+      {"checkBox -q -v SnapBox", I(1)},
+      {"checkBox -q -l SnapBox", S("Snap")},
+      {"intField -q -v CountField", I(7)},
+      {"intField -q -max CountField", I(10)},
+      {"floatField -q -v ScaleField", F(0.5)},
+      {"floatField -q -pre ScaleField", I(2)},
+      {"separator -q -st Rule2", S("double")},
+      {"separator -q -hr Rule2", I(1)},
+      {"optionMenu -q -v AxisMenu", S("X")},
+      {"optionMenu -q -sl AxisMenu", I(1)},
+      {"optionMenu -q -ni AxisMenu", I(2)},
+      {"optionMenu -q -ils AxisMenu", SA({"AxisX", "AxisY"})},
+      {"optionMenu -q -ill AxisMenu", SA({"AxisMenu|AxisX", "AxisMenu|AxisY"})},
+      {"optionMenu -q -l AxisMenu", S("Axis")},
+      {"optionMenuGrp -q -v ModeGroup", S("Fast")},
+      {"optionMenuGrp -q -ni ModeGroup", I(2)},
+      {"rowLayout -q -nc Row", I(3)},
+      {"rowLayout -q -nch Row", I(3)},
+      {"rowLayout -q -ca Row", SA({"NameLabel", "NameField", "GoButton"})},
+      {"columnLayout -q -nch Column", I(7)},
+      {"formLayout -q -ca Form", SA({"Frame", "Tabs", "Bar"})},
+      {"frameLayout -q -l Frame", S("Object")},
+      {"frameLayout -q -cll Frame", I(1)},
+      {"frameLayout -q -cl Frame", I(0)},
+      {"frameLayout -q -mw Frame", I(2)},
+      {"frameLayout -q -ca Frame", SA({"Column"})},
+      {"tabLayout -q -tl Tabs", SA({"One", "Two"})},
+      {"tabLayout -q -st Tabs", S("Second")},
+      {"tabLayout -q -sti Tabs", I(2)},
+      {"tabLayout -q -nch Tabs", I(2)},
+      {"rowColumnLayout -q -nc First", I(2)},
+      {"scrollLayout -q -cr Second", I(1)},
+      {"menuBarLayout -q -ma Bar", SA({"EditMenu"})},
+      {"menuBarLayout -q -nm Bar", I(1)},
+      {"menuBarLayout -q -ca Bar", SA({"InBar"})},
+      {"menu -q -l FileMenu", S("File")},
+      {"menu -q -ia FileMenu", SA({"SaveItem", "Rule", "RecentMenu", "GridItem"})},
+      {"menu -q -ni FileMenu", I(4)},
+      {"menu -q -hm HelpMenu", I(1)},
+      {"menu -ex FileMenu", I(1)},
+      {"menu -ex SaveItem", I(0)},
+      {"menuItem -q -l SaveItem", S("Save")},
+      {"menuItem -q -c SaveItem", S("print save")},
+      {"menuItem -q -d Rule", I(1)},
+      {"menuItem -q -sm RecentMenu", I(1)},
+      {"menuItem -q -cb GridItem", I(1)},
+      {"menuItem -q -icb GridItem", I(1)},
+      {"menuItem -q -icb SaveItem", I(0)},
+      {"menuItem -ex OneItem", I(1)},
+      {"popupMenu -q -b GoPopup", I(3)},
+      {"popupMenu -q -ia GoPopup", SA({"AgainItem"})},
+      {"control -q -vis NameField", I(1)},
+      {"setParent -q", S("Form")},
+      {"setParent", S("Form")},
+      {"setParent -q -menu", S("GoPopup")},
+      {"setParent -q -m", S("GoPopup")},
+  };
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run(kControlsScript).ok) << mel.output();
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    Outcome o = mel.run(c.query);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+  }
+  // Where they went in the model.
+  EXPECT_EQ(ui.findControl("FileMenu")->parent, "Settings");
+  EXPECT_EQ(ui.findControl("OneItem")->parent, "RecentMenu");
+  EXPECT_EQ(ui.findControl("GridItem")->parent, "FileMenu");
+  EXPECT_EQ(ui.findControl("EditMenu")->parent, "Bar");
+  EXPECT_EQ(ui.findControl("GoPopup")->parent, "GoButton");
+  EXPECT_EQ(ui.findControl("AxisY")->parent, "AxisMenu");
+  const Control& row = *ui.findControl("Row");
+  EXPECT_EQ(row.adjustableColumn, 2);
+  ASSERT_EQ(row.columns.size(), 3u);
+  EXPECT_EQ(row.columns.at(2).size, 80);
+  EXPECT_EQ(row.columns.at(3).align, "center");
+  EXPECT_EQ(row.columns.at(2).attach, "both");
+  EXPECT_EQ(row.columns.at(3).offset, 6);
+}
+
+TEST(MelUiControls, EditsChangeWhatQueriesGive) {
+  struct Case {
+    const char* edit;
+    const char* query;
+    Value expected;
+  };
+  const std::vector<Case> cases = {
+      {"textField -e -tx \"box\" NameField", "textField -q -tx NameField", S("box")},
+      {"textField -e -it \"es\" NameField", "textField -q -tx NameField", S("cratees")},
+      {"checkBox -e -v off SnapBox", "checkBox -q -v SnapBox", I(0)},
+      {"intField -e -v 3 CountField", "intField -q -v CountField", I(3)},
+      {"floatField -e -v 2.25 ScaleField", "floatField -q -v ScaleField", F(2.25)},
+      {"optionMenu -e -v \"Y\" AxisMenu", "optionMenu -q -sl AxisMenu", I(2)},
+      {"optionMenu -e -sl 2 AxisMenu", "optionMenu -q -v AxisMenu", S("Y")},
+      {"optionMenuGrp -e -sl 2 ModeGroup", "optionMenuGrp -q -v ModeGroup", S("Fine")},
+      {"button -e -l \"Run\" GoButton", "button -q -l GoButton", S("Run")},
+      {"text -e -l \"Title\" NameLabel", "text -q -label NameLabel", S("Title")},
+      {"frameLayout -e -cl true Frame", "frameLayout -q -collapse Frame", I(1)},
+      {"tabLayout -e -st First Tabs", "tabLayout -q -sti Tabs", I(1)},
+      {"tabLayout -e -tli 1 \"Uno\" Tabs", "tabLayout -q -tl Tabs", SA({"Uno", "Two"})},
+      {"menu -e -dai FileMenu", "menu -q -ni FileMenu", I(0)},
+      {"menu -e -l \"Files\" FileMenu", "menu -q -l FileMenu", S("Files")},
+      {"menuItem -e -cb false GridItem", "menuItem -q -cb GridItem", I(0)},
+      {"menuItem -e -l \"Write\" SaveItem", "menuItem -q -l SaveItem", S("Write")},
+      {"menuItem -ia \"\" -l \"New\" -p FileMenu NewItem", "menu -q -ia FileMenu",
+       SA({"NewItem", "SaveItem", "Rule", "RecentMenu", "GridItem"})},
+      {"menuItem -ia SaveItem -l \"Open\" -p FileMenu OpenItem", "menu -q -ia FileMenu",
+       SA({"SaveItem", "OpenItem", "Rule", "RecentMenu", "GridItem"})},
+      {"setParent -m FileMenu; menuItem Last", "menu -q -ia FileMenu",
+       SA({"SaveItem", "Rule", "RecentMenu", "GridItem", "Last"})},
+      {"setParent -m RecentMenu; menuItem Two", "setParent -q -m", S("RecentMenu")},
+      {"setParent -m RecentMenu; setParent -m ..", "setParent -q -m", S("FileMenu")},
+      {"deleteUI -menuItem SaveItem", "menu -q -ia FileMenu", SA({"Rule", "RecentMenu", "GridItem"})},
+      {"deleteUI -menu HelpMenu", "menu -ex HelpMenu", I(0)},
+      {"deleteUI -menu FileMenu", "menuItem -ex OneItem", I(0)},
+      {"menuBarLayout -e -mi EditMenu 0 Bar; menu -p Bar Second2; menuBarLayout -e -mi Second2 0 Bar",
+       "menuBarLayout -q -ma Bar", SA({"Second2", "EditMenu"})},
+      {"windowPref -enableAll false", "windowPref -q -enableAll", I(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    UiModel ui;
+    Interpreter mel(ui);
+    ASSERT_TRUE(mel.run(kControlsScript).ok) << mel.output();
+    Outcome e = mel.run(c.edit);
+    ASSERT_TRUE(e.ok) << e.message;
+    Outcome o = mel.run(c.query);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+  }
+}
+
+TEST(MelUiControls, MistakesAreRefusedWithAMessageThatNamesThem) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"window Plain; menu -label \"File\"",
+       "window \"Plain\" has no menu bar for the menu \"menu1\": make the window with -menuBar true"},
+      {"menu -label \"File\" Lost", "no window to hold the menu \"Lost\""},
+      {"window Plain; columnLayout C; menu -p C M", "parent \"C\" of the menu \"M\" is a columnLayout, not a window or menuBarLayout"},
+      {"menuItem -label \"Lost\" Item", "no menu to hold the menu item \"Item\": make a menu first"},
+      {"window -mb 1 W; menu M; menuItem -p Nowhere I", "menu \"Nowhere\" not found for the menu item \"I\""},
+      {"window W; columnLayout C; button B; menuItem -p B I", "\"B\" is a button, which holds no menu items"},
+      {"window -mb 1 W; menu M; menuItem A; menuItem -ia Z B", "flag -insertAfter of \"menuItem\": \"Z\" is not an item of \"M\""},
+      {"popupMenu P", "no control or layout to hold the popup menu \"P\""},
+      {"window W; columnLayout C; optionMenu O; menuItem -l \"a\"; optionMenu -e -v \"b\" O",
+       "optionMenu \"O\" has no item labelled \"b\""},
+      {"window W; columnLayout C; optionMenu O; menuItem -l \"a\"; optionMenu -e -sl 2 O",
+       "optionMenu \"O\" has 1 item, so -select 2 is out of range"},
+      {"window W; rowLayout -cw 0 10 R", "flag -columnWidth: column and row numbers run from 1 to 1000, got 0"},
+      {"window W; rowLayout -cl2 \"left\" \"middle\" R", "flag -columnAlign2 needs one of left, center, right, got \"middle\""},
+      {"window W; rowLayout -cat 1 \"top\" 0 R", "flag -columnAttach needs one of left, right, both, got \"top\""},
+      {"window W; rowColumnLayout -nc 0 G", "flag -numberOfColumns needs a number from 1, got 0"},
+      {"window W; tabLayout T; tabLayout -e -tl Nobody \"x\" T", "flag -tabLabel of \"tabLayout\": \"Nobody\" is not a child of \"T\""},
+      {"window W; tabLayout T; columnLayout A; setParent ..; tabLayout -e -sti 3 T",
+       "flag -selectTabIndex of \"tabLayout\": \"T\" has 1 tab, so tab 3 is out of range"},
+      {"window W; menuBarLayout B; menuBarLayout -e -mi Nope 0 B", "flag -menuIndex of \"menuBarLayout\": \"Nope\" is not a menu of \"B\""},
+      {"window W; columnLayout C; setParent -menu C", "\"C\" is a columnLayout, not a menu"},
+      {"setParent -menu Nothing", "menu \"Nothing\" not found"},
+      {"window W; columnLayout C; button B; deleteUI -menu B", "menu \"B\" not found"},
+      {"window -mb 1 W; menu M; deleteUI -menuItem M", "menu item \"M\" not found"},
+      {"window W; columnLayout C; button B; checkBox -q -v B", "\"B\" is a button, not a checkBox"},
+  };
+  for (const auto& [source, message] : cases) {
+    SCOPED_TRACE(source);
+    UiModel ui;
+    Interpreter mel(ui);
+    Outcome o = mel.run(source);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, message);
+  }
+  // A refused item leaves nothing behind.
+  UiModel ui;
+  Interpreter mel(ui);
+  EXPECT_FALSE(mel.run("window -mb 1 W; menu M; menuItem -ia Z B").ok);
+  EXPECT_EQ(ui.findControl("B"), nullptr);
+}
+
+TEST(MelUiControls, SimClickAndSimSetValueActAsAPersonAndRunTheCallbacks) {
+  struct Case {
+    const char* action;
+    const char* output;  // what the callbacks printed
+    const char* query;
+    Value expected;
+  };
+  const std::vector<Case> cases = {
+      {"simClick GoButton", "go", "button -q -l GoButton", S("Go")},
+      {"simClick SnapBox", "", "checkBox -q -v SnapBox", I(0)},
+      {"simClick SnapBox; simClick SnapBox", "on", "checkBox -q -v SnapBox", I(1)},
+      {"simSetValue SnapBox 0; simSetValue SnapBox 1", "on", "checkBox -q -v SnapBox", I(1)},
+      {"simSetValue NameField \"barrel\"", "barrel", "textField -q -tx NameField", S("barrel")},
+      {"simSetValue CountField 50", "", "intField -q -v CountField", I(10)},  // within -max
+      {"simSetValue CountField -4", "", "intField -q -v CountField", I(1)},   // within -min
+      {"simSetValue ScaleField 1.75", "", "floatField -q -v ScaleField", F(1.75)},
+      {"simSetValue AxisMenu \"Y\"", "Y", "optionMenu -q -sl AxisMenu", I(2)},
+      {"simSetValue Tabs One", "", "tabLayout -q -st Tabs", S("First")},
+      {"simClick SaveItem", "save", "menuItem -q -l SaveItem", S("Save")},
+      {"menuItem -e -c \"print #1\" GridItem; simClick GridItem", "0", "menuItem -q -cb GridItem", I(0)},
+      {"simClick Frame", "", "frameLayout -q -cl Frame", I(1)},
+      {"button -e -c \"deleteUI -window Settings\" GoButton; simClick GoButton", "", "window -ex Settings", I(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    UiModel ui;
+    Interpreter mel(ui);
+    ASSERT_TRUE(mel.run(kControlsScript).ok) << mel.output();
+    mel.clearOutput();
+    Outcome o = mel.run(c.action);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_EQ(mel.output(), c.output);
+    o = mel.run(c.query);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_TRUE(sameValue(o.value, c.expected));
+  }
+  const std::vector<std::pair<const char*, const char*>> refused = {
+      {"simClick NameLabel", "simClick: \"NameLabel\" is a text, which cannot be clicked"},
+      {"simClick Rule", "simClick: \"Rule\" is a divider, so it cannot be clicked"},
+      {"simClick RecentMenu", "simClick: \"RecentMenu\" is a sub-menu, so it cannot be clicked"},
+      {"simClick Nobody", "simClick: control \"Nobody\" not found"},
+      {"simClick", "\"simClick\" takes 1 argument, got 0"},
+      {"simClick -x GoButton", "invalid flag -x for \"simClick\""},
+      {"button -e -vis 0 GoButton; simClick GoButton", "simClick: \"GoButton\" is hidden, so it cannot be used"},
+      {"button -e -en 0 GoButton; simClick GoButton", "simClick: \"GoButton\" is disabled, so it cannot be used"},
+      {"simSetValue GoButton 1", "simSetValue: \"GoButton\" is a button, which holds no value to set"},
+      {"simSetValue CountField many", "simSetValue: the value must be a number, got \"many\""},
+      {"simSetValue AxisMenu \"W\"", "optionMenu \"AxisMenu\" has no item labelled \"W\""},
+      {"simSetValue Tabs Third", "simSetValue: tabLayout \"Tabs\" has no tab \"Third\""},
+      {"simSetValue NameField", "\"simSetValue\" takes 2 arguments, got 1"},
+      {"button -e -c \"noSuchProc\" GoButton; simClick GoButton", "unknown command \"noSuchProc\""},
+  };
+  for (const auto& [source, message] : refused) {
+    SCOPED_TRACE(source);
+    UiModel ui;
+    Interpreter mel(ui);
+    ASSERT_TRUE(mel.run(kControlsScript).ok) << mel.output();
+    Outcome o = mel.run(source);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, message);
+  }
+}
+
+}  // namespace
+}  // namespace halodeck::mel::testing

@@ -73,6 +73,13 @@ TEST(FlagTables, EveryRowIsTheFlagAsTheReferenceHasIt) {
   for (std::string_view command : commands) {
     SCOPED_TRACE(std::string(command));
     auto entry = ref.find(std::string(command));
+    if (!detail::flagTableFromReference(command)) {
+      // Written without the reference at hand: once the reference lists the
+      // command, its rows are to be checked like the others.
+      EXPECT_EQ(entry, ref.end()) << "the reference now lists this command: check its table against it";
+      EXPECT_FALSE(detail::builtinFlags(command).rows().empty());
+      continue;
+    }
     ASSERT_NE(entry, ref.end()) << "the reference has no rows for this command";
     const auto& rows = entry->second;
     auto commandRow = rows.find("(command)");
@@ -129,6 +136,14 @@ formLayout F;
   symbolCheckBox C;
 setParent ..;
 rowLayout -nc 2 R;
+setParent ..;
+button Btn;
+checkBox Chk;
+tabLayout T;
+setParent ..;
+window -menuBar true MW;
+menu Mn;
+menuItem Mi;
 )MEL";
 
 TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
@@ -204,6 +219,61 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
        "\"B\" is not another child of \"F\""},
       {"attachPosition takes four values", "formLayout -e -ap B top 0",
        "flag -ap of \"formLayout\" needs 4 values"},
+      // row layouts' numbered flags: -cwN takes N values and only in create mode
+      {"rowLayout -cw3 takes three widths", "rowLayout -nc 3 -cw3 10 20 30 R3", ""},
+      {"rowLayout -columnWidth3 is its long name", "rowLayout -nc 3 -columnWidth3 10 20 30 R3", ""},
+      {"rowLayout -cw3 with two widths", "rowLayout -nc 3 -cw3 10 20 -adj 1 R3", "flag -cw3 of \"rowLayout\" needs 3 values"},
+      {"rowLayout -cw2 cannot be edited", "rowLayout -e -cw2 1 2 R",
+       "flag -cw2 of \"rowLayout\" can only be used in create mode"},
+      {"rowLayout -cw2 may be given once", "rowLayout -cw2 1 2 -cw2 3 4 R3",
+       "flag -cw2 of \"rowLayout\" can be used only once"},
+      {"rowLayout -cl6 takes six words", "rowLayout -cl6 left left left left left right R3", ""},
+      {"rowLayout -ct2 and -co2 go together", "rowLayout -ct2 left both -co2 4 8 R3", ""},
+      {"rowLayout -ad3 names one column", "rowLayout -nc 3 -ad3 2 R3", ""},
+      {"rowLayout -cw7 is no flag", "rowLayout -cw7 1 2 3 4 5 6 7 R3", "invalid flag -cw7 for \"rowLayout\""},
+      {"rowLayout -numberOfChildren only queries", "rowLayout -e -nch R",
+       "flag -nch of \"rowLayout\" can only be used in query mode"},
+      {"rowColumnLayout -cw is multi-use", "rowColumnLayout -nc 2 -cw 1 10 -cw 2 20 G", ""},
+      {"rowColumnLayout -nc cannot be edited", "rowColumnLayout G; rowColumnLayout -e -nc 2 G",
+       "flag -nc of \"rowColumnLayout\" can only be used in create or query mode"},
+      // controls, layouts and menus
+      {"button -command cannot be given twice", "button -c \"a\" -c \"b\" B2",
+       "flag -c of \"button\" can be used only once"},
+      {"button -actOnPress is -aop", "button -e -aop 1 Btn", ""},
+      {"text -wordWrap cannot be edited", "text Tx; text -e -ww 1 Tx",
+       "flag -ww of \"text\" can only be used in create or query mode"},
+      {"checkBox -changeCommand cannot be queried", "checkBox -q -cc Chk",
+       "flag -cc of \"checkBox\" can only be used in create or edit mode"},
+      {"checkBox has no -image", "checkBox -e -i \"x\" Chk", "invalid flag -i for \"checkBox\""},
+      {"textField -insertText only edits", "textField -it \"x\" Tf",
+       "flag -it of \"textField\" can only be used in edit mode"},
+      {"floatField -precision", "floatField -pre 4 Ff", ""},
+      {"intField has no -precision", "intField -pre 4 If", "invalid flag -pre for \"intField\""},
+      {"tabLayout -tabLabel is multi-use", "columnLayout -p T A; columnLayout -p T Z; tabLayout -e -tl A a -tl Z z T", ""},
+      {"tabLayout -scrollable is create-only", "tabLayout -e -scr 1 T",
+       "flag -scr of \"tabLayout\" can only be used in create mode"},
+      {"frameLayout -collapse", "frameLayout -cll 1 -cl 1 Fr", ""},
+      {"scrollLayout -scrollAreaWidth only queries", "scrollLayout -saw S",
+       "flag -saw of \"scrollLayout\" can only be used in query mode"},
+      {"menuItem -subMenu cannot be edited", "menuItem -e -sm 1 Mi",
+       "flag -sm of \"menuItem\" can only be used in create or query mode"},
+      {"menuItem -divider", "menuItem -d 1", ""},
+      {"menu -deleteAllItems only edits", "menu -dai Mn2",
+       "flag -dai of \"menu\" can only be used in edit mode"},
+      {"menu -tearOff cannot be edited", "menu -e -to 1 Mn", "flag -to of \"menu\" can only be used in create or query mode"},
+      {"popupMenu -button", "popupMenu -p Btn -b 3 Pm", ""},
+      {"optionMenu -itemListLong only queries", "optionMenu -ill Om",
+       "flag -ill of \"optionMenu\" can only be used in query mode"},
+      {"optionMenuGrp -cw2", "optionMenuGrp -l \"x\" -cw2 40 80 Og", ""},
+      {"menuBarLayout -menuIndex only edits", "menuBarLayout -mi a 0 Mb",
+       "flag -mi of \"menuBarLayout\" can only be used in edit mode"},
+      {"separator -style", "separator -st \"in\" Sp", ""},
+      {"setParent -menu queries", "setParent -q -m", ""},
+      {"deleteUI -menuItem", "deleteUI -mi Mi", ""},
+      {"deleteUI -menu", "deleteUI -m Mn", ""},
+      {"windowPref -enableAll cannot be edited", "windowPref -e -ea 1 W",
+       "flag -ea of \"windowPref\" can only be used in create or query mode"},
+      {"windowPref -maximized", "windowPref -max 1 W; windowPref -e -max 0 W", ""},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.name);

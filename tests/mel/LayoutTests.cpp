@@ -100,6 +100,97 @@ TEST(ControlRect, NestedLayoutsAddUpAndARowPutsChildrenSideBySide) {
   expectRects(ui, {{"R", Rect{0, 8, 100, 20}}, {"One", Rect{0, 8, 30, 20}}, {"Two", Rect{30, 8, 10, 20}}});
 }
 
+TEST(ControlRect, ARowGivesEachChildItsColumnAndTheAdjustableColumnTheRest) {
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run(R"MEL(
+window -wh 200 100 W;
+columnLayout C;
+  rowLayout -nc 3 -cw3 50 0 30 -ad3 2 -cl3 "left" "left" "right" R;
+    picture -w 10 -h 10 A;
+    picture -h 12 B;
+    picture -w 10 -h 10 D;
+  setParent ..;
+  rowLayout -nc 2 -cw2 40 40 -ct2 "both" "right" -co2 5 3 R2;
+    button -l "x" P1;
+    picture -w 10 P2;
+  setParent ..;
+  rowLayout -nc 2 R3;
+    text -l "Name" T1;
+    textField T2;
+)MEL")
+                  .ok)
+      << mel.output();
+  expectRects(ui, {{"R", Rect{0, 0, 200, 12}},
+                   {"A", Rect{0, 0, 10, 10}},    // narrower than its column, at the left
+                   {"B", Rect{50, 0, 120, 12}},  // the adjustable column: 200 - 50 - 30
+                   {"D", Rect{190, 0, 10, 10}},  // at the right of its column
+                   {"R2", Rect{0, 12, 200, 32}},
+                   {"P1", Rect{5, 12, 30, 24}},   // attached both sides, 5 pixels in
+                   {"P2", Rect{67, 12, 10, 32}},  // 3 pixels off the right of its column
+                   {"T1", Rect{0, 44, 32, 18}},   // text and field at their own sizes
+                   {"T2", Rect{32, 44, 100, 22}}});
+  ASSERT_TRUE(mel.run("rowLayout -e -cw 1 60 -cw 2 10 R").ok) << mel.output();
+  expectRects(ui, {{"B", Rect{60, 0, 110, 12}}, {"D", Rect{190, 0, 10, 10}}});
+}
+
+TEST(ControlRect, FramesTabsGridsAndScrollsHoldTheirChildrenAsTheHostDraws) {
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run(R"MEL(
+window -menuBar true -wh 200 150 W;
+menu -label "File";
+frameLayout -label "F" -mw 5 -mh 4 Fr;
+  columnLayout Col;
+    button -l "Go" Bt;
+window -wh 100 80 T;
+tabLayout Tb;
+  columnLayout One; setParent ..;
+  columnLayout Two; setParent ..;
+window -wh 300 200 G;
+rowColumnLayout -nc 2 -cw 1 50 -rh 2 30 -cs 2 4 Gr;
+  picture -w 20 -h 10 a;
+  picture -w 60 -h 15 b;
+  picture -w 10 -h 5 c;
+  picture -w 10 -h 5 d;
+  picture -w 10 -h 5 e;
+window -wh 100 100 S;
+scrollLayout -cr 1 Sc;
+  columnLayout In;
+    button -l "Go" InBt;
+)MEL")
+                  .ok)
+      << mel.output();
+  EXPECT_EQ(ui.menuBarHeight("W"), 20);
+  EXPECT_EQ(ui.menuBarHeight("T"), 0);
+  expectRects(ui, {{"Fr", Rect{0, 20, 200, 130}},  // below the menu bar
+                   {"Col", Rect{5, 44, 190, 102}},  // below the title, within the margins
+                   {"Bt", Rect{5, 44, 40, 24}},
+                   {"Tb", Rect{0, 0, 100, 80}},
+                   {"One", Rect{0, 22, 100, 58}},  // below the tabs
+                   {"Two", Rect{0, 22, 100, 58}},
+                   {"a", Rect{0, 0, 20, 10}},
+                   {"b", Rect{54, 0, 60, 15}},  // column 2 after its 4 pixels of spacing
+                   {"c", Rect{0, 15, 10, 5}},
+                   {"d", Rect{54, 15, 10, 5}},
+                   {"e", Rect{0, 45, 10, 5}},  // row 2 is 30 high
+                   {"In", Rect{0, 0, 100, 24}},  // -childResizable: the scroll's width
+                   {"InBt", Rect{0, 0, 40, 24}}});
+
+  auto shown = [&ui](const char* window) {
+    std::vector<std::string> names;
+    for (const auto& [c, r] : ui.shownControls(window)) names.push_back(c->name);
+    return names;
+  };
+  EXPECT_EQ(shown("T"), (std::vector<std::string>{"Tb", "One"}));
+  EXPECT_EQ(shown("W"), (std::vector<std::string>{"Fr", "Col", "Bt"}));  // menus apart
+  ASSERT_TRUE(mel.run("tabLayout -e -sti 2 Tb; frameLayout -e -cl 1 Fr").ok) << mel.output();
+  EXPECT_EQ(shown("T"), (std::vector<std::string>{"Tb", "Two"}));
+  EXPECT_EQ(shown("W"), (std::vector<std::string>{"Fr"}));  // a collapsed frame hides its child
+  EXPECT_TRUE(sameValue(mel.run("scrollLayout -q -saw Sc").value, I(84)));
+  EXPECT_FALSE(ui.controlRect("menu1").has_value());  // no layout places a menu
+}
+
 TEST(WindowPref, TheHostPutsARememberedWindowBackWhereItWasUntilItsPrefIsRemoved) {
   UiModel ui;
   Interpreter mel(ui);
@@ -133,6 +224,22 @@ TEST(WindowPref, TheHostPutsARememberedWindowBackWhereItWasUntilItsPrefIsRemoved
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.message, "\"windowPref\" needs a window name");
   EXPECT_TRUE(mel.run("windowPref -remove NeverSeen").ok);  // nothing to forget is no error
+}
+
+TEST(WindowPref, EnableAllOffLetsAWindowTakeItsOwnPlace) {
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run("window -tlc 10 20 -wh 60 20 Label; window -e -tlc 300 400 Label; deleteUI Label;"
+                      "windowPref -enableAll false; window -tlc 10 20 -wh 60 20 Label")
+                  .ok)
+      << mel.output();
+  EXPECT_EQ(ui.findWindow("Label")->top, 10);  // the kept place is not taken
+  EXPECT_TRUE(sameValue(mel.run("windowPref -q -tlc Label").value, IA({300, 400})));  // but kept
+  ASSERT_TRUE(mel.run("windowPref -ea true; deleteUI Label; window -tlc 10 20 -wh 60 20 Label").ok);
+  EXPECT_EQ(ui.findWindow("Label")->top, 10);  // deleted again at 10: kept anew
+  ASSERT_TRUE(mel.run("windowPref -e -max true Label").ok);
+  EXPECT_TRUE(sameValue(mel.run("windowPref -q -max Label").value, I(1)));
+  EXPECT_TRUE(mel.run("windowPref -saveAll; windowPref -loadAll").ok);
 }
 
 }  // namespace

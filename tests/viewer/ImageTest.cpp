@@ -242,6 +242,24 @@ TEST(ImageLibraryFind, TheFirstFolderOfThePathThatHasTheImageGivesIt) {
                                    (root / "second").string());
 }
 
+TEST(ImageLibraryFind, FoldersAddedLaterFindWhatWasMissingAndKeepWhatWasFound) {
+  TempFolder root("added");
+  fs::create_directories(root / "first");
+  fs::create_directories(root / "later");
+  fs::copy_file(kImages / "palette8.bmp", root / "first" / "b.bmp");
+  fs::copy_file(kImages / "rgb24.bmp", root / "later" / "a.bmp");
+  fs::copy_file(kImages / "rgb24.bmp", root / "later" / "b.bmp");
+  ImageLibrary library({(root / "first").string()});
+  EXPECT_FALSE(library.find("a.bmp").found);
+  EXPECT_TRUE(library.find("b.bmp").found);
+
+  library.addFolders({(root / "first").string(), (root / "later").string()});
+  EXPECT_EQ(library.folders(), (std::vector<std::string>{(root / "first").string(), (root / "later").string()}));
+  EXPECT_EQ(library.find("a.bmp").file, (root / "later" / "a.bmp").string());
+  EXPECT_EQ(library.find("b.bmp").file, (root / "first" / "b.bmp").string());  // the first still gives it
+  EXPECT_TRUE(library.missing().empty());
+}
+
 TEST(ImageLibraryFind, TheSearchPathGoesFromWhatIsGivenToTheScriptsFolders) {
   TempFolder root("path");
   for (const char* folder : {"given", "listed", "module/scripts", "module/icons",
