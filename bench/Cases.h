@@ -72,9 +72,7 @@ Case makeCase(CaseId id, Scene& s) {
   c.name = caseName(id);
   c.prepare = [] {};
   switch (id) {
-    case CaseId::Press:
-      c.event = [&s] { s.press(500, 400, 10.0); };
-      break;
+    case CaseId::Press: c.event = [&s] { s.press(500, 400, 10.0); }; break;
     case CaseId::DragHighlight:
       s.press(500, 400, 10.0);
       s.hold(500, 400, 10.2);

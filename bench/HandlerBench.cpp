@@ -189,7 +189,7 @@ void SimHostPress(benchmark::State& state) {
   record(Table::PressScaling, pressRow(filled), Host::Simulated, endToEnd(state, scene, c));
 }
 
-#define HALODECK_HANDLER(id)                                                   \
+#define HALODECK_HANDLER(id)                                                         \
   BENCHMARK_CAPTURE(NullHostHandler, id, CaseId::id)->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(SimHostHandler, id, CaseId::id)->Unit(benchmark::kMicrosecond)
 

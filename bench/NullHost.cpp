@@ -79,8 +79,7 @@ bool NullHost::notice(const halodeck::HostNotice& n) {
   return true;
 }
 
-MStatus NullHost::registerContextCommand(const std::string& name,
-                                         halodeck::ContextCommandCreator) {
+MStatus NullHost::registerContextCommand(const std::string& name, halodeck::ContextCommandCreator) {
   return registered_.insert(name).second ? MS::kSuccess : MS::kFailure;
 }
 
@@ -134,9 +133,7 @@ void Floor::run() {
       case MelReply::Int: MGlobal::executeCommand(c.text, integer_, false, c.undo); break;
       case MelReply::Double: MGlobal::executeCommand(c.text, number_, false, c.undo); break;
       case MelReply::String: MGlobal::executeCommand(c.text, string_, false, c.undo); break;
-      case MelReply::StringArray:
-        MGlobal::executeCommand(c.text, strings_, false, c.undo);
-        break;
+      case MelReply::StringArray: MGlobal::executeCommand(c.text, strings_, false, c.undo); break;
       default: MGlobal::executeCommand(c.text, false, c.undo); break;
     }
   }

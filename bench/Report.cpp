@@ -63,13 +63,11 @@ void printRows(const std::vector<Row>& list, bool allocations) {
     const std::string simTime = duration(s.ns);
     const std::string share = number(s.ns / 1e6 * 100.0, "%.2f") + "%";
     std::printf("| %s | %s | %s | %s | %s | %s | %s |", r.name.c_str(),
-                number(commands, "%.0f").c_str(), cell(r.haveNull, plugin),
-                cell(r.haveNull, floor), cell(r.haveNull, ratio), cell(r.haveSim, simTime),
-                cell(r.haveSim, share));
+                number(commands, "%.0f").c_str(), cell(r.haveNull, plugin), cell(r.haveNull, floor),
+                cell(r.haveNull, ratio), cell(r.haveSim, simTime), cell(r.haveSim, share));
     if (allocations) {
-      const std::string allocs = number(n.allocs, "%.1f") + " / " +
-                                 number(n.floorAllocs, "%.1f") + " / " +
-                                 number(n.allocs - n.floorAllocs, "%.1f");
+      const std::string allocs = number(n.allocs, "%.1f") + " / " + number(n.floorAllocs, "%.1f") +
+                                 " / " + number(n.allocs - n.floorAllocs, "%.1f");
       std::printf(" %s |", cell(r.haveNull, allocs));
     }
     std::printf("\n");

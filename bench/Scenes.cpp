@@ -10,8 +10,8 @@ namespace {
 
 const char* const kContextName = "haloDeckContext1";
 const int kFillOrder[kSlotCount] = {2, 0, 4, 6, 1, 3, 5, 7};
-const char* const kShapes[kSlotCount] = {"sphere", "cone", "cube", "torus",
-                                "plane", "cylinder", "disc", "prism"};
+const char* const kShapes[kSlotCount] = {"sphere", "cone",     "cube", "torus",
+                                         "plane",  "cylinder", "disc", "prism"};
 
 Icon shapeIcon(const std::string& menu, int slot) {
   Icon icon;
@@ -41,30 +41,29 @@ std::string ringScript() {
     s += "picture -vis 0 OVK_Container" + n + "OptionBoxIcon;\n";
     s += "picture -vis 0 OVK_Container" + n + "SubMenuIcon;\n";
   }
-  s +=
-      "window -tlc -50 0 -wh 40 50 OVKActiveWindow;\n"
-      "columnLayout;\n"
-      "iconTextButton -vis 0 OVKOptionActiveButton;\n"
-      "window -tlc -50 0 -wh 60 20 InfoTextWindow;\n"
-      "columnLayout;\n"
-      "iconTextButton InfoTextWindowTextButton;\n"
-      "window -tlc -50 0 -wh 40 44 OVKEditWheelWindow;\n"
-      "columnLayout;\n"
-      "symbolCheckBox OVKEditButton;\n"
-      "symbolCheckBox OVKLinkButton;\n"
-      "symbolCheckBox OVKQuitButton;\n"
-      "optionVar -fv OVKOptionBoxDelayRelease 0.5;\n"
-      // The tool returns to itself, so that every release runs the whole restore.
-      "global string $gHD_Ctx = \"haloDeckContext1\";\n"
-      "global string $gBeforeOVKMTool = \"haloDeckContext1\";\n"
-      "global string $gOVKMCurrentMenu = \"\";\n"
-      "global string $gOVKCurrentIcon[];\n"
-      "global int $gOVKBenchRuns = 0;\n"
-      "global proc OVKBench_Run(string $what) { global int $gOVKBenchRuns; $gOVKBenchRuns++; }\n"
-      "global proc OVKBench_Options(string $what) { global int $gOVKBenchRuns; "
-      "$gOVKBenchRuns++; }\n"
-      "global proc popUpEditMarkingMenu(string $menu) {}\n"
-      "global proc OVK_LinkMenu(string $menu) {}\n";
+  s += "window -tlc -50 0 -wh 40 50 OVKActiveWindow;\n"
+       "columnLayout;\n"
+       "iconTextButton -vis 0 OVKOptionActiveButton;\n"
+       "window -tlc -50 0 -wh 60 20 InfoTextWindow;\n"
+       "columnLayout;\n"
+       "iconTextButton InfoTextWindowTextButton;\n"
+       "window -tlc -50 0 -wh 40 44 OVKEditWheelWindow;\n"
+       "columnLayout;\n"
+       "symbolCheckBox OVKEditButton;\n"
+       "symbolCheckBox OVKLinkButton;\n"
+       "symbolCheckBox OVKQuitButton;\n"
+       "optionVar -fv OVKOptionBoxDelayRelease 0.5;\n"
+       // The tool returns to itself, so that every release runs the whole restore.
+       "global string $gHD_Ctx = \"haloDeckContext1\";\n"
+       "global string $gBeforeOVKMTool = \"haloDeckContext1\";\n"
+       "global string $gOVKMCurrentMenu = \"\";\n"
+       "global string $gOVKCurrentIcon[];\n"
+       "global int $gOVKBenchRuns = 0;\n"
+       "global proc OVKBench_Run(string $what) { global int $gOVKBenchRuns; $gOVKBenchRuns++; }\n"
+       "global proc OVKBench_Options(string $what) { global int $gOVKBenchRuns; "
+       "$gOVKBenchRuns++; }\n"
+       "global proc popUpEditMarkingMenu(string $menu) {}\n"
+       "global proc OVK_LinkMenu(string $menu) {}\n";
   return s;
 }
 

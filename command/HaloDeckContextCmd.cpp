@@ -80,15 +80,12 @@ MStatus HaloDeckContextCmd::appendSyntax() {
   MSyntax mySyntax = syntax();
   if (!mySyntax.addFlag(kOptionBoxDelayFlag, kOptionBoxDelayFlagLong, MSyntax::kDouble))
     return MS::kFailure;
-  if (!mySyntax.addFlag(kLeftMenuFlag, kLeftMenuFlagLong, MSyntax::kString))
-    return MS::kFailure;
+  if (!mySyntax.addFlag(kLeftMenuFlag, kLeftMenuFlagLong, MSyntax::kString)) return MS::kFailure;
   if (!mySyntax.addFlag(kMiddleMenuFlag, kMiddleMenuFlagLong, MSyntax::kString))
     return MS::kFailure;
   if (!mySyntax.addFlag(kImageFlag, kImageFlagLong, MSyntax::kString)) return MS::kFailure;
-  if (!mySyntax.addFlag(kStartLoopFlag, kStartLoopFlagLong, MSyntax::kNoArg))
-    return MS::kFailure;
-  if (!mySyntax.addFlag(kSourceMelFlag, kSourceMelFlagLong, MSyntax::kNoArg))
-    return MS::kFailure;
+  if (!mySyntax.addFlag(kStartLoopFlag, kStartLoopFlagLong, MSyntax::kNoArg)) return MS::kFailure;
+  if (!mySyntax.addFlag(kSourceMelFlag, kSourceMelFlagLong, MSyntax::kNoArg)) return MS::kFailure;
   return MS::kSuccess;
 }
 
@@ -101,7 +98,8 @@ MStatus HaloDeckContextCmd::doEditFlags() {
     double delay = 0.0;
     status = argData.getFlagArgument(kOptionBoxDelayFlag, 0, delay);
     if (!status || hasWordTooMany(argData, kOptionBoxDelayFlag, 1))
-      return reportFlag(status, kOptionBoxDelayFlag, kOptionBoxDelayFlagLong, "a number of seconds");
+      return reportFlag(status, kOptionBoxDelayFlag, kOptionBoxDelayFlagLong,
+                        "a number of seconds");
     context->setOptionBoxDelay(delay);
   }
 

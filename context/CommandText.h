@@ -26,28 +26,19 @@ class Piece {
   Piece() : kind_(kNothing), chars_(0), string_(0), number_(0) {}
   // Implicit, so that a call lists plain values.
   Piece(const char* text) : kind_(kChars), chars_(text), string_(0), number_(0) {}  // NOLINT
-  Piece(const MString& text)  // NOLINT
+  Piece(const MString& text)                                                        // NOLINT
       : kind_(kString), chars_(0), string_(&text), number_(0) {}
   Piece(int number) : kind_(kNumber), chars_(0), string_(0), number_(number) {}  // NOLINT
-  Piece(const MelLiteral& literal)  // NOLINT
+  Piece(const MelLiteral& literal)                                               // NOLINT
       : kind_(kLiteral), chars_(0), string_(&literal.text), number_(0) {}
 
   void appendTo(MString& command) const {
     switch (kind_) {
-      case kChars:
-        command += chars_;
-        break;
-      case kString:
-        command += *string_;
-        break;
-      case kNumber:
-        command += number_;
-        break;
-      case kLiteral:
-        appendMelStringLiteral(command, *string_);
-        break;
-      case kNothing:
-        break;
+      case kChars: command += chars_; break;
+      case kString: command += *string_; break;
+      case kNumber: command += number_; break;
+      case kLiteral: appendMelStringLiteral(command, *string_); break;
+      case kNothing: break;
     }
   }
 
@@ -65,8 +56,8 @@ class CommandText {
 
   // Replaces the text with the head and the pieces in order.
   CommandText& set(const char* head, const Piece& a = Piece(), const Piece& b = Piece(),
-                   const Piece& c = Piece(), const Piece& d = Piece(),
-                   const Piece& e = Piece(), const Piece& f = Piece()) {
+                   const Piece& c = Piece(), const Piece& d = Piece(), const Piece& e = Piece(),
+                   const Piece& f = Piece()) {
     MString& text = texts_[building_];
     text = head;
     a.appendTo(text);

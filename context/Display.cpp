@@ -74,8 +74,7 @@ void HaloDeckContext::highlightSlot(int slot) {
     cosine = std::cos(a);
     sine = std::sin(a);
   }
-  const int left =
-      HaloDeckText::truncateToInt((r * cosine + centerX) - kFrameLeft - kFrameMargin);
+  const int left = HaloDeckText::truncateToInt((r * cosine + centerX) - kFrameLeft - kFrameMargin);
   const int top = HaloDeckText::truncateToInt((centerY - r * sine) - kFrameUp - kFrameMargin);
   commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run();
 }
@@ -83,11 +82,10 @@ void HaloDeckContext::highlightSlot(int slot) {
 void HaloDeckContext::showEditWheel(int mode) {
   editWheelMode = static_cast<double>(mode);
   if (mode == 1) {
-    const MStatus status =
-        commandText
-            .set("window -e -tlc ", offsetInt(centerY, -22.0), " ", offsetInt(centerX, -20.0),
-                 " OVKEditWheelWindow")
-            .run();
+    const MStatus status = commandText
+                               .set("window -e -tlc ", offsetInt(centerY, -22.0), " ",
+                                    offsetInt(centerX, -20.0), " OVKEditWheelWindow")
+                               .run();
     // An edit wheel that could not be shown is not up.
     if (!status) editWheelMode = 0.0;
   } else {

@@ -93,8 +93,7 @@ void HaloDeckContext::layoutWheel() {
       HaloDeckGeometry::tabulateSlotAngles(layoutAngle);
   const double r = static_cast<double>(wheelRadius);
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    const int left =
-        HaloDeckText::truncateToInt(r * angles.cosine[slot] + centerX - kAnchorLeft);
+    const int left = HaloDeckText::truncateToInt(r * angles.cosine[slot] + centerX - kAnchorLeft);
     const int top = HaloDeckText::truncateToInt(r * angles.sine[slot] + centerY - kAnchorUp);
     placeSlotWindow(slot, left, top);
   }

@@ -42,18 +42,12 @@ bool allChars(const MString& name, bool allowPathSeparator) {
 // in a MEL string literal, or '\0' for one that can.
 char escapeLetter(char c) {
   switch (c) {
-    case '\\':
-      return '\\';
-    case '"':
-      return '"';
-    case '\n':
-      return 'n';
-    case '\t':
-      return 't';
-    case '\r':
-      return 'r';
-    default:
-      return '\0';
+    case '\\': return '\\';
+    case '"': return '"';
+    case '\n': return 'n';
+    case '\t': return 't';
+    case '\r': return 'r';
+    default: return '\0';
   }
 }
 

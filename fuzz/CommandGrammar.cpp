@@ -45,8 +45,8 @@ bool holeShape(Hole kind, std::string_view s) {
 bool plainName(const std::string& name, bool control) {
   if (name.empty()) return false;
   for (char c : name) {
-    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '_';
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_';
     if (!word && !(control && c == '|')) return false;
   }
   return true;
@@ -145,8 +145,8 @@ const std::vector<Shape>& commandShapes() {
       {C::CurrentIcons, {lit("$gOVKCurrentIcon = $gOVK_"), hole(H::Menu)}, 1},
       {C::CurrentMenu, {lit("$gOVKMCurrentMenu =\""), hole(H::Menu), lit("\"")}, 1},
       {C::RecentCommand,
-       {lit("addToRecentCommandQueue (string2MelString(`iconTextButton -q -c "),
-        hole(H::Control), lit("`)) \"OVK\" ")},
+       {lit("addToRecentCommandQueue (string2MelString(`iconTextButton -q -c "), hole(H::Control),
+        lit("`)) \"OVK\" ")},
        1},
       {C::EditMenu, {lit("evalDeferred(\"popUpEditMarkingMenu "), hole(H::Menu), lit("\")")}, 1},
       {C::LinkMenu, {lit("OVK_LinkMenu "), hole(H::Menu)}, 1},
@@ -213,9 +213,8 @@ Reading CommandReader::read(const std::string& command, bool display, bool undo)
       if (k.problem.empty()) {
         const int statements = statementsOf(command, k.problem);
         if (k.problem.empty() && statements != k.shape->statements)
-          k.problem = "a command parses into " + std::to_string(statements) +
-                      " statements, not " + std::to_string(k.shape->statements) + ": " +
-                      shown(command);
+          k.problem = "a command parses into " + std::to_string(statements) + " statements, not " +
+                      std::to_string(k.shape->statements) + ": " + shown(command);
       }
     }
     it = known_.emplace(command, std::move(k)).first;

@@ -27,19 +27,19 @@ struct Piece {
 
 // The commands, by what they do.
 enum class CommandId {
-  Timer,             // timerX
-  OptionVarQuery,    // the constructor's option-box delay
-  HideOverlays,      // label window, highlight frame, option-box button
+  Timer,           // timerX
+  OptionVarQuery,  // the constructor's option-box delay
+  HideOverlays,    // label window, highlight frame, option-box button
   HideEditWheel,
   ShowOptionButton,
   HideOptionButton,
-  WheelQuit,         // the edit wheel's check boxes, one choice set
+  WheelQuit,  // the edit wheel's check boxes, one choice set
   WheelEdit,
   WheelLink,
-  WheelClear,        // none ticked: the edit wheel comes up beyond reach of its bands
-  QuitAction,        // the quit band's action: nothing
-  RestoreQuery,      // whether this context is still the current tool
-  Restore,           // back to the tool of before
+  WheelClear,           // none ticked: the edit wheel comes up beyond reach of its bands
+  QuitAction,           // the quit band's action: nothing
+  RestoreQuery,         // whether this context is still the current tool
+  Restore,              // back to the tool of before
   RestoreBeforeOption,  // the same, then the option-box command (free text)
   HideSlotWindow,
   PlaceSlotWindow,
@@ -56,9 +56,9 @@ enum class CommandId {
   OptionMarker,
   SubMenuMarker,
   SubMenuMarkerQuery,
-  MenuArray,         // a menu's icon names
-  CurrentIcons,      // the entered sub-menu's icon names
-  CurrentMenu,       // the entered sub-menu's name
+  MenuArray,     // a menu's icon names
+  CurrentIcons,  // the entered sub-menu's icon names
+  CurrentMenu,   // the entered sub-menu's name
   RecentCommand,
   EditMenu,
   LinkMenu,
@@ -80,7 +80,7 @@ bool matchShape(const Shape& shape, std::string_view command, std::vector<std::s
 struct Reading {
   enum Kind { Shaped, IconCommand, OptionCommand };
   Kind kind = Shaped;
-  const Shape* shape = nullptr;   // for Shaped
+  const Shape* shape = nullptr;    // for Shaped
   std::vector<std::string> holes;  // for Shaped
   std::string problem;             // empty when the command fits
 };

@@ -10,30 +10,12 @@ namespace gesturefuzz {
 namespace {
 
 // Text that a menu script might hold, sane and not.
-const char* const kOdd[] = {"",
-                            " ",
-                            "a b",
-                            ";",
-                            "x;print \"injected\\n\";",
-                            "\"",
-                            "q\"uote",
-                            "back\\slash",
-                            "trailing\\",
-                            "line\nbreak",
-                            "cr\rtab\t",
-                            "$gOVK_main",
-                            "`timerX`",
-                            "-vis",
-                            "|",
-                            "a|b",
-                            "name-dash",
-                            "7",
-                            "_",
-                            "\xc3\xa9t\xc3\xa9",
-                            "{}",
-                            "// comment",
-                            "/*",
-                            "\x01\x7f"};
+const char* const kOdd[] = {
+    "",          " ",          "a b",         ";",          "x;print \"injected\\n\";",
+    "\"",        "q\"uote",    "back\\slash", "trailing\\", "line\nbreak",
+    "cr\rtab\t", "$gOVK_main", "`timerX`",    "-vis",       "|",
+    "a|b",       "name-dash",  "7",           "_",          "\xc3\xa9t\xc3\xa9",
+    "{}",        "// comment", "/*",          "\x01\x7f"};
 const size_t kOddCount = sizeof kOdd / sizeof kOdd[0];
 
 const char* const kMenuNames[] = {"main", "sub", "tools", "m_2", "9lives", "Main"};
@@ -89,8 +71,9 @@ MelReply numberReply(Input& in) {
 
 std::string iconCommand(Input& in, const std::vector<std::string>& menuPool) {
   const unsigned sel = in.pick(12);
-  const std::string target =
-      menuPool.empty() ? std::string("main") : menuPool[in.pick(static_cast<unsigned>(menuPool.size()))];
+  const std::string target = menuPool.empty()
+                                 ? std::string("main")
+                                 : menuPool[in.pick(static_cast<unsigned>(menuPool.size()))];
   switch (sel) {
     case 0: return "print \"ran\\n\"";
     case 1: return "OVK_Run 1";
@@ -214,8 +197,7 @@ double delayValue(Input& in) {
   return kDelays[in.pick(8)];
 }
 
-std::pair<int, int> overSlot(Input& in, int centerX, int centerY, double least,
-                             unsigned spread) {
+std::pair<int, int> overSlot(Input& in, int centerX, int centerY, double least, unsigned spread) {
   const int slot = static_cast<int>(in.pick(kSlotCount));
   const double distance = least + in.pick(spread);
   const double bearing = slot * 0.785;

@@ -87,7 +87,6 @@ double delayValue(Input& in);
 // the ring over one of the slots.
 std::pair<int, int> position(Input& in, int centerX, int centerY);
 // Out from the centre over one slot's sector, at a distance from `least` on.
-std::pair<int, int> overSlot(Input& in, int centerX, int centerY, double least,
-                             unsigned spread);
+std::pair<int, int> overSlot(Input& in, int centerX, int centerY, double least, unsigned spread);
 
 }  // namespace gesturefuzz

@@ -27,18 +27,18 @@
 
 namespace {
 
+using gesturefuzz::delayValue;
 using gesturefuzz::fault;
 using gesturefuzz::Input;
 using gesturefuzz::kRingWindowCount;
 using gesturefuzz::kRingWindows;
-using gesturefuzz::ModelHost;
-using gesturefuzz::World;
-using gesturefuzz::delayValue;
 using gesturefuzz::menuName;
+using gesturefuzz::ModelHost;
 using gesturefuzz::overSlot;
 using gesturefuzz::position;
 using gesturefuzz::readWorld;
 using gesturefuzz::timeValue;
+using gesturefuzz::World;
 using halodeck::grammar::shown;
 using halodeck::sim::Button;
 
@@ -49,8 +49,7 @@ bool isFlag(int v) { return v == 0 || v == 1; }
 
 // The checks after every pointer event. `pressed`: a press has run, so the slot
 // table exists.
-void afterEvent(ModelHost& host, HaloDeckContext& ctx, Event event, MStatus status,
-                bool& pressed) {
+void afterEvent(ModelHost& host, HaloDeckContext& ctx, Event event, MStatus status, bool& pressed) {
   auto fail = [&](const std::string& what) {
     static const char* const kNames[] = {"press", "drag", "hold", "release"};
     std::string context = std::string("after a ") + kNames[static_cast<int>(event)] +
@@ -69,8 +68,8 @@ void afterEvent(ModelHost& host, HaloDeckContext& ctx, Event event, MStatus stat
   const std::pair<int, int> cursor = host.desktop.cursor();
   if (slot < 0 || slot >= kSlotCount)
     fail("the slot under the pointer is " + std::to_string(slot) + " at (" +
-              std::to_string(cursor.first) + ", " + std::to_string(cursor.second) + "), centre (" +
-              std::to_string(ctx.centerX) + ", " + std::to_string(ctx.centerY) + ")");
+         std::to_string(cursor.first) + ", " + std::to_string(cursor.second) + "), centre (" +
+         std::to_string(ctx.centerX) + ", " + std::to_string(ctx.centerY) + ")");
   if (!(distance >= 0.0)) fail("the distance is not a non-negative number");
   if (ctx.hoverSlot < -1 || ctx.hoverSlot >= kSlotCount)
     fail("hoverSlot is " + std::to_string(ctx.hoverSlot));
@@ -80,8 +79,8 @@ void afterEvent(ModelHost& host, HaloDeckContext& ctx, Event event, MStatus stat
       !isFlag(ctx.optionArmed) || !isFlag(ctx.editWheelMode))
     fail("a flag holds a value other than 0 and 1");
   const unsigned slots = static_cast<unsigned>(kSlotCount);
-  if (pressed && (ctx.slotCommands.length() != slots ||
-                  ctx.slotOptionCommands.length() != slots || ctx.slotHasOption.length() != slots))
+  if (pressed && (ctx.slotCommands.length() != slots || ctx.slotOptionCommands.length() != slots ||
+                  ctx.slotHasOption.length() != slots))
     fail("the slot table does not have an entry for every slot");
 
   if (event != Event::Release) return;
@@ -90,7 +89,7 @@ void afterEvent(ModelHost& host, HaloDeckContext& ctx, Event event, MStatus stat
     const std::pair<int, int> corner = host.windows().at(w);
     if (corner.first != -50 || corner.second != 0)
       fail(std::string(w) + " is not off screen after a release (top " +
-                std::to_string(corner.first) + ", left " + std::to_string(corner.second) + ")");
+           std::to_string(corner.first) + ", left " + std::to_string(corner.second) + ")");
   }
   if (host.optionButtonVisible()) fail("the option-box button is shown after a release");
   if (ctx.optionArmed != 0.0 || ctx.editWheelMode != 0.0 || ctx.buttonDown != 0)
@@ -158,11 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             queueCursor(host, position(in, ctx.centerX, ctx.centerY));
           break;
         }
-        case 8:
-          {
-            const double t = timeValue(in);
-            host.desktop.setTime(t, in.pick(2) ? timeValue(in) : 0.0);
-          }
+        case 8: {
+          const double t = timeValue(in);
+          host.desktop.setTime(t, in.pick(2) ? timeValue(in) : 0.0);
+        }
           host.timerFails = in.pick(16) == 0;
           break;
         case 9: {  // a hold storm

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, window] : ui.windows) {
     if (++windows > 8) break;
     for (const auto& [control, rect] : ui.shownControls(name)) {
-      if (rect.width < 0 || rect.height < 0) fault("a control placed with a negative size: " + control->name);
+      if (rect.width < 0 || rect.height < 0)
+        fault("a control placed with a negative size: " + control->name);
     }
   }
   if (outcome.ok) return 0;

@@ -23,10 +23,9 @@ void fault(const std::string& what, const std::string& detail) {
 }
 
 const char* const kRingWindows[] = {
-    "OVK_ContainerWindow0", "OVK_ContainerWindow1", "OVK_ContainerWindow2",
-    "OVK_ContainerWindow3", "OVK_ContainerWindow4", "OVK_ContainerWindow5",
-    "OVK_ContainerWindow6", "OVK_ContainerWindow7", "OVKActiveWindow",
-    "InfoTextWindow",       "OVKEditWheelWindow"};
+    "OVK_ContainerWindow0", "OVK_ContainerWindow1", "OVK_ContainerWindow2", "OVK_ContainerWindow3",
+    "OVK_ContainerWindow4", "OVK_ContainerWindow5", "OVK_ContainerWindow6", "OVK_ContainerWindow7",
+    "OVKActiveWindow",      "InfoTextWindow",       "OVKEditWheelWindow"};
 const size_t kRingWindowCount = sizeof kRingWindows / sizeof kRingWindows[0];
 
 namespace {
@@ -109,9 +108,9 @@ void ModelHost::checkLabel(const std::string& command, const std::string& litera
   for (const auto& kid : statement->kids) {
     if (kid && kid->kind == Kind::StrLit && kid->text == expected) return;
   }
-  fault("the label does not read back as the label given",
-        "label " + shown(expected) + "\n    literal " + shown(literal) + "\n    command " +
-            shown(command));
+  fault("the label does not read back as the label given", "label " + shown(expected) +
+                                                               "\n    literal " + shown(literal) +
+                                                               "\n    command " + shown(command));
 }
 
 void ModelHost::remember(const std::string& command) {
@@ -190,10 +189,8 @@ bool ModelHost::act(const Reading& reading, MelReply& r) {
       return place("OVKActiveWindow", std::stoi(v[0]), std::stoi(v[1]));
     case CommandId::PlaceEditWheel:
       return place("OVKEditWheelWindow", std::stoi(v[0]), std::stoi(v[1]));
-    case CommandId::PlaceInfoText:
-      return place("InfoTextWindow", std::stoi(v[0]), std::stoi(v[1]));
-    case CommandId::IconCommandQuery:
-      return iconQuery(v[0], &Icon::command, offeredCommands_, r);
+    case CommandId::PlaceInfoText: return place("InfoTextWindow", std::stoi(v[0]), std::stoi(v[1]));
+    case CommandId::IconCommandQuery: return iconQuery(v[0], &Icon::command, offeredCommands_, r);
     case CommandId::DocTagQuery: return iconQuery(v[0], &Icon::docTag, offeredDocTags_, r);
     case CommandId::LabelQuery: {
       const Icon* i = icon(v[0]);

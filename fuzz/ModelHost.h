@@ -73,8 +73,8 @@ class ModelHost : public halodeck::HostBackend {
   void checkNames(const halodeck::grammar::Reading& r, const std::string& command);
   void checkLabel(const std::string& command, const std::string& literal);
   void remember(const std::string& command);
-  bool iconQuery(const std::string& name, std::string Icon::*field,
-                 std::set<std::string>& offered, MelReply& r);
+  bool iconQuery(const std::string& name, std::string Icon::*field, std::set<std::string>& offered,
+                 MelReply& r);
   bool act(const halodeck::grammar::Reading& r, MelReply& reply);
 
   World world_;

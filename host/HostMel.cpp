@@ -9,9 +9,7 @@ const bool kDisplay = false;
 const bool kUndo = false;
 }  // namespace
 
-MStatus runMel(const MString& command) {
-  return MGlobal::executeCommand(command, kDisplay, kUndo);
-}
+MStatus runMel(const MString& command) { return MGlobal::executeCommand(command, kDisplay, kUndo); }
 
 MStatus runMel(const MString& command, double& result) {
   return MGlobal::executeCommand(command, result, kDisplay, kUndo);

@@ -134,8 +134,8 @@ int runCheck(const std::vector<std::string>& args, const std::string& programPat
   }
   sim::Simulator sim;
   std::error_code ec;
-  const std::string plugin =
-      o.plugin.empty() ? defaultPluginPath(programPath) : fs::absolute(o.plugin, ec).string();
+  const std::string plugin = o.plugin.empty() ? defaultPluginPath(programPath)
+                                              : fs::absolute(o.plugin, ec).string();
   sim.setDefaultPluginPath(plugin);
   try {
     sim.plugins().load(plugin);
@@ -147,10 +147,8 @@ int runCheck(const std::vector<std::string>& args, const std::string& programPat
   std::vector<std::string> folders;
   defineSourceCommand(sim, folders, scriptPathOf(Options{}));
   sim.mel().lenient = o.lenient;
-  const check::CheckResult result =
-      check::checkScripts(sim, o.files, [&folders](const std::string& file) {
-        folders = {folderOf(file)};
-      });
+  const check::CheckResult result = check::checkScripts(
+      sim, o.files, [&folders](const std::string& file) { folders = {folderOf(file)}; });
   if (!result.unreadable.empty()) {
     err << kProgram << ": " << result.unreadable << "\n";
     return kExitUsage;

@@ -45,9 +45,9 @@ struct RunRecord {
   std::string stopped;     // the MEL error that stopped the scenario; "" when it ran out
   // Per gesture (0: before the first press or -sl edit), the menu commands that ran.
   std::vector<std::vector<std::string>> choices;
-  std::vector<std::string> problems;   // broken release invariants, in words
-  std::vector<std::string> extraCalls; // the extra gesture's trace, as JSON lines
-  std::vector<std::string> pictures;   // the screen after each of its events, as SVG
+  std::vector<std::string> problems;    // broken release invariants, in words
+  std::vector<std::string> extraCalls;  // the extra gesture's trace, as JSON lines
+  std::vector<std::string> pictures;    // the screen after each of its events, as SVG
 };
 
 // Records are written as "TAG LENGTH\nBYTES\n", so that any text survives.
@@ -205,16 +205,14 @@ class Run {
     sim_.mel().onOutput = [](std::string_view) {};
     // Pictures are not drawn: a faulty run must not overwrite the scenario's files.
     sim_.mel().defineCommand("simSnapshot", [](mel::Invocation&) { return mel::Value(); });
-    sim_.hooks().onEvent = [this](const std::string& event, const std::string& tool,
-                                  bool after) {
+    sim_.hooks().onEvent = [this](const std::string& event, const std::string& tool, bool after) {
       if (!after) {
         begin(event == "press", tool);
       } else if (event == "release") {
         checkRelease(tool);
       }
     };
-    sim_.hooks().onEdit = [this](const std::string& context, const ParsedArgs& args,
-                                 bool after) {
+    sim_.hooks().onEdit = [this](const std::string& context, const ParsedArgs& args, bool after) {
       if (!args.find("sl")) return;
       if (!after) {
         begin(true, context);
@@ -489,8 +487,7 @@ ChildOutcome runChild(const std::string& source, const std::string& folder,
     outcome.trouble = std::string("hang: the run did not end within ") + seconds + " s";
   } else if (WIFSIGNALED(status)) {
     outcome.trouble = "crash: signal " + std::to_string(WTERMSIG(status)) + " (" +
-                      strsignal(WTERMSIG(status)) + ")" +
-                      (report.empty() ? "" : ": " + report);
+                      strsignal(WTERMSIG(status)) + ")" + (report.empty() ? "" : ": " + report);
   } else if (!report.empty()) {
     outcome.trouble = "sanitizer report: " + report;
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -517,10 +514,9 @@ std::vector<std::string> brokenInvariants(const ChildOutcome& run, const RunReco
                      std::to_string(call) + " never came");
   for (size_t g = 0; g < r.choices.size(); ++g) {
     for (const std::string& choice : r.choices[g]) {
-      const bool known =
-          g < reference.choices.size() &&
-          std::find(reference.choices[g].begin(), reference.choices[g].end(), choice) !=
-              reference.choices[g].end();
+      const bool known = g < reference.choices.size() &&
+                         std::find(reference.choices[g].begin(), reference.choices[g].end(),
+                                   choice) != reference.choices[g].end();
       if (!known)
         broken.push_back(choice + " at gesture " + std::to_string(g) +
                          ", which the fault-free run does not");
@@ -598,9 +594,9 @@ int runFaultSweep(const FaultSweepOptions& options, std::ostream& out, std::ostr
 
   const ChildOutcome reference =
       runChild(source, folder, options.plugin, 0, options.timeoutSeconds);
-  report(0, "", reference.trouble.empty()
-                    ? reference.record.problems
-                    : std::vector<std::string>{reference.trouble});
+  report(0, "",
+         reference.trouble.empty() ? reference.record.problems
+                                   : std::vector<std::string>{reference.trouble});
   if (!reference.trouble.empty()) {
     out << runs << " runs, " << brokenRuns << " broke an invariant\n";
     return 1;
@@ -614,8 +610,7 @@ int runFaultSweep(const FaultSweepOptions& options, std::ostream& out, std::ostr
   }
 
   for (long long call = 1; call <= reference.record.counted; ++call) {
-    const ChildOutcome run =
-        runChild(source, folder, options.plugin, call, options.timeoutSeconds);
+    const ChildOutcome run = runChild(source, folder, options.plugin, call, options.timeoutSeconds);
     report(call, run.record.failedCall, brokenInvariants(run, reference.record, call));
   }
   out << runs << " runs, " << brokenRuns << " broke an invariant\n";

@@ -25,9 +25,9 @@
 namespace halodeck::tools {
 
 struct FaultSweepOptions {
-  std::string scenario;       // SCENARIO.mel
-  std::string plugin;         // the module that loadPlugin "haloDeckContext" loads
-  double timeoutSeconds = 20; // per run
+  std::string scenario;        // SCENARIO.mel
+  std::string plugin;          // the module that loadPlugin "haloDeckContext" loads
+  double timeoutSeconds = 20;  // per run
 };
 
 // Prints one line per broken invariant, then "N runs, M broke an invariant" (N

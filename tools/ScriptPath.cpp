@@ -24,7 +24,8 @@ std::vector<std::string> splitSearchPath(const std::string& path) {
 }
 
 std::string findScript(const std::string& name, const std::string& folder,
-                       const std::vector<std::string>& scriptPath, std::vector<std::string>& looked) {
+                       const std::vector<std::string>& scriptPath,
+                       std::vector<std::string>& looked) {
   const fs::path file(withMelExtension(name));
   if (file.is_absolute()) return file.lexically_normal().string();
   std::vector<std::string> folders;

@@ -20,6 +20,7 @@ std::vector<std::string> splitSearchPath(const std::string& path);
 // in `folder`, else in the first folder of `scriptPath` that holds it. Empty
 // when none does; `looked` then lists the folders looked in.
 std::string findScript(const std::string& name, const std::string& folder,
-                       const std::vector<std::string>& scriptPath, std::vector<std::string>& looked);
+                       const std::vector<std::string>& scriptPath,
+                       std::vector<std::string>& looked);
 
 }  // namespace halodeck::tools

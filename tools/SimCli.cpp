@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "CheckMode.h"
-#include "ScriptPath.h"
 #include "FaultSweep.h"
+#include "ScriptPath.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
 #include "mel/CommandErrors.h"
@@ -129,7 +129,8 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
     return kExitUsage;
   }
   std::error_code ec;
-  v.plugin = o.plugin.empty() ? defaultPluginPath(programPath) : fs::absolute(o.plugin, ec).string();
+  v.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
+                              : fs::absolute(o.plugin, ec).string();
   auto folders = std::make_shared<std::vector<std::string>>();
   v.prepare = [folders, menus = v.menus, lenient = o.lenient,
                scriptPath = scriptPathOf(o)](sim::Simulator& sim) {
@@ -244,9 +245,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 std::string usage() {
   return std::string("Usage: ") + kProgram +
          " [--plugin PATH] [--trace FILE] SCENARIO.mel\n"
-         "       " + kProgram + " --serve [--port N] [--plugin PATH] [MENUS.mel]\n"
-         "       " + kProgram + " --check [--plugin PATH] [--format json] MENUS.mel...\n"
-         "       " + kProgram + " --faults [--plugin PATH] SCENARIO.mel\n"
+         "       " +
+         kProgram +
+         " --serve [--port N] [--plugin PATH] [MENUS.mel]\n"
+         "       " +
+         kProgram +
+         " --check [--plugin PATH] [--format json] MENUS.mel...\n"
+         "       " +
+         kProgram +
+         " --faults [--plugin PATH] SCENARIO.mel\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
@@ -323,13 +330,11 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
       std::string where;
       for (const std::string& f : looked) where += (where.empty() ? "" : ", ") + f;
       mel::fail("source: cannot find \"" + withMelExtension(name) +
-                          "\" in the folder of the script or the script path (looked in " +
-                          where + ")");
+                "\" in the folder of the script or the script path (looked in " + where + ")");
     }
     std::string text;
     std::string why;
-    if (!readFile(file, text, why))
-      mel::fail("source: cannot read \"" + file + "\": " + why);
+    if (!readFile(file, text, why)) mel::fail("source: cannot read \"" + file + "\": " + why);
     if (sourced) sourced(file);
     folders.push_back(folderOf(file));
     const mel::Outcome outcome = sim.mel().run(text, file);

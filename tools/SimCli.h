@@ -2,8 +2,8 @@
 // simulated host and writes its trace. main() only hands argv to run().
 #pragma once
 
-#include <iosfwd>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -22,16 +22,16 @@ enum ExitStatus {
 
 struct Options {
   bool help = false;
-  std::string plugin;    // --plugin PATH; empty: the module built beside the program
-  std::string trace;     // --trace FILE; empty: no trace
-  std::string scenario;  // SCENARIO.mel
-  bool serve = false;    // --serve: the viewer instead of a scenario
-  int port = 8765;       // --port N, with --serve (0: any free port)
-  std::string menus;     // with --serve: MENUS.mel; empty: the example menus
+  std::string plugin;              // --plugin PATH; empty: the module built beside the program
+  std::string trace;               // --trace FILE; empty: no trace
+  std::string scenario;            // SCENARIO.mel
+  bool serve = false;              // --serve: the viewer instead of a scenario
+  int port = 8765;                 // --port N, with --serve (0: any free port)
+  std::string menus;               // with --serve: MENUS.mel; empty: the example menus
   std::vector<std::string> icons;  // --icons DIR, any number: where images are looked for
   bool lenient = false;  // --lenient: unknown commands are warned of and give empty values
   std::vector<std::string> scriptPath;  // --script-path DIRS (each ':'-separated), in order
-  bool faults = false;   // --faults: sweep every single failed host call over the scenario
+  bool faults = false;  // --faults: sweep every single failed host call over the scenario
 };
 
 struct ParsedOptions {

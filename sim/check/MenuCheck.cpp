@@ -91,8 +91,8 @@ class Inspector {
       if (!place->procedure.empty()) {
         message += " (made in " + place->procedure;
         if (place->procedureLine > 0) {
-          message += " at " + (place->procedureFile.empty() ? f.file : place->procedureFile) +
-                     ":" + std::to_string(place->procedureLine);
+          message += " at " + (place->procedureFile.empty() ? f.file : place->procedureFile) + ":" +
+                     std::to_string(place->procedureLine);
         }
         message += ")";
       }
@@ -144,17 +144,17 @@ class Inspector {
       return nullptr;
     }
     if (v->type != type) {
-      error(globalPlace(name), name + " is " + mel::typeName(v->type) + ", not " +
-                                   mel::typeName(type) + ": " + use);
+      error(globalPlace(name),
+            name + " is " + mel::typeName(v->type) + ", not " + mel::typeName(type) + ": " + use);
       return nullptr;
     }
     return v;
   }
 
   void checkGlobals() {
-    const Value* ctx = expectGlobal(
-        "$gHD_Ctx", Type::String, true,
-        "the release compares it with currentCtx to give the viewport back");
+    const Value* ctx =
+        expectGlobal("$gHD_Ctx", Type::String, true,
+                     "the release compares it with currentCtx to give the viewport back");
     if (ctx) {
       toolName_ = ctx->s;
       if (toolName_.empty()) {
@@ -166,8 +166,8 @@ class Inspector {
         toolName_.clear();
       }
     }
-    const Value* before = expectGlobal("$gBeforeOVKMTool", Type::String, true,
-                                       "the release hands it to setToolTo");
+    const Value* before =
+        expectGlobal("$gBeforeOVKMTool", Type::String, true, "the release hands it to setToolTo");
     if (before && !sim_.isTool(before->s)) {
       error(globalPlace("$gBeforeOVKMTool"),
             "$gBeforeOVKMTool is " + inQuotes(before->s) +
@@ -241,14 +241,16 @@ class Inspector {
       return;
     }
     if (c->type != type) {
-      error(&c->made, inQuotes(name) + " is " + aKind(c->type) + ", not " + aKind(type) + ": " + role);
+      error(&c->made,
+            inQuotes(name) + " is " + aKind(c->type) + ", not " + aKind(type) + ": " + role);
       return;
     }
     const std::string holder = windowOf(*c);
     if (holder != window) {
-      error(&c->made, inQuotes(name) + " sits in " +
-                          (holder.empty() ? std::string("no window") : "window " + inQuotes(holder)) +
-                          ", not in " + inQuotes(window) + ": " + role);
+      error(&c->made,
+            inQuotes(name) + " sits in " +
+                (holder.empty() ? std::string("no window") : "window " + inQuotes(holder)) +
+                ", not in " + inQuotes(window) + ": " + role);
     }
   }
 
@@ -289,8 +291,8 @@ class Inspector {
     if (toolName_.empty()) return;  // reported with $gHD_Ctx
     std::deque<Reached> queue;
     const Place* toolPlace = globalPlace("$gHD_Ctx");
-    const std::pair<const char*, const char*> buttons[] = {
-        {"-mlb", "the left button (-mlb)"}, {"-mmb", "the middle button (-mmb)"}};
+    const std::pair<const char*, const char*> buttons[] = {{"-mlb", "the left button (-mlb)"},
+                                                           {"-mmb", "the middle button (-mmb)"}};
     for (const auto& [flag, button] : buttons) {
       const std::string menu = boundMenu(flag);
       if (menu.empty()) {
@@ -320,8 +322,8 @@ class Inspector {
     const std::string menu = "menu " + inQuotes(r.menu);
     const Value* array = sim_.mel().variable(arrayName);
     if (!array) {
-      error(r.namedAt, menu + " (" + r.namedBy + ") has no array " + arrayName +
-                           ": its ring comes up empty");
+      error(r.namedAt,
+            menu + " (" + r.namedBy + ") has no array " + arrayName + ": its ring comes up empty");
       return;
     }
     const mel::GlobalPlaces* places = sim_.mel().globalPlaces(arrayName);
@@ -337,8 +339,8 @@ class Inspector {
     const std::vector<std::string>& entries = array->sa;
     if (entries.size() > static_cast<size_t>(kSlotCount)) {
       warning(entryPlace(kSlotCount), menu + ": " + arrayName + " has " +
-                                      std::to_string(entries.size()) +
-                                      " entries; only the first eight (slots 0-7) are shown");
+                                          std::to_string(entries.size()) +
+                                          " entries; only the first eight (slots 0-7) are shown");
     }
     const size_t shown = std::min(entries.size(), static_cast<size_t>(kSlotCount));
     for (size_t slot = 0; slot < shown; ++slot) {
@@ -373,17 +375,17 @@ class Inspector {
     }
     const std::string holder = windowOf(*icon);
     if (holder != slotWindow(slot)) {
-      error(&icon->made, at + "icon " + inQuotes(name) + " sits in " +
-                             (holder.empty() ? std::string("no window")
-                                             : "window " + inQuotes(holder)) +
-                             ", not in " + inQuotes(slotWindow(slot)) +
-                             ": it shows in the wrong place on the ring");
+      error(&icon->made,
+            at + "icon " + inQuotes(name) + " sits in " +
+                (holder.empty() ? std::string("no window") : "window " + inQuotes(holder)) +
+                ", not in " + inQuotes(slotWindow(slot)) +
+                ": it shows in the wrong place on the ring");
     }
     // What an icon holds is judged once, however many slots name it.
     if (!judgedIcons_.insert(icon->name).second) return;
     if (looksLikeNone(icon->docTag)) {
-      warning(&icon->made, at + "doc tag " + inQuotes(icon->docTag) +
-                               " is an option-box command, not \"None\"");
+      warning(&icon->made,
+              at + "doc tag " + inQuotes(icon->docTag) + " is an option-box command, not \"None\"");
     }
     const std::string& command = icon->command;
     if (command.compare(0, 5, "Popup") == 0) {
@@ -414,7 +416,8 @@ class Inspector {
       error(&icon.made, at + "sub-menu icon " + inQuotes(icon.name) + " names menu " +
                             inQuotes(subMenu) +
                             ", not a plain word (ASCII letters, digits, _): the tool does not "
-                            "fetch it and shows the menu it came from again" + hint);
+                            "fetch it and shows the menu it came from again" +
+                            hint);
       return;
     }
     const Value* array = sim_.mel().variable("$gOVK_" + subMenu);

@@ -153,8 +153,7 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
     // Owned here until its context is made and recorded; any error before that frees it.
     std::unique_ptr<MPxContextCommand> command(static_cast<MPxContextCommand*>(raw));
     ContextCommandState& state = ContextAccess::state(*command);
-    if (!command->appendSyntax())
-      mel::fail(name + ": the command's syntax could not be set up");
+    if (!command->appendSyntax()) mel::fail(name + ": the command's syntax could not be set up");
     std::string wanting;
     const size_t nameAt = nameIndex(inv, &state.syntax, true, false, wanting);
     const std::vector<Value> stray = parse(name, inv, nameAt, state.args);
@@ -185,15 +184,14 @@ Value ContextCommands::invoke(const std::string& name, Invocation& inv) {
       reg.made.empty() ? nullptr : &ContextAccess::state(*reg.made.front().command).syntax;
   std::string wanting;
   const size_t nameAt = nameIndex(inv, syntax, false, query, wanting);
-  if (nameAt == kNoName)
-    mel::fail(name + mode + " needs the name of a context after the flags");
+  if (nameAt == kNoName) mel::fail(name + mode + " needs the name of a context after the flags");
   const std::string contextName = inv.args[nameAt].value.asString();
   Made* made = nullptr;
   for (Made& m : reg.made)
     if (m.contextName == contextName) made = &m;
   if (!made && !wanting.empty())
-    mel::fail(name + mode + " needs the name of a context after the flags; \"" +
-                   contextName + "\" stands where " + wanting + " takes its argument");
+    mel::fail(name + mode + " needs the name of a context after the flags; \"" + contextName +
+              "\" stands where " + wanting + " takes its argument");
   if (!made)
     mel::fail(name + ": no context named \"" + contextName + "\" was made by this command");
   ContextCommandState& state = ContextAccess::state(*made->command);

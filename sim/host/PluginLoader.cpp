@@ -1,9 +1,9 @@
 #include "host/PluginLoader.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -12,7 +12,6 @@
 #include "mel/CommandErrors.h"
 
 namespace halodeck::sim {
-
 
 namespace {
 
@@ -72,8 +71,8 @@ std::string PluginLoader::load(const std::string& nameOrPath, bool* alreadyLoade
   if (!version || !initialize || !uninitialize) {
     dlclose(handle);
     mel::fail("loadPlugin: \"" + path +
-                   "\" is not a plug-in: it must export MApiVersion, initializePlugin and "
-                   "uninitializePlugin");
+              "\" is not a plug-in: it must export MApiVersion, initializePlugin and "
+              "uninitializePlugin");
   }
   Module module{name, path, std::string(version, strnlen(version, 64)), handle};
 
@@ -97,7 +96,7 @@ void PluginLoader::unload(const std::string& name) {
     const MStatus status = uninitialize(MObject(it->handle));
     if (!status)
       mel::fail("unloadPlugin: uninitializePlugin of \"" + it->path +
-                     "\" failed; the plug-in stays loaded");
+                "\" failed; the plug-in stays loaded");
     // Whatever the module left registered goes with it: its code is about to leave.
     sim_.contextCommands().removeOwnedBy(it->handle);
     dlclose(it->handle);

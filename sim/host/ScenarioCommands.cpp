@@ -81,8 +81,8 @@ void Simulator::defineScenarioCommands() {
     const std::vector<Value> v = valuesBetween(inv, 1, 1);
     const std::vector<std::string> w = words(v[0].asString());
     if (w.size() % 2 != 0)
-      mel::fail(inv.name + ": positions come in pairs \"X Y\"; got " +
-                     std::to_string(w.size()) + " numbers");
+      mel::fail(inv.name + ": positions come in pairs \"X Y\"; got " + std::to_string(w.size()) +
+                " numbers");
     std::deque<std::pair<int, int>> positions;
     for (size_t i = 0; i < w.size(); i += 2)
       positions.emplace_back(pixel(inv, Value::makeString(w[i]), "x"),
@@ -124,11 +124,9 @@ void Simulator::defineScenarioCommands() {
     const std::string kind = v[0].asString();
     MPxContext* tool = currentContext();
     if (!tool)
-      mel::fail(inv.name + ": the current tool \"" + currentTool_ +
-                     "\" has no pointer handlers");
+      mel::fail(inv.name + ": the current tool \"" + currentTool_ + "\" has no pointer handlers");
     if (kind != "press" && kind != "drag" && kind != "hold" && kind != "release")
-      mel::fail(inv.name + ": event must be press, drag, hold or release, got \"" + kind +
-                     "\"");
+      mel::fail(inv.name + ": event must be press, drag, hold or release, got \"" + kind + "\"");
     const std::string toolName = currentTool_;
     if (hooks_.onEvent) hooks_.onEvent(kind, toolName, false);
     MEvent event;
@@ -157,13 +155,13 @@ void Simulator::defineScenarioCommands() {
     const double k = number(inv, v[0], "the call number");
     if (k != std::trunc(k) || k < 1 || k > 1.0e15)
       mel::fail(inv.name + ": the call number must be a whole number from 1, got \"" +
-                     v[0].asString() + "\"");
+                v[0].asString() + "\"");
     unsigned kinds = 0;
     for (size_t i = 1; i < v.size(); ++i) {
       const unsigned kind = faultKindNamed(v[i].asString());
       if (kind == 0)
         mel::fail(inv.name + ": a kind of call is exec, cursor, button or setter, got \"" +
-                       v[i].asString() + "\"");
+                  v[i].asString() + "\"");
       kinds |= kind;
     }
     faults_.arm(static_cast<long long>(k), kinds == 0 ? unsigned(kFaultAllKinds) : kinds);

@@ -19,21 +19,42 @@ using mel::Value;
 
 namespace {
 
-const char* const kBuiltinTools[] = {"selectSuperContext", "moveSuperContext",
-                                     "rotateSuperContext", "scaleSuperContext"};
+const char* const kBuiltinTools[] = {"selectSuperContext", "moveSuperContext", "rotateSuperContext",
+                                     "scaleSuperContext"};
 
 // Takes the value's contents: the outcome is not used after this.
 MelReply replyOf(Value&& v) {
   MelReply r;
   switch (v.type) {
     case mel::Type::Void: r.kind = MelReply::None; break;
-    case mel::Type::Int: r.kind = MelReply::Int; r.intValue = v.i; break;
-    case mel::Type::Float: r.kind = MelReply::Double; r.doubleValue = v.f; break;
-    case mel::Type::String: r.kind = MelReply::String; r.text = std::move(v.s); break;
-    case mel::Type::Vector: r.kind = MelReply::DoubleArray; r.doubles = std::move(v.fa); break;
-    case mel::Type::IntArray: r.kind = MelReply::IntArray; r.ints = std::move(v.ia); break;
-    case mel::Type::FloatArray: r.kind = MelReply::DoubleArray; r.doubles = std::move(v.fa); break;
-    case mel::Type::StringArray: r.kind = MelReply::StringArray; r.strings = std::move(v.sa); break;
+    case mel::Type::Int:
+      r.kind = MelReply::Int;
+      r.intValue = v.i;
+      break;
+    case mel::Type::Float:
+      r.kind = MelReply::Double;
+      r.doubleValue = v.f;
+      break;
+    case mel::Type::String:
+      r.kind = MelReply::String;
+      r.text = std::move(v.s);
+      break;
+    case mel::Type::Vector:
+      r.kind = MelReply::DoubleArray;
+      r.doubles = std::move(v.fa);
+      break;
+    case mel::Type::IntArray:
+      r.kind = MelReply::IntArray;
+      r.ints = std::move(v.ia);
+      break;
+    case mel::Type::FloatArray:
+      r.kind = MelReply::DoubleArray;
+      r.doubles = std::move(v.fa);
+      break;
+    case mel::Type::StringArray:
+      r.kind = MelReply::StringArray;
+      r.strings = std::move(v.sa);
+      break;
   }
   return r;
 }
@@ -101,12 +122,11 @@ void Simulator::reportFault() {
               " of the plug-in: " + faults_.failedCall() + "\n");
 }
 
-bool Simulator::executeCommand(const std::string& command, bool display, bool undo,
-                               bool wantResult, MelReply& reply) {
+bool Simulator::executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
+                               MelReply& reply) {
   trace_.add(TraceEntry{"exec", command, display ? 1 : 0, undo ? 1 : 0});
   // A failed command does not run: no undo record, no output, the reply untouched.
-  if (faults_.armed() &&
-      faults_.fails(kFaultExec, [&] { return "exec \"" + command + "\""; })) {
+  if (faults_.armed() && faults_.fails(kFaultExec, [&] { return "exec \"" + command + "\""; })) {
     reportFault();
     return false;
   }
@@ -153,7 +173,10 @@ bool Simulator::notice(const HostNotice& n) {
     case HostNotice::Dirty: entry.op = "dirty"; break;
     case HostNotice::Title: entry.op = "title"; break;
     case HostNotice::Help: entry.op = "help"; break;
-    case HostNotice::Image: entry.op = "image"; entry.index = n.index; break;
+    case HostNotice::Image:
+      entry.op = "image";
+      entry.index = n.index;
+      break;
     case HostNotice::Cursor: entry.op = "cursor"; break;
     case HostNotice::Result:
       entry.op = "result";
@@ -167,8 +190,8 @@ bool Simulator::notice(const HostNotice& n) {
   if (setter && faults_.armed() && faults_.fails(kFaultSetter, [&] {
         char number[32];
         std::snprintf(number, sizeof number, "%g", n.number);
-        const std::string value =
-            n.op == HostNotice::Result && n.numeric ? std::string(number) : "\"" + n.text + "\"";
+        const std::string value = n.op == HostNotice::Result && n.numeric ? std::string(number)
+                                                                          : "\"" + n.text + "\"";
         return std::string(setter) + " " + value;
       })) {
     reportFault();
@@ -177,8 +200,7 @@ bool Simulator::notice(const HostNotice& n) {
   return true;
 }
 
-MStatus Simulator::registerContextCommand(const std::string& name,
-                                          ContextCommandCreator creator) {
+MStatus Simulator::registerContextCommand(const std::string& name, ContextCommandCreator creator) {
   TraceEntry entry;
   entry.op = "register";
   entry.text = name;
@@ -212,9 +234,9 @@ bool Simulator::cursorPosition(int& x, int& y) {
 namespace {
 
 const char* buttonName(int virtualKey) {
-  return virtualKey == kVirtualKeyLeftButton ? "VK_LBUTTON"
+  return virtualKey == kVirtualKeyLeftButton     ? "VK_LBUTTON"
          : virtualKey == kVirtualKeyMiddleButton ? "VK_MBUTTON"
-                                                   : "another key";
+                                                 : "another key";
 }
 
 }  // namespace

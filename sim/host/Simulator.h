@@ -85,8 +85,7 @@ class Simulator : public HostBackend {
   bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
                       MelReply& reply) override;
   bool notice(const HostNotice& notice) override;
-  MStatus registerContextCommand(const std::string& name,
-                                 ContextCommandCreator creator) override;
+  MStatus registerContextCommand(const std::string& name, ContextCommandCreator creator) override;
   MStatus deregisterContextCommand(const std::string& name) override;
   bool cursorPosition(int& x, int& y) override;
   bool buttonDown(int virtualKey, bool& down) override;

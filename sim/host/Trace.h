@@ -10,10 +10,10 @@ struct TraceEntry {
   // "exec", "info", "error", "dirty", "title", "help", "image", "cursor", "result",
   // "register", "deregister"
   std::string op;
-  std::string text;  // command, message, title, help, image path, cursor or command name
-  int display = 0;   // exec
-  int undo = 0;      // exec
-  int index = 0;     // image
+  std::string text;      // command, message, title, help, image path, cursor or command name
+  int display = 0;       // exec
+  int undo = 0;          // exec
+  int index = 0;         // image
   bool numeric = false;  // result: a number rather than text
   double number = 0.0;   // result
 

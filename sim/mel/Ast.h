@@ -36,22 +36,22 @@ enum class Kind {
   Catch,      // catch(expr): flag = quiet (catchQuiet); kids[0] = expression or command
   // statements
   Empty,
-  Block,      // kids = statements
-  ExprStmt,   // kids[0]
-  Decl,       // type, flag = global; kids = Declarator
-  Declarator, // text = name; flag = array; kids[0] = size or null, kids[1] = init or null
-  If,         // kids[0] cond, kids[1] then, kids[2] else or null
-  While,      // kids[0] cond, kids[1] body
-  DoWhile,    // kids[0] body, kids[1] cond
-  For,        // kids[0] init (Block of ExprStmt), kids[1] cond or null, kids[2] step, kids[3] body
-  ForIn,      // text = variable; kids[0] array expr, kids[1] body
-  Switch,     // kids[0] value, kids[1..] Case
-  Case,       // kids[0] label, null for 'default'; kids[1..] statements up to the next label
-  Return,     // kids[0] value or null
+  Block,       // kids = statements
+  ExprStmt,    // kids[0]
+  Decl,        // type, flag = global; kids = Declarator
+  Declarator,  // text = name; flag = array; kids[0] = size or null, kids[1] = init or null
+  If,          // kids[0] cond, kids[1] then, kids[2] else or null
+  While,       // kids[0] cond, kids[1] body
+  DoWhile,     // kids[0] body, kids[1] cond
+  For,         // kids[0] init (Block of ExprStmt), kids[1] cond or null, kids[2] step, kids[3] body
+  ForIn,       // text = variable; kids[0] array expr, kids[1] body
+  Switch,      // kids[0] value, kids[1..] Case
+  Case,        // kids[0] label, null for 'default'; kids[1..] statements up to the next label
+  Return,      // kids[0] value or null
   Break,
   Continue,
-  ProcDef,    // text = name; type = return type; flag = global;
-              // kids = parameter Declarators (type in Node::type), last kid = body Block
+  ProcDef,  // text = name; type = return type; flag = global;
+            // kids = parameter Declarators (type in Node::type), last kid = body Block
 };
 
 struct Node;

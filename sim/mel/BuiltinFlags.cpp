@@ -58,15 +58,15 @@ Rows popupQueries() {
 // 30), or one value (`perColumn` false: -adjustableColumn3 2 names the column that
 // adjusts in a row of three). Their names are made here, so they are kept for the
 // life of the program, as the tables' literals are.
-Rows numberedFlags(std::string_view longBase, std::string_view shortBase, char kind,
-                   bool perColumn, const char* modes) {
+Rows numberedFlags(std::string_view longBase, std::string_view shortBase, char kind, bool perColumn,
+                   const char* modes) {
   static std::deque<std::string> names;  // a deque: views of its strings stay valid
   Rows rows;
   for (int n = 1; n <= 6; ++n) {
     const std::string& longName = names.emplace_back(std::string(longBase) + std::to_string(n));
     const std::string& shortName = names.emplace_back(std::string(shortBase) + std::to_string(n));
-    const std::string& args =
-        names.emplace_back(perColumn ? std::string(static_cast<size_t>(n), kind) : std::string(1, kind));
+    const std::string& args = names.emplace_back(
+        perColumn ? std::string(static_cast<size_t>(n), kind) : std::string(1, kind));
     rows.push_back({longName, shortName, args.c_str(), modes});
   }
   return rows;
@@ -74,11 +74,9 @@ Rows numberedFlags(std::string_view longBase, std::string_view shortBase, char k
 
 // The parts of a primitive's construction that the scene model keeps.
 Rows primitiveFlags(const Rows& sizes) {
-  return join({kEditFlag,
-               kQueryFlag,
-               {"name", "n", "s", "C"},
-               {"constructionHistory", "ch", "b", "CQ"}},
-              sizes);
+  return join(
+      {kEditFlag, kQueryFlag, {"name", "n", "s", "C"}, {"constructionHistory", "ch", "b", "CQ"}},
+      sizes);
 }
 
 // ---- commands that tests/data/mel-flags.tsv does not list
@@ -91,9 +89,9 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",     "checkBox",        "textField",    "intField",   "floatField",
-      "frameLayout",   "rowColumnLayout", "scrollLayout", "tabLayout",  "menuBarLayout",
-      "menu",          "menuItem",        "popupMenu",    "optionMenu", "optionMenuGrp",
+      "separator",   "checkBox",        "textField",    "intField",   "floatField",
+      "frameLayout", "rowColumnLayout", "scrollLayout", "tabLayout",  "menuBarLayout",
+      "menu",        "menuItem",        "popupMenu",    "optionMenu", "optionMenuGrp",
   };
   return names;
 }
@@ -153,19 +151,20 @@ void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
                                                {"onCommand", "onc", "s", "CE"},
                                                {"offCommand", "ofc", "s", "CE"},
                                            });
-  t["textField"] = join(controlFlags(true), {
-                                                {"text", "tx", "s", "CQE"},
-                                                {"insertText", "it", "s", "E"},
-                                                {"insertionPosition", "ip", "i", "CQE"},
-                                                {"editable", "ed", "b", "CQE"},
-                                                {"font", "fn", "s", "CQE"},
-                                                {"fileName", "fi", "s", "CQE"},
-                                                {"drawInactiveFrame", "dif", "b", "CQE"},
-                                                {"alwaysInvokeEnterCommandOnReturn", "aie", "b", "CQE"},
-                                                {"changeCommand", "cc", "s", "CE"},
-                                                {"enterCommand", "ec", "s", "CE"},
-                                                {"receiveFocusCommand", "rfc", "s", "CE"},
-                                            });
+  t["textField"] =
+      join(controlFlags(true), {
+                                   {"text", "tx", "s", "CQE"},
+                                   {"insertText", "it", "s", "E"},
+                                   {"insertionPosition", "ip", "i", "CQE"},
+                                   {"editable", "ed", "b", "CQE"},
+                                   {"font", "fn", "s", "CQE"},
+                                   {"fileName", "fi", "s", "CQE"},
+                                   {"drawInactiveFrame", "dif", "b", "CQE"},
+                                   {"alwaysInvokeEnterCommandOnReturn", "aie", "b", "CQE"},
+                                   {"changeCommand", "cc", "s", "CE"},
+                                   {"enterCommand", "ec", "s", "CE"},
+                                   {"receiveFocusCommand", "rfc", "s", "CE"},
+                               });
   t["intField"] = join(controlFlags(true), numericFieldFlags("i"));
   t["floatField"] = join(controlFlags(true), numericFieldFlags("f"));
   t["optionMenu"] = join(controlFlags(true), {
@@ -374,10 +373,8 @@ std::map<std::string_view, FlagTable> makeTables() {
       {"saveAll", "sa", "", "C"},
   };
   t["showWindow"] = Rows{};
-  t["setParent"] = Rows{kQueryFlag,
-                        {"upLevel", "u", "", "C"},
-                        {"topLevel", "top", "", "C"},
-                        {"menu", "m", "", "CQ"}};
+  t["setParent"] = Rows{
+      kQueryFlag, {"upLevel", "u", "", "C"}, {"topLevel", "top", "", "C"}, {"menu", "m", "", "CQ"}};
   t["deleteUI"] = Rows{{"window", "wnd", "", "C"},
                        {"control", "ctl", "", "C"},
                        {"layout", "lay", "", "C"},
@@ -386,33 +383,35 @@ std::map<std::string_view, FlagTable> makeTables() {
 
   // ---- controls
   t["control"] = controlFlags(true);
-  t["iconTextButton"] = join(controlFlags(true), {
-                                                     {"command", "c", "s", "CQE"},
-                                                     {"label", "l", "s", "CQE"},
-                                                     {"imageOverlayLabel", "iol", "s", "CQE"},
-                                                     {"image", "i", "s", "CQE"},
-                                                     {"image1", "i1", "s", "CQE"},
-                                                     {"image2", "i2", "s", "CQE"},
-                                                     {"image3", "i3", "s", "CQE"},
-                                                     {"style", "st", "s", "CQE"},
-                                                     {"flat", "fla", "b", "CQE"},
-                                                     {"font", "fn", "s", "CQE"},
-                                                     {"align", "al", "s", "CQE"},
-                                                     {"highlightImage", "hi", "s", "CQE"},
-                                                     {"selectionImage", "si", "s", "CQE"},
-                                                     {"disabledImage", "di", "s", "CQE"},
-                                                     {"doubleClickCommand", "dcc", "s", "CQE"},
-                                                     {"labelOffset", "lo", "i", "CQE"},
-                                                     {"marginWidth", "mw", "i", "CQE"},
-                                                     {"marginHeight", "mh", "i", "CQE"},
-                                                     {"overlayLabelColor", "olc", "fff", "CQE"},
-                                                     {"overlayLabelBackColor", "olb", "ffff", "CQE"},
-                                                     {"useAlpha", "ua", "b", "CQE"},
-                                                     {"scaleIcon", "sic", "", "CE"},
-                                                     {"commandRepeatable", "rpt", "b", "CQE"},
-                                                     {"sourceType", "stp", "s", "CE"},
-                                                 });
-  t["picture"] = join(controlFlags(false), {{"image", "i", "s", "CQE"}, {"tile", "tl", "b", "CQE"}});
+  t["iconTextButton"] =
+      join(controlFlags(true), {
+                                   {"command", "c", "s", "CQE"},
+                                   {"label", "l", "s", "CQE"},
+                                   {"imageOverlayLabel", "iol", "s", "CQE"},
+                                   {"image", "i", "s", "CQE"},
+                                   {"image1", "i1", "s", "CQE"},
+                                   {"image2", "i2", "s", "CQE"},
+                                   {"image3", "i3", "s", "CQE"},
+                                   {"style", "st", "s", "CQE"},
+                                   {"flat", "fla", "b", "CQE"},
+                                   {"font", "fn", "s", "CQE"},
+                                   {"align", "al", "s", "CQE"},
+                                   {"highlightImage", "hi", "s", "CQE"},
+                                   {"selectionImage", "si", "s", "CQE"},
+                                   {"disabledImage", "di", "s", "CQE"},
+                                   {"doubleClickCommand", "dcc", "s", "CQE"},
+                                   {"labelOffset", "lo", "i", "CQE"},
+                                   {"marginWidth", "mw", "i", "CQE"},
+                                   {"marginHeight", "mh", "i", "CQE"},
+                                   {"overlayLabelColor", "olc", "fff", "CQE"},
+                                   {"overlayLabelBackColor", "olb", "ffff", "CQE"},
+                                   {"useAlpha", "ua", "b", "CQE"},
+                                   {"scaleIcon", "sic", "", "CE"},
+                                   {"commandRepeatable", "rpt", "b", "CQE"},
+                                   {"sourceType", "stp", "s", "CE"},
+                               });
+  t["picture"] =
+      join(controlFlags(false), {{"image", "i", "s", "CQE"}, {"tile", "tl", "b", "CQE"}});
   t["symbolCheckBox"] = join(controlFlags(true), {
                                                      {"value", "v", "b", "CQE"},
                                                      {"image", "i", "s", "CQE"},
@@ -425,22 +424,24 @@ std::map<std::string_view, FlagTable> makeTables() {
                                                      {"offCommand", "ofc", "s", "CE"},
                                                      {"innerMargin", "im", "", "CQE"},
                                                  });
-  t["button"] = join(join(controlFlags(true), popupQueries()), {
-                                                                   {"command", "c", "s", "CQE"},
-                                                                   {"label", "l", "s", "CQE"},
-                                                                   {"align", "al", "s", "CQE"},
-                                                                   {"actOnPress", "aop", "b", "CQE"},
-                                                                   {"actionIsSubstitute", "ais", "b", "CQE"},
-                                                                   {"recomputeSize", "rs", "b", "CQE"},
-                                                               });
-  t["text"] = join(join(controlFlags(true), popupQueries()), {
-                                                                 {"label", "l", "s", "CQE"},
-                                                                 {"align", "al", "s", "CQE"},
-                                                                 {"font", "fn", "s", "CQE"},
-                                                                 {"recomputeSize", "rs", "b", "CQE"},
-                                                                 {"wordWrap", "ww", "b", "CQ"},
-                                                                 {"hyperlink", "hl", "b", "CQE"},
-                                                             });
+  t["button"] =
+      join(join(controlFlags(true), popupQueries()), {
+                                                         {"command", "c", "s", "CQE"},
+                                                         {"label", "l", "s", "CQE"},
+                                                         {"align", "al", "s", "CQE"},
+                                                         {"actOnPress", "aop", "b", "CQE"},
+                                                         {"actionIsSubstitute", "ais", "b", "CQE"},
+                                                         {"recomputeSize", "rs", "b", "CQE"},
+                                                     });
+  t["text"] =
+      join(join(controlFlags(true), popupQueries()), {
+                                                         {"label", "l", "s", "CQE"},
+                                                         {"align", "al", "s", "CQE"},
+                                                         {"font", "fn", "s", "CQE"},
+                                                         {"recomputeSize", "rs", "b", "CQE"},
+                                                         {"wordWrap", "ww", "b", "CQ"},
+                                                         {"hyperlink", "hl", "b", "CQE"},
+                                                     });
 
   // ---- layouts
   t["columnLayout"] = join(controlFlags(true), {
@@ -509,12 +510,9 @@ std::map<std::string_view, FlagTable> makeTables() {
                  {"transforms", "tr", "", "C"},
                  {"type", "typ", "s", "CM"},
                  {"showType", "st", "", "C"}};
-  t["select"] = Rows{{"add", "add", "", "C"},
-                     {"deselect", "d", "", "C"},
-                     {"toggle", "tgl", "", "C"},
-                     {"replace", "r", "", "C"},
-                     {"clear", "cl", "", "C"},
-                     {"all", "all", "", "C"}};
+  t["select"] = Rows{{"add", "add", "", "C"},    {"deselect", "d", "", "C"},
+                     {"toggle", "tgl", "", "C"}, {"replace", "r", "", "C"},
+                     {"clear", "cl", "", "C"},   {"all", "all", "", "C"}};
   t["delete"] = Rows{};
 
   // ---- commands of the simulated host

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "Commands.h"
 #include "CommandErrors.h"
+#include "Commands.h"
 #include "ControlTypes.h"
 #include "Evaluator.h"
 

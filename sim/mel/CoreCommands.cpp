@@ -38,7 +38,8 @@ std::string toMelString(const std::string& s, size_t maxLength) {
       default: out += c;
     }
   }
-  if (out.size() > maxLength) fail("string too long (more than " + std::to_string(maxLength) + " characters)");
+  if (out.size() > maxLength)
+    fail("string too long (more than " + std::to_string(maxLength) + " characters)");
   return out;
 }
 
@@ -87,8 +88,9 @@ Value optionVar(Evaluator& ev, const Invocation& inv) {
     } else if (flag.size() > 6 && flag.compare(flag.size() - 6, 6, "Append") == 0) {
       Value& stored = ui.optionVars[name].value;
       const Value& add = use.values[1];
-      Type want = add.type == Type::Int ? Type::IntArray
-                  : add.type == Type::Float ? Type::FloatArray : Type::StringArray;
+      Type want = add.type == Type::Int     ? Type::IntArray
+                  : add.type == Type::Float ? Type::FloatArray
+                                            : Type::StringArray;
       if (stored.type != want) {
         Value fresh;
         fresh.type = want;
@@ -151,7 +153,8 @@ void addCoreCommands(Evaluator& ev) {
     checkArguments(inv, 2, 2);  // a command and its label
     for (const Arg& a : inv.args) {
       if (a.value.isArray() || a.value.isVoid()) {
-        fail("\"addToRecentCommandQueue\" needs strings, got " + std::string(typeName(a.value.type)));
+        fail("\"addToRecentCommandQueue\" needs strings, got " +
+             std::string(typeName(a.value.type)));
       }
     }
     ev.ui().recentCommands.push_back({inv.args[0].value.asString(), inv.args[1].value.asString()});

@@ -28,9 +28,8 @@ std::string shownLine(const SourcePlace& place) {
   std::string out = number + " | " + (cut ? "..." : "") + place.text + "\n";
   if (place.column < 1) return out;
   std::string pad(cut ? 3 : 0, ' ');
-  const size_t before = place.column > place.textColumn
-                            ? static_cast<size_t>(place.column - place.textColumn)
-                            : 0;
+  const size_t before =
+      place.column > place.textColumn ? static_cast<size_t>(place.column - place.textColumn) : 0;
   for (size_t k = 0; k < before; ++k) {
     const char c = k < place.text.size() ? place.text[k] : ' ';
     // A tab stays a tab, so the caret lines up however tabs are shown; the

@@ -275,8 +275,8 @@ struct Evaluator::ContextGuard {
 Value Evaluator::evalNested(std::string_view source, const Invocation& at) {
   Outcome o;
   {
-    ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line,
-                                            at.column, Via::Eval, runDepth_});
+    ContextGuard context(
+        contexts_, Context{frame_->label, programHere(), at.line, at.column, Via::Eval, runDepth_});
     o = runLabelled(source, {}, evalLabel_);
   }
   if (!o.ok) {
@@ -287,8 +287,8 @@ Value Evaluator::evalNested(std::string_view source, const Invocation& at) {
 
 void Evaluator::defer(std::string command, DeferPriority priority, const Invocation& at) {
   deferred_[static_cast<size_t>(priority)].push_back(
-      Deferred{std::move(command), frame_->label,
-               frame_->program ? *frame_->program : nullptr, at.line, at.column});
+      Deferred{std::move(command), frame_->label, frame_->program ? *frame_->program : nullptr,
+               at.line, at.column});
 }
 
 void Evaluator::flushDeferred() {
@@ -496,7 +496,8 @@ Evaluator::Flow Evaluator::execSwitch(const Node& n) {
 Evaluator::Flow Evaluator::execForIn(const Node& n) {
   Value array = eval(*n.kid(0));
   if (array.isPlaceholder()) return Flow::Normal;  // an unknown command's result: nothing to run
-  if (!array.isArray()) fail(std::string("'for ... in' needs an array, got ") + typeName(array.type));
+  if (!array.isArray())
+    fail(std::string("'for ... in' needs an array, got ") + typeName(array.type));
   size_t count = array.arraySize();
   for (size_t k = 0; k < count; ++k) {
     tick();
@@ -533,8 +534,8 @@ void Evaluator::execDeclaration(const Node& d) {
     Value* slot = nullptr;
     auto sameType = [&](const Value& existing, const char* what) {
       if (existing.type != t) {
-        fail(std::string(what) + " $" + name + " is already declared as " + typeName(existing.type) +
-             ", not " + typeName(t));
+        fail(std::string(what) + " $" + name + " is already declared as " +
+             typeName(existing.type) + ", not " + typeName(t));
       }
     };
     if (d.flag) {
@@ -723,7 +724,8 @@ Value Evaluator::evalArray(const Node& n) {
     if (v.isPlaceholder()) continue;  // an element of whatever type the others have
     if (v.isVoid()) fail("an array element cannot be a command that returns nothing");
     if (v.isVector()) fail("an array element cannot be a vector: vector arrays are not supported");
-    if (v.isArray()) fail(std::string("an array element cannot be an array (") + typeName(v.type) + ")");
+    if (v.isArray())
+      fail(std::string("an array element cannot be an array (") + typeName(v.type) + ")");
     if (v.type == Type::String) t = Type::String;
     else if (v.type == Type::Float && t == Type::Int) t = Type::Float;
   }
@@ -816,7 +818,8 @@ Value Evaluator::evalIncDec(const Node& n) {
     } else if (v->type == Type::Float) {
       v->f += static_cast<double>(step);
     } else {
-      fail("'" + n.text + "' needs an int or float variable, $" + name + " is " + typeName(v->type));
+      fail("'" + n.text + "' needs an int or float variable, $" + name + " is " +
+           typeName(v->type));
     }
     return n.flag ? *v : old;
   }
@@ -824,7 +827,8 @@ Value Evaluator::evalIncDec(const Node& n) {
   Value* v = findVariable(name);
   if (!v) fail("undeclared variable $" + name);
   if (v->type != Type::IntArray && v->type != Type::FloatArray) {
-    fail("'" + n.text + "' needs an int or float array element, $" + name + " is " + typeName(v->type));
+    fail("'" + n.text + "' needs an int or float array element, $" + name + " is " +
+         typeName(v->type));
   }
   size_t k = arrayIndex(index, name);
   Value old = elementAt(*v, k);
@@ -889,7 +893,8 @@ const ParsedFlags& Evaluator::readFlags(const Invocation& inv, const FlagTable& 
         FlagMemo{&flagDefs, queryTakesNoValues, parseFlags(inv, flagDefs, queryTakesNoValues)});
   }
   const FlagMemo& memo = *literal->flags;
-  if (memo.flagDefs == &flagDefs && memo.queryTakesNoValues == queryTakesNoValues) return memo.flags;
+  if (memo.flagDefs == &flagDefs && memo.queryTakesNoValues == queryTakesNoValues)
+    return memo.flags;
   scratch = parseFlags(inv, flagDefs, queryTakesNoValues);
   return scratch;
 }
@@ -898,8 +903,8 @@ Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) 
   if (auto b = builtins.find(name); b != builtins.end()) return b->second(inv);
   if (auto u = userCommands.find(name); u != userCommands.end()) {
     std::shared_ptr<CommandFn> fn = u->second;  // survives removeCommand while running
-    ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line,
-                                            at.column, Via::Command, runDepth_});
+    ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line, at.column,
+                                            Via::Command, runDepth_});
     try {
       return (*fn)(inv);
     } catch (MelError&) {
@@ -978,8 +983,8 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   };
   callSites_.push_back(CallSite{callerSource, at.line, runDepth_});
   CallSiteGuard site{callSites_};
-  ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line, at.column,
-                                          Via::Call, runDepth_});
+  ContextGuard context(
+      contexts_, Context{frame_->label, programHere(), at.line, at.column, Via::Call, runDepth_});
   {
     Restore<Frame*> frame(frame_, &f);
     Restore<int> depth(callDepth_, callDepth_ + 1);

@@ -5,8 +5,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +23,7 @@ struct EvalError {
   std::string message;
   int line = 0;
   int column = 0;
-  bool reported = false;  // already written to the output by a nested run
+  bool reported = false;            // already written to the output by a nested run
   std::vector<SourcePlace> places;  // its whole place, as Outcome::places
   std::string cause;                // as Outcome::cause
 };
@@ -209,12 +209,12 @@ class Evaluator {
   int nextSourceId_ = 0;
   std::map<int, std::string> sourceNames_;  // of the runs given a file name
   std::vector<CallSite> callSites_;
-  std::vector<Context> contexts_;  // innermost last
+  std::vector<Context> contexts_;              // innermost last
   std::set<std::string, std::less<>> labels_;  // every source name a place has used
-  const std::string* unnamedLabel_;   // ""
-  const std::string* commandLabel_;   // "<command>"
-  const std::string* evalLabel_;      // "<eval>"
-  const std::string* deferredLabel_;  // "<evalDeferred>"
+  const std::string* unnamedLabel_;            // ""
+  const std::string* commandLabel_;            // "<command>"
+  const std::string* evalLabel_;               // "<eval>"
+  const std::string* deferredLabel_;           // "<evalDeferred>"
   int catchDepth_ = 0;  // catch or catchQuiet around what runs now: errors' places are not needed
   std::map<std::string, GlobalPlaces> globalPlaces_;
   long long loops_ = 0;

@@ -141,7 +141,8 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
         fail("flag -" + a.text + " of \"" + inv.name + "\" needs " + std::to_string(count) +
              (count == 1 ? " value" : " values"));
       }
-      use.values.push_back(convertFlagValue(inv.args[at].value, flagDef->args[v], a.text, inv.name));
+      use.values.push_back(
+          convertFlagValue(inv.args[at].value, flagDef->args[v], a.text, inv.name));
     }
     k += count;
     out.uses.push_back(std::move(use));
@@ -160,7 +161,8 @@ Value defaultFlagValue(const FlagSpec& flagDef) {
   if (n <= 1) return scalar(n == 0 ? 'b' : flagDef.args[0]);
   bool allInts = std::strspn(flagDef.args, "ib") == n;
   if (allInts) return Value::makeIntArray(std::vector<long long>(n, 0));
-  if (std::strspn(flagDef.args, "f") == n) return Value::makeFloatArray(std::vector<double>(n, 0.0));
+  if (std::strspn(flagDef.args, "f") == n)
+    return Value::makeFloatArray(std::vector<double>(n, 0.0));
   return Value::makeStringArray(std::vector<std::string>(n));
 }
 

@@ -58,7 +58,8 @@ inline constexpr FlagSpec kQueryFlag{"query", "q", "", ""};
 class FlagTable {
  public:
   FlagTable() = default;
-  FlagTable(std::initializer_list<FlagSpec> flagDefs) : FlagTable(std::vector<FlagSpec>(flagDefs)) {}
+  FlagTable(std::initializer_list<FlagSpec> flagDefs)
+      : FlagTable(std::vector<FlagSpec>(flagDefs)) {}
   FlagTable(std::vector<FlagSpec> flagDefs);  // not explicit: a table reads as its list
 
   const FlagSpec* find(std::string_view name) const;

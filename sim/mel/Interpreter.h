@@ -31,8 +31,8 @@ struct SourcePlace {
   std::string file;
   int line = 0;  // 1-based; columns count characters, a tab as one
   int column = 0;
-  std::string text;    // the line itself, without its line end; a part of it around
-  int textColumn = 1;  // the column when it is long: the column `text` starts at
+  std::string text;     // the line itself, without its line end; a part of it around
+  int textColumn = 1;   // the column when it is long: the column `text` starts at
   Via via = Via::Call;  // (not for the first place) how the place before it was reached
 };
 

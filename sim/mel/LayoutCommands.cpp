@@ -222,16 +222,11 @@ bool editColumns(Control& c, const FlagUse& use) {
     }
     for (size_t k = 0; k < v.size(); ++k) {
       LayoutLine& line = c.columns[static_cast<int>(k) + 1];
-      if (base == "columnWidth")
-        line.size = std::max(0, clampInt(v[k].i));
-      else if (base == "columnAlign")
-        line.align = alignment(use, v[k].s);
-      else if (base == "columnAttach")
-        line.attach = columnSide(use, v[k].s);
-      else if (base == "columnOffset")
-        line.offset = clampInt(v[k].i);
-      else
-        return false;
+      if (base == "columnWidth") line.size = std::max(0, clampInt(v[k].i));
+      else if (base == "columnAlign") line.align = alignment(use, v[k].s);
+      else if (base == "columnAttach") line.attach = columnSide(use, v[k].s);
+      else if (base == "columnOffset") line.offset = clampInt(v[k].i);
+      else return false;
     }
     return true;
   }
@@ -253,13 +248,11 @@ bool editColumns(Control& c, const FlagUse& use) {
     return false;
   }
   LayoutLine& line = (row ? c.rows : c.columns)[lineIndex(use, v[0])];
-  if (what == "Width" || what == "Height")
-    line.size = std::max(0, clampInt(v[1].i));
-  else if (what == "Spacing")
-    line.spacing = std::max(0, clampInt(v[1].i));
+  if (what == "Width" || what == "Height") line.size = std::max(0, clampInt(v[1].i));
+  else if (what == "Spacing") line.spacing = std::max(0, clampInt(v[1].i));
   else if (what == "Align")
-    line.align =
-        row ? checkedWord(use, v[1].s, {"top", "center", "bottom"}) : alignment(use, v[1].s);
+    line.align = row ? checkedWord(use, v[1].s, {"top", "center", "bottom"})
+                     : alignment(use, v[1].s);
   else {  // Attach and Offset: a side, then pixels
     line.attach = row ? rowSide(use, v[1].s) : columnSide(use, v[1].s);
     line.offset = clampInt(v[2].i);

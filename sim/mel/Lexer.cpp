@@ -10,9 +10,7 @@ namespace halodeck::mel::detail {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
 
 std::string describe(char c) {
@@ -157,8 +155,8 @@ Token Lexer::lexToken() {
     return t;
   }
   // "<<" and ">>" open and close a vector literal; MEL has no shift operators.
-  static const char* const twoChar[] = {"==", "!=", "<=", ">=", "&&", "||", "++", "--",
-                                        "+=", "-=", "*=", "/=", "<<", ">>"};
+  static const char* const twoChar[] = {"==", "!=", "<=", ">=", "&&", "||", "++",
+                                        "--", "+=", "-=", "*=", "/=", "<<", ">>"};
   for (const char* op : twoChar) {
     if (c == op[0] && peekChar(1) == op[1]) {
       advance(2);
@@ -205,7 +203,8 @@ Token Lexer::lexNumber() {
     while (isDigit(peekChar())) advance();
   }
   if ((peekChar() == 'e' || peekChar() == 'E') &&
-      (isDigit(peekChar(1)) || ((peekChar(1) == '+' || peekChar(1) == '-') && isDigit(peekChar(2))))) {
+      (isDigit(peekChar(1)) ||
+       ((peekChar(1) == '+' || peekChar(1) == '-') && isDigit(peekChar(2))))) {
     isFloat = true;
     advance(2);
     while (isDigit(peekChar())) advance();
@@ -242,7 +241,8 @@ Token Lexer::lexString() {
     }
     if (c == '\\') {
       char e = peekChar(1);
-      if (e == '\0' && here_.pos + 1 >= src_.size()) failAt("unterminated string", t.line, t.column);
+      if (e == '\0' && here_.pos + 1 >= src_.size())
+        failAt("unterminated string", t.line, t.column);
       switch (e) {
         case 'n': t.text += '\n'; break;
         case 't': t.text += '\t'; break;

@@ -26,8 +26,8 @@ std::string text(const Invocation& inv, size_t k) {
          " is a command that returns nothing");
   }
   if (v.isArray()) {
-    fail("argument " + std::to_string(k + 1) + " of " + quoted(inv.name) + " must be a string, not " +
-         typeName(v.type));
+    fail("argument " + std::to_string(k + 1) + " of " + quoted(inv.name) +
+         " must be a string, not " + typeName(v.type));
   }
   return v.asString();
 }
@@ -38,7 +38,8 @@ std::vector<std::string> strings(const Invocation& inv, size_t k) {
   if (v.isPlaceholder()) return {};
   if (v.type != Type::StringArray) {
     fail("argument " + std::to_string(k + 1) + " of " + quoted(inv.name) +
-         " must be a string array, not " + (v.isVoid() ? "a command that returns nothing" : typeName(v.type)));
+         " must be a string array, not " +
+         (v.isVoid() ? "a command that returns nothing" : typeName(v.type)));
   }
   return v.sa;
 }
@@ -76,7 +77,8 @@ Value tokenize(Evaluator& ev, Invocation& inv) {
   const std::string separators = inv.args.size() == 3 ? text(inv, 1) : std::string(" \t\n\r");
   Value& out = inv.args.back().value;
   if (out.type != Type::StringArray) {
-    fail("the last argument of \"tokenize\" must be a string array, not " + std::string(typeName(out.type)));
+    fail("the last argument of \"tokenize\" must be a string array, not " +
+         std::string(typeName(out.type)));
   }
   ev.charge(s.size());
   out = Value::makeStringArray(split(s, separators));
@@ -151,7 +153,7 @@ Value sortArray(const Invocation& inv) {
 // error and warning: the message, with the line when -showLineNumber is on.
 std::string message(const Invocation& inv, bool& showLine) {
   static const FlagTable flagDefs = {{"showLineNumber", "sl", "b", "C"},
-                                            {"noContext", "n", "", "C"}};
+                                     {"noContext", "n", "", "C"}};
   ParsedFlags p = parseFlags(inv, flagDefs, false);
   checkCount(quoted(inv.name), p.positional.size(), 1, 1);
   const FlagUse* line = p.last("showLineNumber");
@@ -194,12 +196,14 @@ void addLibraryCommands(Evaluator& ev) {
   b["startsWith"] = [](const Invocation& inv) {
     checkArguments(inv, 2, 2);
     const std::string s = text(inv, 0), start = text(inv, 1);
-    return Value::makeInt(s.compare(0, start.size(), start) == 0 && s.size() >= start.size() ? 1 : 0);
+    return Value::makeInt(s.compare(0, start.size(), start) == 0 && s.size() >= start.size() ? 1
+                                                                                             : 0);
   };
   b["endsWith"] = [](const Invocation& inv) {
     checkArguments(inv, 2, 2);
     const std::string s = text(inv, 0), end = text(inv, 1);
-    return Value::makeInt(s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0);
+    return Value::makeInt(s.size() >= end.size() &&
+                          s.compare(s.size() - end.size(), end.size(), end) == 0);
   };
   // stringArrayRemove(string $items[], string $list[]): $list without any of $items.
   b["stringArrayRemove"] = [&ev](const Invocation& inv) {
@@ -258,8 +262,8 @@ void addLibraryCommands(Evaluator& ev) {
   b["warning"] = [&ev](const Invocation& inv) {
     bool showLine = false;
     const std::string m = message(inv, showLine);
-    ev.write("// Warning: " + (showLine ? "line " + std::to_string(inv.line) + ": " : std::string()) + m +
-             "\n");
+    ev.write("// Warning: " +
+             (showLine ? "line " + std::to_string(inv.line) + ": " : std::string()) + m + "\n");
     return Value();
   };
 }

@@ -12,13 +12,16 @@ namespace halodeck::mel::detail {
 namespace {
 
 long long wrapAdd(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
+  return static_cast<long long>(static_cast<unsigned long long>(a) +
+                                static_cast<unsigned long long>(b));
 }
 long long wrapSub(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
+  return static_cast<long long>(static_cast<unsigned long long>(a) -
+                                static_cast<unsigned long long>(b));
 }
 long long wrapMul(long long a, long long b) {
-  return static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
+  return static_cast<long long>(static_cast<unsigned long long>(a) *
+                                static_cast<unsigned long long>(b));
 }
 
 Value scalarTo(const Value& v, Type target) {
@@ -33,7 +36,8 @@ Value scalarTo(const Value& v, Type target) {
 void needOperand(const Value& v, const std::string& op) {
   if (v.isPlaceholder()) return;
   if (v.isVoid()) fail("a command that returns nothing cannot be used with '" + op + "'");
-  if (v.isArray()) fail("operator '" + op + "' cannot be used on an array (" + typeName(v.type) + ")");
+  if (v.isArray())
+    fail("operator '" + op + "' cannot be used on an array (" + typeName(v.type) + ")");
 }
 
 int compare(const Value& a, const Value& b) {
@@ -84,7 +88,8 @@ Value elementAt(const Value& array, size_t index) {
 
 void setElement(Value& array, size_t index, const Value& v) {
   if (v.isVoid() && !v.placeholder) fail("cannot store a command that returns nothing in an array");
-  if (v.isArray()) fail(std::string("cannot store an array (") + typeName(v.type) + ") in an array element");
+  if (v.isArray())
+    fail(std::string("cannot store an array (") + typeName(v.type) + ") in an array element");
   switch (array.type) {
     case Type::IntArray:
       if (index >= array.ia.size()) array.ia.resize(index + 1, 0);
@@ -105,7 +110,8 @@ void setElement(Value& array, size_t index, const Value& v) {
 Value convertValue(const Value& v, Type target) {
   if (v.type == target) return v;
   if (v.isPlaceholder() && target != Type::Void) return emptyValue(target);
-  if (v.isVoid()) fail(std::string("cannot use a command that returns nothing as ") + typeName(target));
+  if (v.isVoid())
+    fail(std::string("cannot use a command that returns nothing as ") + typeName(target));
   bool toArray = elementType(target) != Type::Void;
   if (toArray != v.isArray() || target == Type::Void) {
     fail(std::string("cannot convert ") + typeName(v.type) + " to " + typeName(target));
@@ -133,7 +139,8 @@ Value vectorOp(const std::string& op, const Value& a, const Value& b) {
   if (op == "+") return Value::makeVector(x[0] + y[0], x[1] + y[1], x[2] + y[2]);
   if (op == "-") return Value::makeVector(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
   if (op == "*") {
-    if (a.isVector() && b.isVector()) return Value::makeFloat(x[0] * y[0] + x[1] * y[1] + x[2] * y[2]);
+    if (a.isVector() && b.isVector())
+      return Value::makeFloat(x[0] * y[0] + x[1] * y[1] + x[2] * y[2]);
     return Value::makeVector(x[0] * y[0], x[1] * y[1], x[2] * y[2]);
   }
   if (op == "^") {
@@ -166,7 +173,8 @@ Value binaryOp(const std::string& op, const Value& left, const Value& right, siz
   Value heldA, heldB;
   const Value& a = settled(left, right, heldA);
   const Value& b = settled(right, a, heldB);
-  const bool vectors = (a.isVector() || b.isVector()) && a.type != Type::String && b.type != Type::String;
+  const bool vectors = (a.isVector() || b.isVector()) && a.type != Type::String &&
+                       b.type != Type::String;
   if (vectors || op == "^") {
     if (!vectors) fail("operator '^' (cross product) needs two vectors");
     return vectorOp(op, a, b);

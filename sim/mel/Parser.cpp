@@ -77,9 +77,9 @@ class Parser {
       const std::uintptr_t here = stackPosition();
       if (here < p.lowestStack_) p.lowestStack_ = here;
       if (++p.depth_ > p.maxNesting_ || stackNearlyFullAt(here)) {
-        Lexer::failAt("input nested too deeply (more than " + std::to_string(p.maxNesting_) +
-                          " levels)",
-                      at.line, at.column);
+        Lexer::failAt(
+            "input nested too deeply (more than " + std::to_string(p.maxNesting_) + " levels)",
+            at.line, at.column);
       }
     }
     ~Nest() { --p.depth_; }
@@ -129,7 +129,8 @@ class Parser {
   NodePtr statement() {
     const Token t = lx_.peek();
     Nest nest(*this, t);
-    if (t.kind == Tok::End) Lexer::failAt("expected a statement, found end of input", t.line, t.column);
+    if (t.kind == Tok::End)
+      Lexer::failAt("expected a statement, found end of input", t.line, t.column);
     if (t.is(";")) return make(Kind::Empty, lx_.next());
     if (t.is("{")) return block();
     if (t.kind == Tok::Ident) {
@@ -231,8 +232,9 @@ class Parser {
       const Token& t = lx_.peek();
       if (t.is("}")) break;
       if (t.kind == Tok::End) {
-        Lexer::failAt("expected '}' to close the switch opened at line " + std::to_string(open.line),
-                      t.line, t.column);
+        Lexer::failAt(
+            "expected '}' to close the switch opened at line " + std::to_string(open.line), t.line,
+            t.column);
       }
       if (t.isWord("case") || t.isWord("default")) {
         Token label = lx_.next();
@@ -241,7 +243,8 @@ class Parser {
         if (label.text == "case") {
           adopt(*current, expression());
         } else {
-          if (seenDefault) Lexer::failAt("a switch has one 'default' only", label.line, label.column);
+          if (seenDefault)
+            Lexer::failAt("a switch has one 'default' only", label.line, label.column);
           seenDefault = true;
           adopt(*current, nullptr);
         }
@@ -266,7 +269,8 @@ class Parser {
     adopt(*n, loopBody());
     if (!lx_.peek().isWord("while")) {
       const Token& t = lx_.peek();
-      Lexer::failAt("expected 'while' after the body of 'do', found " + describe(t), t.line, t.column);
+      Lexer::failAt("expected 'while' after the body of 'do', found " + describe(t), t.line,
+                    t.column);
     }
     lx_.next();
     adopt(*n, condition("while"));
@@ -351,7 +355,8 @@ class Parser {
     const Token& t = lx_.peek();
     if (t.isWord("proc")) return procDefinition(true, lx_.next());
     if (isTypeWord(t)) return declaration(true, lx_.next());
-    Lexer::failAt("expected a type or 'proc' after 'global', found " + describe(t), t.line, t.column);
+    Lexer::failAt("expected a type or 'proc' after 'global', found " + describe(t), t.line,
+                  t.column);
   }
 
   NodePtr declaration(bool isGlobal, const Token& typeWord) {
@@ -361,8 +366,9 @@ class Parser {
     for (;;) {
       const Token& t = lx_.peek();
       if (t.kind != Tok::Var) {
-        Lexer::failAt("expected a variable name after '" + typeWord.text + "', found " + describe(t),
-                      t.line, t.column);
+        Lexer::failAt(
+            "expected a variable name after '" + typeWord.text + "', found " + describe(t), t.line,
+            t.column);
       }
       Token var = lx_.next();
       NodePtr one = make(Kind::Declarator, var);
@@ -559,9 +565,10 @@ class Parser {
       NodePtr n;
       if (prec == 1) {
         if (lhs->kind == Kind::Component) {
-          Lexer::failAt("a vector's component cannot be assigned: assign the whole vector, as in "
-                        "$v = <<1, $v.y, $v.z>>",
-                        op.line, op.column);
+          Lexer::failAt(
+              "a vector's component cannot be assigned: assign the whole vector, as in "
+              "$v = <<1, $v.y, $v.z>>",
+              op.line, op.column);
         }
         if (!isLvalue(*lhs)) Lexer::failAt("cannot assign to this expression", op.line, op.column);
         n = make(Kind::Assign, op);
@@ -598,7 +605,8 @@ class Parser {
       Nest nest(*this, t);
       Token op = lx_.next();
       NodePtr target = postfix();
-      if (!isLvalue(*target)) Lexer::failAt("'" + op.text + "' needs a variable", op.line, op.column);
+      if (!isLvalue(*target))
+        Lexer::failAt("'" + op.text + "' needs a variable", op.line, op.column);
       NodePtr n = make(Kind::IncDec, op);
       n->text = op.text;
       n->flag = true;

@@ -41,7 +41,7 @@ struct Regex::Item {
   char c = 0;
   Ranges ranges;  // Class
   bool negated = false;
-  Sequence group;  // Group
+  Sequence group;       // Group
   char quantifier = 0;  // 0, '*', '+' or '?'
 };
 
@@ -260,7 +260,8 @@ bool globOne(const std::string& pattern, size_t p, char c, size_t& length) {
 
 }  // namespace
 
-bool globMatch(const std::string& text, const std::string& pattern, const std::function<void()>& step) {
+bool globMatch(const std::string& text, const std::string& pattern,
+               const std::function<void()>& step) {
   size_t t = 0, p = 0;
   size_t starP = npos, starT = 0;  // the last '*' seen, and where in the text it stood
   while (t < text.size()) {

@@ -52,6 +52,7 @@ class Regex {
 
 // A wildcard pattern as gmatch reads it: * any run of characters, ? any one,
 // [abc] / [a-z] / [!abc] / [^abc] a set, \c the character c. Matches the whole text.
-bool globMatch(const std::string& text, const std::string& pattern, const std::function<void()>& step);
+bool globMatch(const std::string& text, const std::string& pattern,
+               const std::function<void()>& step);
 
 }  // namespace halodeck::mel::detail

@@ -56,7 +56,8 @@ std::string freeName(const UiModel& ui, const std::string& wanted) {
   size_t digits = wanted.size();
   while (digits > 0 && wanted[digits - 1] >= '0' && wanted[digits - 1] <= '9') --digits;
   const std::string stem = wanted.substr(0, digits);
-  long long n = digits < wanted.size() && wanted.size() - digits < 18 ? std::stoll(wanted.substr(digits)) : 0;
+  long long n =
+      digits < wanted.size() && wanted.size() - digits < 18 ? std::stoll(wanted.substr(digits)) : 0;
   for (;;) {
     std::string candidate = stem + std::to_string(++n);
     if (!taken(ui.scene, ui, candidate)) return candidate;
@@ -82,11 +83,14 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
   Scene& scene = ev.ui().scene;
   ParsedFlags scratch;
   const ParsedFlags& p = ev.readFlags(inv, builtinFlags(kind.command), true, scratch);
-  if (p.edit && p.query) fail("\"" + std::string(kind.command) + "\" cannot edit and query at the same time");
+  if (p.edit && p.query)
+    fail("\"" + std::string(kind.command) + "\" cannot edit and query at the same time");
   checkCount(quoted(kind.command), p.positional.size(), 0, 1, Counted::Objects);
   if (p.edit || p.query) {
     const std::string& name = p.object();
-    if (name.empty()) fail("\"" + std::string(kind.command) + (p.edit ? " -edit" : " -query") + "\" needs an object name");
+    if (name.empty())
+      fail("\"" + std::string(kind.command) + (p.edit ? " -edit" : " -query") +
+           "\" needs an object name");
     SceneObject* o = scene.find(name);
     if (!o) fail("No object matches name: " + name);
     if (o->type != kind.command) fail("\"" + name + "\" was not made by " + kind.command);
@@ -99,10 +103,12 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
       }
       o->sizes[key] = use.values[0].f;
     }
-    if (p.query) fail("\"" + std::string(kind.command) + " -query\" needs a flag saying what to query");
+    if (p.query)
+      fail("\"" + std::string(kind.command) + " -query\" needs a flag saying what to query");
     return Value();
   }
-  if (!p.positional.empty()) fail("\"" + std::string(kind.command) + "\" makes a new object; name it with -name");
+  if (!p.positional.empty())
+    fail("\"" + std::string(kind.command) + "\" makes a new object; name it with -name");
   SceneObject made;
   made.type = kind.command;
   for (const auto& [size, fallback] : kind.sizes) made.sizes[size] = fallback;

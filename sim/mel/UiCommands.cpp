@@ -164,9 +164,9 @@ Value windowCommand(Evaluator& ev, Names& names, const Invocation& inv) {
 const std::vector<ControlKind>& controlKinds() {
   static const std::vector<ControlKind> kinds = [] {
     std::vector<ControlKind> k = {
-        {"control", false, true},         {"iconTextButton", false, false},
-        {"picture", false, false},        {"symbolCheckBox", false, false},
-        {"columnLayout", true, false},    {"rowLayout", true, false},
+        {"control", false, true},      {"iconTextButton", false, false},
+        {"picture", false, false},     {"symbolCheckBox", false, false},
+        {"columnLayout", true, false}, {"rowLayout", true, false},
         {"formLayout", true, false},
     };
     for (const ControlType& t : extraControlTypes()) k.push_back({t.type, t.layout, false});
@@ -320,7 +320,8 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
     Control& stored = ui.controls[name] = std::move(made);
     ui.creationOrder.push_back(name);
     if (kind.layout) ui.currentParent = name;
-    if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->made) hooks->made(ui, stored);
+    if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->made)
+      hooks->made(ui, stored);
     return Value::makeString(name);
   }
   if (!c) fail(type + " \"" + obj + "\" not found");
@@ -501,7 +502,9 @@ void addUiCommands(Evaluator& ev) {
   b["window"] = [&ev, names](const Invocation& inv) { return windowCommand(ev, *names, inv); };
   for (const ControlKind& kind : controlKinds()) {
     const ControlKind* k = &kind;
-    b[kind.type] = [&ev, names, k](const Invocation& inv) { return controlCommand(ev, *names, *k, inv); };
+    b[kind.type] = [&ev, names, k](const Invocation& inv) {
+      return controlCommand(ev, *names, *k, inv);
+    };
   }
   b["windowPref"] = [&ev](const Invocation& inv) { return windowPref(ev, inv); };
   b["showWindow"] = [&ui](const Invocation& inv) { return showWindow(ui, inv); };

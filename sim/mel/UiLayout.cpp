@@ -178,10 +178,10 @@ class Layouter {
       const int label = c.label.empty() ? 0 : textWidth(c.label) + 6;
       const int menu = widestItem(allChildren(c.name)) + 26;
       if (t == "optionMenuGrp") {
-        const int first =
-            c.columns.count(1) && c.columns.at(1).size > 0 ? c.columns.at(1).size : label;
-        const int second =
-            c.columns.count(2) && c.columns.at(2).size > 0 ? c.columns.at(2).size : menu;
+        const int first = c.columns.count(1) && c.columns.at(1).size > 0 ? c.columns.at(1).size
+                                                                         : label;
+        const int second = c.columns.count(2) && c.columns.at(2).size > 0 ? c.columns.at(2).size
+                                                                          : menu;
         return {first + second, kFieldHeight};
       }
       return {label + menu, kFieldHeight};
@@ -224,10 +224,8 @@ class Layouter {
         e.width = std::max(e.width, s.width);
         e.height += s.height + (count++ ? spacing : 0);
       }
-      if (fixed > 0)
-        e.width = fixed;
-      else if (intLook(layout, "adjustableColumn", 0) != 0)
-        e.width = std::max(e.width, cell.width);
+      if (fixed > 0) e.width = fixed;
+      else if (intLook(layout, "adjustableColumn", 0) != 0) e.width = std::max(e.width, cell.width);
       return e;
     }
     if (t == "rowLayout") {
@@ -310,16 +308,11 @@ class Layouter {
     const std::vector<const Control*>& kids = placed(layout.name);
     std::vector<Rect> r;
     const std::string_view t = layout.type;
-    if (t == "columnLayout")
-      r = columnPlaces(layout, inner, depth);
-    else if (t == "rowLayout")
-      r = rowPlaces(layout, inner, depth, false);
-    else if (t == "rowColumnLayout")
-      r = gridPlaces(layout, depth);
-    else if (t == "formLayout")
-      r = formPlaces(layout, inner, depth);
-    else
-      r = fillPlaces(layout, inner, depth);
+    if (t == "columnLayout") r = columnPlaces(layout, inner, depth);
+    else if (t == "rowLayout") r = rowPlaces(layout, inner, depth, false);
+    else if (t == "rowColumnLayout") r = gridPlaces(layout, depth);
+    else if (t == "formLayout") r = formPlaces(layout, inner, depth);
+    else r = fillPlaces(layout, inner, depth);
     for (size_t k = 0; k < kids.size() && k < r.size(); ++k) {
       Rect place = r[k];
       place.left += at.left + inner.left;
@@ -529,9 +522,7 @@ class Layouter {
     const int extent = horizontal ? area.width : area.height;
     const int away = farEdge ? -a.offset : a.offset;
     switch (a.kind) {
-      case FormAttachment::ToForm:
-        at = (farEdge ? extent : 0) + away;
-        return true;
+      case FormAttachment::ToForm: at = (farEdge ? extent : 0) + away; return true;
       case FormAttachment::ToPosition:
         at = (form.divisions > 0 ? a.position * extent / form.divisions : 0) + away;
         return true;
@@ -544,14 +535,11 @@ class Layouter {
         }
         Rect o = formPlace(form, *other, area, depth + 1);
         // An edge follows the facing edge of the other control.
-        if (horizontal)
-          at = (farEdge ? o.left : o.left + o.width) + away;
-        else
-          at = (farEdge ? o.top : o.top + o.height) + away;
+        if (horizontal) at = (farEdge ? o.left : o.left + o.width) + away;
+        else at = (farEdge ? o.top : o.top + o.height) + away;
         return true;
       }
-      case FormAttachment::Free:
-        break;
+      case FormAttachment::Free: break;
     }
     return false;
   }
@@ -656,8 +644,8 @@ std::vector<std::pair<const Control*, Rect>> UiModel::shownControls(
   auto push = [&](const std::string& parent, int depth) {
     const Control* holder = findControl(parent);
     if (holder && !Layouter::showsChildren(*holder)) return;
-    const Control* tab =
-        holder && holder->type == "tabLayout" ? layouter.shownTab(*holder) : nullptr;
+    const Control* tab = holder && holder->type == "tabLayout" ? layouter.shownTab(*holder)
+                                                               : nullptr;
     const std::vector<const Control*>& kids = layouter.placed(parent);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       if ((*it)->visible && (!tab || *it == tab)) todo.emplace_back(*it, depth);

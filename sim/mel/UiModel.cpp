@@ -19,7 +19,9 @@ std::string_view shortNameOf(std::string_view nameOrPath) {
   return nameOrPath.substr(begin, end - begin);
 }
 
-std::string shortName(const std::string& nameOrPath) { return std::string(shortNameOf(nameOrPath)); }
+std::string shortName(const std::string& nameOrPath) {
+  return std::string(shortNameOf(nameOrPath));
+}
 
 template <typename Map>
 auto* findIn(Map& map, const std::string& nameOrPath) {
@@ -32,7 +34,9 @@ auto* findIn(Map& map, const std::string& nameOrPath) {
 }  // namespace
 
 Window* UiModel::findWindow(const std::string& nameOrPath) { return findIn(windows, nameOrPath); }
-Control* UiModel::findControl(const std::string& nameOrPath) { return findIn(controls, nameOrPath); }
+Control* UiModel::findControl(const std::string& nameOrPath) {
+  return findIn(controls, nameOrPath);
+}
 const Window* UiModel::findWindow(const std::string& nameOrPath) const {
   return findIn(windows, nameOrPath);
 }

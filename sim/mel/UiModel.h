@@ -91,9 +91,9 @@ struct Control {
   // -cw1..6, -columnAlign, -cl1..6, -columnAttach, -ct1..6, by 1-based index.
   std::map<int, LayoutLine> columns;
   std::map<int, LayoutLine> rows;  // rowColumnLayout: -rowHeight, -rowSpacing, ...
-  int numberOfColumns = 0;   // -numberOfColumns / -nc; 0: as many as children
-  int numberOfRows = 0;      // rowColumnLayout -numberOfRows / -nr
-  int adjustableColumn = 0;  // -adjustableColumn / -adj: the column that takes the rest
+  int numberOfColumns = 0;         // -numberOfColumns / -nc; 0: as many as children
+  int numberOfRows = 0;            // rowColumnLayout -numberOfRows / -nr
+  int adjustableColumn = 0;        // -adjustableColumn / -adj: the column that takes the rest
   // Tab layouts: each tab's label by child name (-tabLabel), and the tab shown
   // (-selectTabIndex, 1-based; 0 until a child is made: then the first).
   std::map<std::string, std::string> tabLabels;
@@ -135,9 +135,9 @@ struct RecentCommand {
 
 // An answer for the next modal dialog, scripted by a scenario (simDialogAnswer).
 struct DialogAnswer {
-  std::string button;     // the button pressed, or the dismiss string
-  std::string text;       // promptDialog: what the field holds
-  bool hasText = false;   // false: the field keeps its -text
+  std::string button;    // the button pressed, or the dismiss string
+  std::string text;      // promptDialog: what the field holds
+  bool hasText = false;  // false: the field keeps its -text
 };
 
 // A dialog as it was put up and answered, for tests and the output.

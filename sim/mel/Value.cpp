@@ -219,8 +219,8 @@ Value Value::asVector() const {
       double c[3] = {0.0, 0.0, 0.0};
       size_t p = 0;
       for (double& component : c) {
-        while (p < s.size() && (s[p] == ' ' || s[p] == '\t' || s[p] == '\n' || s[p] == '\r' ||
-                                s[p] == ',')) {
+        while (p < s.size() &&
+               (s[p] == ' ' || s[p] == '\t' || s[p] == '\n' || s[p] == '\r' || s[p] == ',')) {
           ++p;
         }
         const size_t n = numberPrefix(s, p, true);

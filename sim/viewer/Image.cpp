@@ -111,7 +111,8 @@ bool readBmp(std::string_view b, Image& out, std::string& error) {
       return false;
     }
     for (std::uint32_t i = 0; i < count; ++i)
-      for (size_t k = 0; k < 3; ++k) palette.push_back(static_cast<std::uint8_t>(b[at + i * entry + k]));
+      for (size_t k = 0; k < 3; ++k)
+        palette.push_back(static_cast<std::uint8_t>(b[at + i * entry + k]));
   }
 
   const size_t rowBytes = ((size_t(width) * bits + 31) / 32) * 4;
@@ -223,14 +224,17 @@ bool xpmColour(std::string name, std::uint8_t rgba[4], std::string& error) {
         value = value * 16 + unsigned(*d);
       }
       // Scaled to 8 bits: one digit repeated, two as they are, four cut to the top two.
-      rgba[c] = static_cast<std::uint8_t>(digits == 1 ? value * 17 : digits == 2 ? value : value >> 8);
+      rgba[c] = static_cast<std::uint8_t>(digits == 1   ? value * 17
+                                          : digits == 2 ? value
+                                                        : value >> 8);
     }
     return true;
   }
   static const std::map<std::string, std::uint32_t> named = {
-      {"black", 0x000000}, {"white", 0xffffff},  {"red", 0xff0000},   {"green", 0x00ff00},
-      {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"cyan", 0x00ffff},  {"magenta", 0xff00ff},
-      {"gray", 0xbebebe},  {"grey", 0xbebebe},   {"orange", 0xffa500}, {"darkgray", 0xa9a9a9},
+      {"black", 0x000000},    {"white", 0xffffff},     {"red", 0xff0000},
+      {"green", 0x00ff00},    {"blue", 0x0000ff},      {"yellow", 0xffff00},
+      {"cyan", 0x00ffff},     {"magenta", 0xff00ff},   {"gray", 0xbebebe},
+      {"grey", 0xbebebe},     {"orange", 0xffa500},    {"darkgray", 0xa9a9a9},
       {"darkgrey", 0xa9a9a9}, {"lightgray", 0xd3d3d3}, {"lightgrey", 0xd3d3d3},
   };
   name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -275,7 +279,8 @@ bool readXpm(std::string_view text, Image& out, std::string& error) {
   long long v[4] = {0, 0, 0, 0};
   bool numbers = values.size() >= 4;
   for (size_t i = 0; numbers && i < 4; ++i) {
-    numbers = values[i].size() <= 6 && values[i].find_first_not_of("0123456789") == std::string::npos;
+    numbers = values[i].size() <= 6 &&
+              values[i].find_first_not_of("0123456789") == std::string::npos;
     if (numbers) v[i] = std::stoll(values[i]);
   }
   if (!numbers) {
@@ -361,8 +366,8 @@ void chunk(std::string& out, const char* type, const std::string& data) {
   put32(out, static_cast<std::uint32_t>(data.size()));
   const std::string typed = std::string(type, 4) + data;
   out += typed;
-  put32(out, static_cast<std::uint32_t>(
-                 crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                              static_cast<uInt>(typed.size()))));
 }
 
 }  // namespace
@@ -372,7 +377,8 @@ std::string encodePng(const Image& image) {
   std::string header;
   put32(header, static_cast<std::uint32_t>(image.width));
   put32(header, static_cast<std::uint32_t>(image.height));
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+  header +=
+      std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
   chunk(out, "IHDR", header);
   // Each row: filter type 0 (none), then its pixels.
   std::string raw;

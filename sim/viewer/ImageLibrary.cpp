@@ -71,8 +71,7 @@ const FoundImage& ImageLibrary::find(const std::string& name) {
   FoundImage image;
   std::error_code ec;
   std::vector<fs::path> candidates;
-  if (fs::path(name).is_absolute())
-    candidates.push_back(name);
+  if (fs::path(name).is_absolute()) candidates.push_back(name);
   else
     for (const std::string& folder : folders_) candidates.push_back(fs::path(folder) / name);
   for (const fs::path& file : candidates) {
@@ -80,10 +79,8 @@ const FoundImage& ImageLibrary::find(const std::string& name) {
     image.file = file.lexically_normal().string();
     std::string bytes;
     std::string error;
-    if (readWhole(file, bytes, error))
-      decode(bytes, image);
-    else
-      image.reason = image.file + ": " + error;
+    if (readWhole(file, bytes, error)) decode(bytes, image);
+    else image.reason = image.file + ": " + error;
     break;
   }
   if (image.file.empty()) {

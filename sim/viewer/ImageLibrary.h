@@ -10,12 +10,12 @@ namespace halodeck::viewer {
 
 // One image name, looked up.
 struct FoundImage {
-  bool found = false;      // read and ready to draw
-  std::string file;        // where it was found ("" when nowhere)
+  bool found = false;  // read and ready to draw
+  std::string file;    // where it was found ("" when nowhere)
   int width = 0;
   int height = 0;
-  std::string dataUri;     // data:image/png;base64,...
-  std::string reason;      // why it cannot be drawn
+  std::string dataUri;  // data:image/png;base64,...
+  std::string reason;   // why it cannot be drawn
 };
 
 class ImageLibrary {

@@ -103,21 +103,15 @@ int serveViewer(const ViewerOptions& options) {
   server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;
     const int status = res.status;
-    if (status == 404)
-      error(res, 404, "no such resource: " + req.method + " " + req.path);
-    else
-      error(res, status, "the request was refused (status " + std::to_string(status) + ")");
+    if (status == 404) error(res, 404, "no such resource: " + req.method + " " + req.path);
+    else error(res, status, "the request was refused (status " + std::to_string(status) + ")");
   });
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        error(res, 500, "internal error");
-      });
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                  std::exception_ptr) { error(res, 500, "internal error"); });
 
   int port = -1;
-  if (options.port == 0)
-    port = server.bind_to_any_port(kHost);
-  else if (server.bind_to_port(kHost, options.port))
-    port = options.port;
+  if (options.port == 0) port = server.bind_to_any_port(kHost);
+  else if (server.bind_to_port(kHost, options.port)) port = options.port;
   if (port <= 0) {
     if (options.log)
       *options.log << "cannot listen on " << kHost << ":" << options.port

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -78,8 +78,8 @@ bool hasFields(const json& j, const char* what, const std::vector<std::string>& 
   for (const std::string& name : required)
     if (!j.contains(name)) missing.push_back(name);
   if (missing.empty()) return true;
-  error = std::string(what) + " needs " + quotedList(required) + "; missing: " +
-          quotedList(missing);
+  error = std::string(what) + " needs " + quotedList(required) +
+          "; missing: " + quotedList(missing);
   return false;
 }
 
@@ -238,10 +238,10 @@ struct Session::Impl {
       if (!outcome.ok) {
         // Where the error happened, then the places that led there.
         const std::vector<mel::SourcePlace>& places = outcome.places;
-        menusError = places.empty() ? options.menus + ":" + std::to_string(outcome.line) + ":" +
-                                          std::to_string(outcome.column) + ": " + outcome.message
-                                    : mel::placeName(places.front(), options.menus) + ": " +
-                                          outcome.cause;
+        menusError = places.empty()
+                         ? options.menus + ":" + std::to_string(outcome.line) + ":" +
+                               std::to_string(outcome.column) + ": " + outcome.message
+                         : mel::placeName(places.front(), options.menus) + ": " + outcome.cause;
         if (places.size() > 1)
           menusError += " (" + mel::placesInline(places, 1, places.size(), options.menus) + ")";
       }
@@ -385,8 +385,8 @@ struct Session::Impl {
     if (!j) return badRequest(error);
     if (!hasFields(*j, "the delay", {"delay"}, error)) return badRequest(error);
     auto value = j->find("delay");
-    if (!value->is_number() || !std::isfinite(value->get<double>()) ||
-        value->get<double>() < 0.0 || value->get<double>() > kMaxDelay)
+    if (!value->is_number() || !std::isfinite(value->get<double>()) || value->get<double>() < 0.0 ||
+        value->get<double>() > kMaxDelay)
       return badRequest("\"delay\" must be a number of seconds from 0 to " +
                         std::to_string(static_cast<int>(kMaxDelay)) + ", got " + dump(*value));
     if (!haveTool()) return problem(409, "the menu scripts made no haloDeck tool ($gHD_Ctx)");
@@ -417,8 +417,7 @@ Reply guarded(F&& answer) {
   try {
     Reply reply = answer();
     reply.micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     return reply;
   } catch (const std::exception& e) {
     return problem(500, std::string("internal error: ") + e.what());

@@ -49,9 +49,10 @@ void defineSnapshotCommand(sim::Simulator& sim, const SvgOptions& options) {
       int part[4];
       for (int i = 0; i < 4; ++i)
         if (!wholePixels(inv.args[size_t(i) + 1].value, part[i]))
-          mel::fail(inv.name + ": the part of the screen must be given in whole "
-                                         "pixels, got \"" +
-                              inv.args[size_t(i) + 1].value.asString() + "\"");
+          mel::fail(inv.name +
+                    ": the part of the screen must be given in whole "
+                    "pixels, got \"" +
+                    inv.args[size_t(i) + 1].value.asString() + "\"");
       if (part[2] <= 0 || part[3] <= 0)
         mel::fail(inv.name + ": the part of the screen must have a width and height");
       drawn.region = Region{part[0], part[1], part[2], part[3]};
@@ -62,8 +63,8 @@ void defineSnapshotCommand(sim::Simulator& sim, const SvgOptions& options) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
       const int why = errno;
-      mel::fail(inv.name + ": cannot write \"" + file + "\": " +
-                          (why != 0 ? std::strerror(why) : "cannot open it"));
+      mel::fail(inv.name + ": cannot write \"" + file +
+                "\": " + (why != 0 ? std::strerror(why) : "cannot open it"));
     }
     out << svg;
     out.close();

@@ -15,11 +15,11 @@ namespace halodeck::viewer {
 namespace {
 
 // Sizes of the host's controls, in pixels.
-constexpr int kIconSize = 32;      // an icon whose image is missing
-constexpr int kTextHeight = 18;    // a line of a button's text
+constexpr int kIconSize = 32;    // an icon whose image is missing
+constexpr int kTextHeight = 18;  // a line of a button's text
 constexpr int kCheckHeight = 16;
-constexpr double kFontSize = 11;   // the host's small bold-free UI font
-constexpr double kCharWidth = 6.2; // its glyphs' average advance
+constexpr double kFontSize = 11;    // the host's small bold-free UI font
+constexpr double kCharWidth = 6.2;  // its glyphs' average advance
 
 // Text for XML content and attribute values.
 std::string escaped(std::string_view text) {
@@ -34,10 +34,8 @@ std::string escaped(std::string_view text) {
       case '\'': out += "&apos;"; break;
       default:
         // XML 1.0 allows no control characters but tab, newline and return.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-          out += ' ';
-        else
-          out += c;
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') out += ' ';
+        else out += c;
     }
   }
   return out;
@@ -72,15 +70,17 @@ int textWidth(const std::string& text) {
 std::string textAt(double x, double y, double size, const std::string& text, const char* fill,
                    const char* anchor = "middle", const char* weight = "normal") {
   return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" font-size=\"" + number(size) +
-         "\" fill=\"" + fill + "\" text-anchor=\"" + anchor + "\" font-weight=\"" + weight +
-         "\">" + escaped(text) + "</text>";
+         "\" fill=\"" + fill + "\" text-anchor=\"" + anchor + "\" font-weight=\"" + weight + "\">" +
+         escaped(text) + "</text>";
 }
 
 bool isLayout(const mel::Control& c) {
   return c.type.size() >= 6 && c.type.compare(c.type.size() - 6, 6, "Layout") == 0;
 }
 
-bool isCheckBox(const mel::Control& c) { return c.type == "symbolCheckBox" || c.type == "checkBox"; }
+bool isCheckBox(const mel::Control& c) {
+  return c.type == "symbolCheckBox" || c.type == "checkBox";
+}
 
 std::string look(const mel::Control& c, const char* flag) {
   const auto it = c.looks.find(flag);
@@ -133,8 +133,8 @@ std::string drawImage(const Picture& p, const std::string& name, double x, doubl
   const std::string w = std::to_string(p.size.width);
   const std::string h = std::to_string(p.size.height);
   if (p.found)
-    return "<image x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + w +
-           "\" height=\"" + h + "\" href=\"" + p.found->dataUri + "\"/>";
+    return "<image x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + w + "\" height=\"" +
+           h + "\" href=\"" + p.found->dataUri + "\"/>";
   const double x1 = x + 0.5, y1 = y + 0.5;
   const double x2 = x + p.size.width - 0.5, y2 = y + p.size.height - 0.5;
   return "<g class=\"missing-image\"" + attr("data-missing-image", name) + "><rect x=\"" +
@@ -178,7 +178,8 @@ std::string controlOpen(const mel::Control& c, const Rect& r) {
   if (isCheckBox(c)) g += attr("data-value", c.value);
   if (c.type == "textField") g += attr("data-value", c.text);
   if (c.type == "intField") g += attr("data-value", c.value);
-  if (c.type == "floatField") g += attr("data-value", mel::Value::makeFloat(c.floatValue).asString());
+  if (c.type == "floatField")
+    g += attr("data-value", mel::Value::makeFloat(c.floatValue).asString());
   g += " transform=\"translate(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")\">";
   std::string tip = c.name;
   if (!c.annotation.empty()) tip += ": " + c.annotation;
@@ -237,15 +238,13 @@ std::string checkBox(const mel::Control& c, const Rect& r, const SvgOptions& opt
     return out;
   }
   const double top = std::max(0, r.height - 10) / 2.0;
-  std::string out = "<rect x=\"1\" y=\"" + number(top) +
-                    "\" width=\"10\" height=\"10\" rx=\"2\" fill=\"" +
-                    std::string(on ? "#2f6fd6" : "#ffffff") +
-                    "\" stroke=\"#2f4f7f\" stroke-width=\"0.8\"/>";
+  std::string out =
+      "<rect x=\"1\" y=\"" + number(top) + "\" width=\"10\" height=\"10\" rx=\"2\" fill=\"" +
+      std::string(on ? "#2f6fd6" : "#ffffff") + "\" stroke=\"#2f4f7f\" stroke-width=\"0.8\"/>";
   if (on)
     out += "<path d=\"M3 " + number(top + 5) + " L5.5 " + number(top + 7.5) + " L9.5 " +
            number(top + 2) + "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.6\"/>";
-  if (!c.label.empty())
-    out += textAt(15, top + 9, kFontSize, c.label, "#1d2430", "start");
+  if (!c.label.empty()) out += textAt(15, top + 9, kFontSize, c.label, "#1d2430", "start");
   return out;
 }
 
@@ -294,7 +293,8 @@ std::string separator(const mel::Control& c, const Rect& r) {
   };
   std::string out = line(std::floor(mid) + 0.5, "#8a919c");
   if (style == "double" || style == "doubleDash") out += line(std::floor(mid) + 2.5, "#8a919c");
-  else if (style != "single" && style != "singleDash") out += line(std::floor(mid) + 1.5, "#ffffff");
+  else if (style != "single" && style != "singleDash")
+    out += line(std::floor(mid) + 1.5, "#ffffff");
   return out;
 }
 
@@ -329,7 +329,8 @@ std::vector<const mel::Control*> menuItems(const mel::UiModel& ui, const mel::Co
 // An option menu: its label, then a box showing the item chosen and an arrow.
 std::string optionMenu(const mel::UiModel& ui, const mel::Control& c, const Rect& r) {
   const std::vector<const mel::Control*> items = menuItems(ui, c);
-  const size_t chosen = c.value >= 1 && static_cast<size_t>(c.value) <= items.size() ? c.value - 1 : 0;
+  const size_t chosen = c.value >= 1 && static_cast<size_t>(c.value) <= items.size() ? c.value - 1
+                                                                                     : 0;
   const std::string shown = items.empty() ? "" : items[chosen]->label;
   int labelWidth = c.label.empty() ? 0 : textWidth(c.label) + 4;
   if (c.type == "optionMenuGrp") {
@@ -342,8 +343,9 @@ std::string optionMenu(const mel::UiModel& ui, const mel::Control& c, const Rect
   const double x = labelWidth + 0.5;
   const double width = r.width - labelWidth - 1;
   out += box(x, 0.5, width, r.height - 1, "#e4e7ec", "#7d8694", 3);
-  out += textAt(x + 4, r.height / 2.0 + 4, fittingSize(shown, static_cast<int>(width) - 18, kFontSize, 6),
-                shown, "#1d2430", "start");
+  out += textAt(x + 4, r.height / 2.0 + 4,
+                fittingSize(shown, static_cast<int>(width) - 18, kFontSize, 6), shown, "#1d2430",
+                "start");
   const double ax = x + width - 10, ay = r.height / 2.0;
   out += "<path d=\"M" + number(ax - 3.5) + " " + number(ay - 2) + " L" + number(ax + 3.5) + " " +
          number(ay - 2) + " L" + number(ax) + " " + number(ay + 2.5) + " Z\" fill=\"#414956\"/>";
@@ -356,7 +358,8 @@ std::string frame(const mel::Control& c, const Rect& r) {
   const bool titled = c.looks.count("labelVisible") == 0 || c.looks.at("labelVisible").asInt() != 0;
   const bool collapsable = c.looks.count("collapsable") && c.looks.at("collapsable").asInt() != 0;
   const bool collapsed = c.looks.count("collapse") && c.looks.at("collapse").asInt() != 0;
-  std::string out = collapsed && titled ? "" : box(0.5, 0.5, r.width - 1, r.height - 1, "none", "#8a919c", 2);
+  std::string out =
+      collapsed && titled ? "" : box(0.5, 0.5, r.width - 1, r.height - 1, "none", "#8a919c", 2);
   if (!titled) return out;
   out += box(0.5, 0.5, r.width - 1, 19, "#c9ced6", "#8a919c", 2);
   double x = 5;
@@ -365,8 +368,8 @@ std::string frame(const mel::Control& c, const Rect& r) {
                      : "<path d=\"M4 7 L14 7 L9 13 Z\" fill=\"#414956\"/>";
     x = 18;
   }
-  out += textAt(x, 14, fittingSize(c.label, r.width - static_cast<int>(x) - 4, kFontSize, 6), c.label,
-                "#1d2430", "start", "bold");
+  out += textAt(x, 14, fittingSize(c.label, r.width - static_cast<int>(x) - 4, kFontSize, 6),
+                c.label, "#1d2430", "start", "bold");
   return out;
 }
 
@@ -415,8 +418,8 @@ std::string menuBar(const mel::UiModel& ui, const std::string& holder, int width
   const int height = ui.menuBarHeight(holder);
   if (height <= 0) return "";
   std::string out = "<g class=\"menu-bar\"" + attr("data-menu-bar", holder) + ">" +
-                    box(0, 0, width, height, "#e4e7ec", "none") +
-                    "<path d=\"M0 " + number(height - 0.5) + " L" + std::to_string(width) + " " +
+                    box(0, 0, width, height, "#e4e7ec", "none") + "<path d=\"M0 " +
+                    number(height - 0.5) + " L" + std::to_string(width) + " " +
                     number(height - 0.5) + "\" stroke=\"#a4abb6\" stroke-width=\"1\"/>";
   double x = 4;
   for (const mel::Control* m : ui.childrenOf(holder)) {
@@ -430,12 +433,13 @@ std::string menuBar(const mel::UiModel& ui, const std::string& holder, int width
 }
 
 // The window's shown controls where their layouts place them, clipped to the window.
-std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const SvgOptions& options) {
+std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
+                           const SvgOptions& options) {
   std::string out = "<svg width=\"" + std::to_string(w.width) + "\" height=\"" +
                     std::to_string(w.height) + "\" overflow=\"hidden\">";
   out += menuBar(ui, w.name, w.width);
-  const std::vector<Placed> placed = placeControls(
-      ui, w, [&options](const mel::Control& c) { return naturalSize(c, options); });
+  const std::vector<Placed> placed =
+      placeControls(ui, w, [&options](const mel::Control& c) { return naturalSize(c, options); });
   for (const Placed& p : placed) {
     const mel::Control& c = *p.control;
     if (isLayout(c)) {
@@ -446,24 +450,17 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w, const S
       continue;
     }
     out += controlOpen(c, p.rect);
-    if (c.type == "iconTextButton")
-      out += iconButton(c, p.rect, options);
-    else if (c.type == "picture")
-      out += drawImage(pictureOf(c.image, options), c.image, 0, 0);
-    else if (isCheckBox(c))
-      out += checkBox(c, p.rect, options);
-    else if (c.type == "button")
-      out += plainButton(c, p.rect);
+    if (c.type == "iconTextButton") out += iconButton(c, p.rect, options);
+    else if (c.type == "picture") out += drawImage(pictureOf(c.image, options), c.image, 0, 0);
+    else if (isCheckBox(c)) out += checkBox(c, p.rect, options);
+    else if (c.type == "button") out += plainButton(c, p.rect);
     else if (c.type == "text")
       out += alignedText(c, c.label, 0, p.rect.width, p.rect.height, textAlign(ui, c).c_str());
-    else if (c.type == "separator")
-      out += separator(c, p.rect);
+    else if (c.type == "separator") out += separator(c, p.rect);
     else if (c.type == "textField" || c.type == "intField" || c.type == "floatField")
       out += field(c, p.rect);
-    else if (c.type == "optionMenu" || c.type == "optionMenuGrp")
-      out += optionMenu(ui, c, p.rect);
-    else
-      out += otherControl(c, p.rect);
+    else if (c.type == "optionMenu" || c.type == "optionMenuGrp") out += optionMenu(ui, c, p.rect);
+    else out += otherControl(c, p.rect);
     out += "</g>";
   }
   return out + "</svg>";
@@ -530,9 +527,10 @@ SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
         std::to_string(shown.width) + " " + std::to_string(shown.height) +
         "\" font-family=\"DejaVu Sans, Arial, sans-serif\">";
   // The viewport's backdrop: a dark field with a grid every 50 pixels.
-  out += "<defs><pattern id=\"grid\" width=\"50\" height=\"50\" patternUnits=\"userSpaceOnUse\">"
-         "<path d=\"M50 0 L0 0 L0 50\" fill=\"none\" stroke=\"#3d4656\" stroke-width=\"1\"/>"
-         "</pattern></defs>";
+  out +=
+      "<defs><pattern id=\"grid\" width=\"50\" height=\"50\" patternUnits=\"userSpaceOnUse\">"
+      "<path d=\"M50 0 L0 0 L0 50\" fill=\"none\" stroke=\"#3d4656\" stroke-width=\"1\"/>"
+      "</pattern></defs>";
   out += "<rect class=\"screen\" width=\"" + W + "\" height=\"" + H + "\" fill=\"#2b313c\"/>";
   out += "<rect width=\"" + W + "\" height=\"" + H + "\" fill=\"url(#grid)\"/>";
 
@@ -543,19 +541,19 @@ SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
     if (!isOnScreen(w, options)) continue;
     auto style = options.styles.find(name);
     const WindowStyle& s = style == options.styles.end() ? plain : style->second;
-    if (s.outlined)
-      over.emplace_back(&w, &s);
-    else
-      picture.windows.emplace_back(name, window(ui, w, s, options));
+    if (s.outlined) over.emplace_back(&w, &s);
+    else picture.windows.emplace_back(name, window(ui, w, s, options));
   }
-  for (const auto& [w, s] : over) picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
+  for (const auto& [w, s] : over)
+    picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
 
   if (options.cursor) {
     const auto [x, y] = *options.cursor;
-    picture.cursor = "<g class=\"cursor\"" + attr("data-x", x) + attr("data-y", y) +
-                     " transform=\"translate(" + std::to_string(x) + "," + std::to_string(y) +
-                     ")\" stroke=\"#ff4d4d\" stroke-width=\"1.5\" fill=\"none\">"
-                     "<path d=\"M-9 0 L-3 0 M3 0 L9 0 M0 -9 L0 -3 M0 3 L0 9\"/><circle r=\"1.5\"/></g>";
+    picture.cursor =
+        "<g class=\"cursor\"" + attr("data-x", x) + attr("data-y", y) + " transform=\"translate(" +
+        std::to_string(x) + "," + std::to_string(y) +
+        ")\" stroke=\"#ff4d4d\" stroke-width=\"1.5\" fill=\"none\">"
+        "<path d=\"M-9 0 L-3 0 M3 0 L9 0 M0 -9 L0 -3 M0 3 L0 9\"/><circle r=\"1.5\"/></g>";
   }
   picture.close = "</svg>\n";
   return picture;

@@ -10,10 +10,10 @@
 #include "context/CommandText.h"
 #include "host/Simulator.h"
 
-using HaloDeckText::CommandText;
-using HaloDeckText::MelLiteral;
 using halodeck::sim::Simulator;
 using halodeck::sim::TraceEntry;
+using HaloDeckText::CommandText;
+using HaloDeckText::MelLiteral;
 
 namespace {
 
@@ -30,13 +30,13 @@ TEST(CommandTextTest, EveryKindOfPieceIsWrittenInOrder) {
   const MString word("Word");
   const MString label("say \"hi\"\\");
   MString result;
-  ASSERT_TRUE(text.set("string $s = ", MelLiteral(label), " + \"", word, "\" + ", -42, " + 7")
-                  .run(result));
+  ASSERT_TRUE(
+      text.set("string $s = ", MelLiteral(label), " + \"", word, "\" + ", -42, " + 7").run(result));
   EXPECT_STREQ(result.asChar(), "say \"hi\"\\Word-427");
   ASSERT_TRUE(text.set("size(\"abc\")").run());
-  EXPECT_EQ(commandsRun(sim), (std::vector<std::string>{
-                                  "string $s = \"say \\\"hi\\\"\\\\\" + \"Word\" + -42 + 7",
-                                  "size(\"abc\")"}));
+  EXPECT_EQ(commandsRun(sim),
+            (std::vector<std::string>{"string $s = \"say \\\"hi\\\"\\\\\" + \"Word\" + -42 + 7",
+                                      "size(\"abc\")"}));
 }
 
 TEST(CommandTextTest, ACommandIssuedWhileOneRunsRunsItsOwnTextAndLeavesTheOuterOneWhole) {

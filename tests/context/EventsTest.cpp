@@ -261,18 +261,10 @@ TEST_F(Gesture, StateTable) {
     auto deliver = [&](const Step& s) {
       t += 0.125;
       switch (s.kind) {
-        case 'p':
-          RingTest::press(s.x, s.y, t);
-          break;
-        case 'd':
-          RingTest::drag(s.x, s.y, t);
-          break;
-        case 'h':
-          RingTest::hold(s.x, s.y, t);
-          break;
-        default:
-          RingTest::release(s.x, s.y, t);
-          break;
+        case 'p': RingTest::press(s.x, s.y, t); break;
+        case 'd': RingTest::drag(s.x, s.y, t); break;
+        case 'h': RingTest::hold(s.x, s.y, t); break;
+        default: RingTest::release(s.x, s.y, t); break;
       }
     };
     for (const Step& s : row.setup) deliver(s);
@@ -367,8 +359,8 @@ TEST_F(Gesture, OptionBandIsOpen) {
     clearTrace();
     hold(500 + c.dx, 400 + c.dy, 1.75);
     EXPECT_EQ(ctx.hoverSlot, 6);
-    const Strings expected =
-        c.passes ? Strings{"timerX", kShowOption} : Strings{"timerX", "timerX", kHideOption};
+    const Strings expected = c.passes ? Strings{"timerX", kShowOption}
+                                      : Strings{"timerX", "timerX", kHideOption};
     EXPECT_EQ(calls(), expected) << c.dx << "," << c.dy;
     EXPECT_EQ(ctx.optionArmed, c.passes ? 1.0 : 0.0);
     EXPECT_EQ(visible("OVKOptionActiveButton"), c.passes);
@@ -483,8 +475,8 @@ TEST_F(Gesture, EditWheelAfterOneSecond) {
   const int places[][2] = {{500, 400}, {600, 400}, {500, 300}};
   for (const auto& p : places) {
     for (const Timing& c : cases) {
-      SCOPED_TRACE(testing::Message() << "hold at " << p[0] << ", " << p[1] << ", " << c.at
-                                   << " s");
+      SCOPED_TRACE(testing::Message()
+                   << "hold at " << p[0] << ", " << p[1] << ", " << c.at << " s");
       press(500, 400, 8.0);
       clearTrace();
       hold(p[0], p[1], c.at);

@@ -93,8 +93,8 @@ TEST_F(Geometry, SlotStaysOnTheRingForExtremePositions) {
     for (int cy : extremes) {
       for (int px : extremes) {
         for (int py : extremes) {
-          SCOPED_TRACE(testing::Message() << "centre " << cx << ", " << cy << ", pointer " << px
-                                           << ", " << py);
+          SCOPED_TRACE(testing::Message()
+                       << "centre " << cx << ", " << cy << ", pointer " << px << ", " << py);
           centre(cx, cy);
           const std::pair<double, int> m = measureAt(px, py);
           ASSERT_TRUE(std::isfinite(m.first));

@@ -13,9 +13,12 @@ TEST(MelTextTest, BeginsWithComparesTheHeadWithinTheText) {
     const char* head;
     bool begins;
   };
-  const Case cases[] = {{"PopupSubMenu_x", "Popup", true}, {"Popup", "Popup", true},
-                        {"Popu", "Popup", false},          {"", "Popup", false},
-                        {"popupX", "Popup", false},        {"anything", "", true},
+  const Case cases[] = {{"PopupSubMenu_x", "Popup", true},
+                        {"Popup", "Popup", true},
+                        {"Popu", "Popup", false},
+                        {"", "Popup", false},
+                        {"popupX", "Popup", false},
+                        {"anything", "", true},
                         {"", "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.head);

@@ -76,8 +76,8 @@ struct FirstHoldRow {
 };
 
 // A press, a quick move out (only drag events, so the ring is not laid out yet),
-// then the first hold a little further out: it lays the ring out with the slot under the pointer framed
-// and labelled, as a drag there would have; the hover restart follows as before.
+// then the first hold a little further out: it lays the ring out with the slot under the pointer
+// framed and labelled, as a drag there would have; the hover restart follows as before.
 TEST_F(ShownChoice, FirstHoldHighlightsTheSlotUnderThePointer) {
   const FirstHoldRow rows[] = {
       {"50 px right, over Move", 50, 0, "iconMove", "Move", 542, 377},

@@ -75,9 +75,11 @@ TEST(MelUiQueries, EachQueryReturnsWhatTheModelHolds) {
 
 TEST(MelUiQueries, QueriesFollowEdits) {
   MenuHost host;
-  ASSERT_TRUE(host.mel.run("iconTextButton -e -l \"Ball\" -c \"polyBall\" -dtg ball -vis 0 sphereBtn;"
-                           "window -e -wh 11 22 -t \"T\" OVK_ContainerWindow3; showWindow OVK_ContainerWindow3")
-                  .ok);
+  ASSERT_TRUE(
+      host.mel
+          .run("iconTextButton -e -l \"Ball\" -c \"polyBall\" -dtg ball -vis 0 sphereBtn;"
+               "window -e -wh 11 22 -t \"T\" OVK_ContainerWindow3; showWindow OVK_ContainerWindow3")
+          .ok);
   Control& c = host.control("sphereBtn");
   EXPECT_EQ(c.label, "Ball");
   EXPECT_EQ(c.command, "polyBall");
@@ -136,7 +138,8 @@ TEST(MelUiCommands, CreationErrorsNameTheProblem) {
       {"window W; iconTextButton B; picture B", "an object named \"B\" already exists"},
       {"window W; window W", "an object named \"W\" already exists"},
       {"window W; iconTextButton -p Nowhere B", "parent \"Nowhere\" not found"},
-      {"window W; iconTextButton B; picture -e -vis 0 B", "\"B\" is a iconTextButton, not a picture"},
+      {"window W; iconTextButton B; picture -e -vis 0 B",
+       "\"B\" is a iconTextButton, not a picture"},
       {"window W; iconTextButton -foo 1 B", "invalid flag -foo for \"iconTextButton\""},
       {"window W; iconTextButton B -w", "flag -w of \"iconTextButton\" needs 1 value"},
       {"window W; iconTextButton -w wide B", "needs an integer, got \"wide\""},
@@ -164,7 +167,8 @@ TEST(MelUiCommands, DeleteUIRemovesAWindowWithEverythingInIt) {
   EXPECT_EQ(host.ui.findWindow("OVK_ContainerWindow3"), nullptr);
   for (const char* gone : {"columnLayout1", "sphereBtn", "cubeBtn", "OVK_Container3SubMenuIcon"}) {
     EXPECT_EQ(host.ui.findControl(gone), nullptr) << gone;
-    EXPECT_EQ(std::count(host.ui.creationOrder.begin(), host.ui.creationOrder.end(), gone), 0) << gone;
+    EXPECT_EQ(std::count(host.ui.creationOrder.begin(), host.ui.creationOrder.end(), gone), 0)
+        << gone;
   }
   EXPECT_NE(host.ui.findControl("OVKEditButton"), nullptr);
   ASSERT_TRUE(host.mel.run("deleteUI OVK_ContainerWindow2").ok);  // the current parent's window
@@ -291,7 +295,8 @@ TEST(MelLibrary, StringAndArrayFunctionsGiveWhatTheHostGives) {
       {"string $p[]; tokenize \"  one two\\tthree \" $p; $p", SA({"one", "two", "three"})},
       {"string $p[]; tokenize(\"x_y.z\", \"._\", $p); $p", SA({"x", "y", "z"})},
       {"string $p[] = {\"old\"}; tokenize(\"\", \"|\", $p); $p", SA({})},
-      {"proc int count(string $s) { string $w[]; return `tokenize $s $w`; } count(\"a b c d\")", I(4)},
+      {"proc int count(string $s) { string $w[]; return `tokenize $s $w`; } count(\"a b c d\")",
+       I(4)},
       {"string $a[] = {\"x\"}; clear($a); size($a)", I(0)},
       {"int $a[] = {1, 2}; clear $a; $a", IA({})},
       {"substitute \"o\" \"foo\" \"0\"", S("f0o")},
@@ -348,16 +353,20 @@ TEST(MelLibrary, StringAndArrayFunctionsGiveWhatTheHostGives) {
 
 TEST(MelLibrary, BadArgumentsAndPatternsAreErrorsThatNameThem) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"string $p[]; tokenize(\"a\", \"b\", \"c\", $p)", "\"tokenize\" takes 2 or 3 arguments, got 4"},
-      {"string $s; tokenize(\"a b\", $s)", "the last argument of \"tokenize\" must be a string array, not string"},
-      {"string $p[]; tokenize(\"a b\", {\"x\"})", "the last argument of \"tokenize\" must be an array variable"},
+      {"string $p[]; tokenize(\"a\", \"b\", \"c\", $p)",
+       "\"tokenize\" takes 2 or 3 arguments, got 4"},
+      {"string $s; tokenize(\"a b\", $s)",
+       "the last argument of \"tokenize\" must be a string array, not string"},
+      {"string $p[]; tokenize(\"a b\", {\"x\"})",
+       "the last argument of \"tokenize\" must be an array variable"},
       {"string $s; clear($s)", "\"clear\" needs an array, not string"},
       {"match(\"(a\", \"a\")", "regular expression \"(a\": '(' without ')'"},
       {"match(\"a)\", \"a\")", "regular expression \"a)\": ')' without '('"},
       {"match(\"[a\", \"a\")", "regular expression \"[a\": '[' without ']'"},
       {"match(\"*a\", \"a\")", "regular expression \"*a\": nothing to repeat before '*'"},
       {"match(\"[z-a]\", \"a\")", "regular expression \"[z-a]\": the range z-a is backwards"},
-      {"stringArrayContains(\"a\", \"a\")", "argument 2 of \"stringArrayContains\" must be a string array, not string"},
+      {"stringArrayContains(\"a\", \"a\")",
+       "argument 2 of \"stringArrayContains\" must be a string array, not string"},
       {"toupper({\"a\"})", "argument 1 of \"toupper\" must be a string, not string[]"},
       {"strcmp -x \"a\" \"b\"", "invalid flag -x for \"strcmp\""},
       {"sort(\"abc\")", "\"sort\" needs an array, not string"},
@@ -379,8 +388,9 @@ TEST(MelLibrary, ABacktrackingPatternEndsAtTheWorkLimit) {
   UiModel ui;
   Interpreter mel(ui);
   mel.limits.maxWork = 1 << 20;
-  Outcome o = mel.run("string $s = \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\";"
-                      " match(\"a*a*a*a*a*a*a*a*b\", $s)");
+  Outcome o = mel.run(
+      "string $s = \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\";"
+      " match(\"a*a*a*a*a*a*a*a*b\", $s)");
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.message, "work limit exceeded");
 }
@@ -393,9 +403,11 @@ TEST(MelLibrary, ErrorAndWarningWriteTheHostsMessages) {
   };
   const std::vector<Case> cases = {
       {"warning \"Nothing selected\"", true, "// Warning: Nothing selected\n"},
-      {"print 1;\nwarning -showLineNumber true \"careful\"", true, "1// Warning: line 2: careful\n"},
+      {"print 1;\nwarning -showLineNumber true \"careful\"", true,
+       "1// Warning: line 2: careful\n"},
       {"warning(\"w\"); print \"goes on\"", true, "// Warning: w\ngoes on"},
-      {"print 1;\nerror \"Select a mesh\"; print \"never\"", false, "1// Error: line 2: Select a mesh\n"},
+      {"print 1;\nerror \"Select a mesh\"; print \"never\"", false,
+       "1// Error: line 2: Select a mesh\n"},
       {"proc check() { error \"in proc\"; }\ncheck();", false, "// Error: line 1: in proc\n"},
   };
   for (const Case& c : cases) {
@@ -414,20 +426,28 @@ TEST(MelDialogs, NobodyAnswersSoTheyGiveTheDefaultButtonOrTheScriptedAnswer) {
     Value expected;
   };
   const std::vector<Case> cases = {
-      {"confirmDialog -t \"Delete\" -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"Yes\" -cb \"No\" -ds \"No\"", {},
+      {"confirmDialog -t \"Delete\" -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"Yes\" -cb \"No\" -ds "
+       "\"No\"",
+       {},
        S("Yes")},
       {"confirmDialog -m \"Sure?\" -b \"Yes\" -b \"No\"", {}, S("dismiss")},
       {"confirmDialog -m \"Sure?\" -b \"Yes\" -b \"No\" -ds \"closed\"", {}, S("closed")},
       {"confirmDialog -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"Yes\"", {{"No", "", false}}, S("No")},
       {"confirmDialog -m \"Sure?\" -b \"Yes\" -ds \"gone\"", {{"gone", "", false}}, S("gone")},
       {"confirmDialog -m \"Info\"", {{"Confirm", "", false}}, S("Confirm")},
-      {"promptDialog -t \"Name\" -m \"Menu name:\" -tx \"main\" -b \"OK\" -b \"Cancel\" -db \"OK\"", {}, S("OK")},
-      {"promptDialog -m \"Name:\" -tx \"main\" -b \"OK\" -db \"OK\"; promptDialog -q -tx", {}, S("main")},
+      {"promptDialog -t \"Name\" -m \"Menu name:\" -tx \"main\" -b \"OK\" -b \"Cancel\" -db \"OK\"",
+       {},
+       S("OK")},
+      {"promptDialog -m \"Name:\" -tx \"main\" -b \"OK\" -db \"OK\"; promptDialog -q -tx",
+       {},
+       S("main")},
       {"promptDialog -m \"Name:\" -tx \"main\" -b \"OK\" -b \"Cancel\"; promptDialog -q -text",
-       {{"OK", "sub", true}}, S("sub")},
+       {{"OK", "sub", true}},
+       S("sub")},
       {"string $r = `promptDialog -m \"Name:\" -b \"OK\" -b \"Cancel\" -db \"OK\"`;"
        " if ($r == \"OK\") $r = `promptDialog -q -text`; $r",
-       {{"OK", "typed", true}}, S("typed")},
+       {{"OK", "typed", true}},
+       S("typed")},
       // one scripted answer, for the first dialog only
       {"confirmDialog -b A -b B -db A; confirmDialog -b A -b B -db A", {{"B", "", false}}, S("A")},
   };
@@ -442,7 +462,8 @@ TEST(MelDialogs, NobodyAnswersSoTheyGiveTheDefaultButtonOrTheScriptedAnswer) {
   }
   UiModel ui;
   Interpreter mel(ui);
-  ASSERT_TRUE(mel.run("confirmDialog -t \"Delete\" -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"No\"").ok);
+  ASSERT_TRUE(
+      mel.run("confirmDialog -t \"Delete\" -m \"Sure?\" -b \"Yes\" -b \"No\" -db \"No\"").ok);
   ASSERT_EQ(ui.dialogs.shown.size(), 1u);
   const ShownDialog& d = ui.dialogs.shown[0];
   EXPECT_EQ(d.command, "confirmDialog");
@@ -455,7 +476,8 @@ TEST(MelDialogs, NobodyAnswersSoTheyGiveTheDefaultButtonOrTheScriptedAnswer) {
 TEST(MelDialogs, AnAnswerThatIsNoneOfTheButtonsOrABadFlagIsAnError) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"confirmDialog -b Yes -b No",
-       "the answer scripted for this confirmDialog, \"Maybe\", is none of its buttons (\"Yes\", \"No\", "
+       "the answer scripted for this confirmDialog, \"Maybe\", is none of its buttons (\"Yes\", "
+       "\"No\", "
        "or the dismiss string \"dismiss\")"},
       {"confirmDialog -tx \"a\"", "invalid flag -tx for \"confirmDialog\""},
       {"confirmDialog -q -m", "flag -m of \"confirmDialog\" can only be used in create mode"},
@@ -480,22 +502,26 @@ TEST(MelLenient, AnUnknownCommandIsWarnedOfOnceAndGivesAnEmptyValue) {
     const char* output;
   };
   const char* const kListWarning =
-      "// Warning: line 1: unknown command \"listRelatives\" skipped: it gives an empty value (lenient mode)\n";
+      "// Warning: line 1: unknown command \"listRelatives\" skipped: it gives an empty value "
+      "(lenient mode)\n";
   const std::vector<Case> cases = {
       {"xform -t 1 2 3 pCube1; print \"on\"", Value(),
-       "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient mode)\non"},
+       "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient "
+       "mode)\non"},
       {"string $sel[] = `listRelatives -c`; size($sel)", I(0), kListWarning},
       {"$sel = `listRelatives -c`; $sel", SA({}), kListWarning},
       {"string $s = `listRelatives`; $s + \"!\"", S("!"), kListWarning},
       {"float $f = `listRelatives`; $f + 1", F(1), kListWarning},
       {"int $n = 0; for ($o in `listRelatives -c`) $n++; $n", I(0), kListWarning},
       {"if (`listRelatives`) $r = 1; else $r = 2; $r", I(2), kListWarning},
-      {"listRelatives; listRelatives(); `listRelatives`; $x = `listRelatives` + 1", I(1), kListWarning},
+      {"listRelatives; listRelatives(); `listRelatives`; $x = `listRelatives` + 1", I(1),
+       kListWarning},
       {"string $a[]; $a[0] = `listRelatives`; $a", SA({""}), kListWarning},
       {"proc string name() { return `listRelatives`; } name()", S(""), kListWarning},
       {"print `listRelatives`; size(`listRelatives`)", I(0), kListWarning},
       {"studioTool(1, \"a\") + 2", I(2),
-       "// Warning: line 1: unknown command \"studioTool\" skipped: it gives an empty value (lenient mode)\n"},
+       "// Warning: line 1: unknown command \"studioTool\" skipped: it gives an empty value "
+       "(lenient mode)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -525,7 +551,9 @@ TEST(MelCoreCommands, HostCommandsComeAndGo) {
   EXPECT_TRUE(mel.hasCommand("tokenize"));  // fills its last argument: the evaluator's help
   EXPECT_TRUE(mel.hasCommand("confirmDialog"));
   EXPECT_FALSE(mel.hasCommand("hostThing"));
-  mel.defineCommand("hostThing", [](Invocation& inv) { return Value::makeInt(static_cast<long long>(inv.args.size())); });
+  mel.defineCommand("hostThing", [](Invocation& inv) {
+    return Value::makeInt(static_cast<long long>(inv.args.size()));
+  });
   EXPECT_TRUE(mel.hasCommand("hostThing"));
   EXPECT_TRUE(sameValue(mel.run("hostThing a -b 3").value, I(3)));
   mel.removeCommand("hostThing");
@@ -718,10 +746,12 @@ TEST(MelUiControls, EditsChangeWhatQueriesGive) {
        SA({"SaveItem", "Rule", "RecentMenu", "GridItem", "Last"})},
       {"setParent -m RecentMenu; menuItem Two", "setParent -q -m", S("RecentMenu")},
       {"setParent -m RecentMenu; setParent -m ..", "setParent -q -m", S("FileMenu")},
-      {"deleteUI -menuItem SaveItem", "menu -q -ia FileMenu", SA({"Rule", "RecentMenu", "GridItem"})},
+      {"deleteUI -menuItem SaveItem", "menu -q -ia FileMenu",
+       SA({"Rule", "RecentMenu", "GridItem"})},
       {"deleteUI -menu HelpMenu", "menu -ex HelpMenu", I(0)},
       {"deleteUI -menu FileMenu", "menuItem -ex OneItem", I(0)},
-      {"menuBarLayout -e -mi EditMenu 0 Bar; menu -p Bar Second2; menuBarLayout -e -mi Second2 0 Bar",
+      {"menuBarLayout -e -mi EditMenu 0 Bar; menu -p Bar Second2; menuBarLayout -e -mi Second2 0 "
+       "Bar",
        "menuBarLayout -q -ma Bar", SA({"Second2", "EditMenu"})},
       {"windowPref -enableAll false", "windowPref -q -enableAll", I(0)},
   };
@@ -741,26 +771,37 @@ TEST(MelUiControls, EditsChangeWhatQueriesGive) {
 TEST(MelUiControls, MistakesAreRefusedWithAMessageThatNamesThem) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"window Plain; menu -label \"File\"",
-       "window \"Plain\" has no menu bar for the menu \"menu1\": make the window with -menuBar true"},
+       "window \"Plain\" has no menu bar for the menu \"menu1\": make the window with -menuBar "
+       "true"},
       {"menu -label \"File\" Lost", "no window to hold the menu \"Lost\""},
-      {"window Plain; columnLayout C; menu -p C M", "parent \"C\" of the menu \"M\" is a columnLayout, not a window or menuBarLayout"},
-      {"menuItem -label \"Lost\" Item", "no menu to hold the menu item \"Item\": make a menu first"},
-      {"window -mb 1 W; menu M; menuItem -p Nowhere I", "menu \"Nowhere\" not found for the menu item \"I\""},
-      {"window W; columnLayout C; button B; menuItem -p B I", "\"B\" is a button, which holds no menu items"},
-      {"window -mb 1 W; menu M; menuItem A; menuItem -ia Z B", "flag -insertAfter of \"menuItem\": \"Z\" is not an item of \"M\""},
+      {"window Plain; columnLayout C; menu -p C M",
+       "parent \"C\" of the menu \"M\" is a columnLayout, not a window or menuBarLayout"},
+      {"menuItem -label \"Lost\" Item",
+       "no menu to hold the menu item \"Item\": make a menu first"},
+      {"window -mb 1 W; menu M; menuItem -p Nowhere I",
+       "menu \"Nowhere\" not found for the menu item \"I\""},
+      {"window W; columnLayout C; button B; menuItem -p B I",
+       "\"B\" is a button, which holds no menu items"},
+      {"window -mb 1 W; menu M; menuItem A; menuItem -ia Z B",
+       "flag -insertAfter of \"menuItem\": \"Z\" is not an item of \"M\""},
       {"popupMenu P", "no control or layout to hold the popup menu \"P\""},
       {"window W; columnLayout C; optionMenu O; menuItem -l \"a\"; optionMenu -e -v \"b\" O",
        "optionMenu \"O\" has no item labelled \"b\""},
       {"window W; columnLayout C; optionMenu O; menuItem -l \"a\"; optionMenu -e -sl 2 O",
        "optionMenu \"O\" has 1 item, so -select 2 is out of range"},
-      {"window W; rowLayout -cw 0 10 R", "flag -columnWidth: column and row numbers run from 1 to 1000, got 0"},
-      {"window W; rowLayout -cl2 \"left\" \"middle\" R", "flag -columnAlign2 needs one of left, center, right, got \"middle\""},
-      {"window W; rowLayout -cat 1 \"top\" 0 R", "flag -columnAttach needs one of left, right, both, got \"top\""},
+      {"window W; rowLayout -cw 0 10 R",
+       "flag -columnWidth: column and row numbers run from 1 to 1000, got 0"},
+      {"window W; rowLayout -cl2 \"left\" \"middle\" R",
+       "flag -columnAlign2 needs one of left, center, right, got \"middle\""},
+      {"window W; rowLayout -cat 1 \"top\" 0 R",
+       "flag -columnAttach needs one of left, right, both, got \"top\""},
       {"window W; rowColumnLayout -nc 0 G", "flag -numberOfColumns needs a number from 1, got 0"},
-      {"window W; tabLayout T; tabLayout -e -tl Nobody \"x\" T", "flag -tabLabel of \"tabLayout\": \"Nobody\" is not a child of \"T\""},
+      {"window W; tabLayout T; tabLayout -e -tl Nobody \"x\" T",
+       "flag -tabLabel of \"tabLayout\": \"Nobody\" is not a child of \"T\""},
       {"window W; tabLayout T; columnLayout A; setParent ..; tabLayout -e -sti 3 T",
        "flag -selectTabIndex of \"tabLayout\": \"T\" has 1 tab, so tab 3 is out of range"},
-      {"window W; menuBarLayout B; menuBarLayout -e -mi Nope 0 B", "flag -menuIndex of \"menuBarLayout\": \"Nope\" is not a menu of \"B\""},
+      {"window W; menuBarLayout B; menuBarLayout -e -mi Nope 0 B",
+       "flag -menuIndex of \"menuBarLayout\": \"Nope\" is not a menu of \"B\""},
       {"window W; columnLayout C; setParent -menu C", "\"C\" is a columnLayout, not a menu"},
       {"setParent -menu Nothing", "menu \"Nothing\" not found"},
       {"window W; columnLayout C; button B; deleteUI -menu B", "menu \"B\" not found"},
@@ -801,9 +842,11 @@ TEST(MelUiControls, SimClickAndSimSetValueActAsAPersonAndRunTheCallbacks) {
       {"simSetValue AxisMenu \"Y\"", "Y", "optionMenu -q -sl AxisMenu", I(2)},
       {"simSetValue Tabs One", "", "tabLayout -q -st Tabs", S("First")},
       {"simClick SaveItem", "save", "menuItem -q -l SaveItem", S("Save")},
-      {"menuItem -e -c \"print #1\" GridItem; simClick GridItem", "0", "menuItem -q -cb GridItem", I(0)},
+      {"menuItem -e -c \"print #1\" GridItem; simClick GridItem", "0", "menuItem -q -cb GridItem",
+       I(0)},
       {"simClick Frame", "", "frameLayout -q -cl Frame", I(1)},
-      {"button -e -c \"deleteUI -window Settings\" GoButton; simClick GoButton", "", "window -ex Settings", I(0)},
+      {"button -e -c \"deleteUI -window Settings\" GoButton; simClick GoButton", "",
+       "window -ex Settings", I(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
@@ -825,9 +868,12 @@ TEST(MelUiControls, SimClickAndSimSetValueActAsAPersonAndRunTheCallbacks) {
       {"simClick Nobody", "simClick: control \"Nobody\" not found"},
       {"simClick", "\"simClick\" takes 1 argument, got 0"},
       {"simClick -x GoButton", "invalid flag -x for \"simClick\""},
-      {"button -e -vis 0 GoButton; simClick GoButton", "simClick: \"GoButton\" is hidden, so it cannot be used"},
-      {"button -e -en 0 GoButton; simClick GoButton", "simClick: \"GoButton\" is disabled, so it cannot be used"},
-      {"simSetValue GoButton 1", "simSetValue: \"GoButton\" is a button, which holds no value to set"},
+      {"button -e -vis 0 GoButton; simClick GoButton",
+       "simClick: \"GoButton\" is hidden, so it cannot be used"},
+      {"button -e -en 0 GoButton; simClick GoButton",
+       "simClick: \"GoButton\" is disabled, so it cannot be used"},
+      {"simSetValue GoButton 1",
+       "simSetValue: \"GoButton\" is a button, which holds no value to set"},
       {"simSetValue CountField many", "simSetValue: the value must be a number, got \"many\""},
       {"simSetValue AxisMenu \"W\"", "optionMenu \"AxisMenu\" has no item labelled \"W\""},
       {"simSetValue Tabs Third", "simSetValue: tabLayout \"Tabs\" has no tab \"Third\""},

@@ -51,8 +51,8 @@ Reference readReference() {
 // The reference's argument types as the letters of a FlagSpec's `args`.
 std::string argLetters(const std::string& types) {
   static const std::map<std::string, char> kLetters = {
-      {"boolean", 'b'}, {"int", 'i'},    {"uint", 'i'},   {"float", 'f'},
-      {"linear", 'f'},  {"angle", 'f'},  {"string", 's'}, {"script", 's'},
+      {"boolean", 'b'}, {"int", 'i'},   {"uint", 'i'},   {"float", 'f'},
+      {"linear", 'f'},  {"angle", 'f'}, {"string", 's'}, {"script", 's'},
   };
   if (types == "none") return "";
   std::string out;
@@ -76,7 +76,8 @@ TEST(FlagTables, EveryRowIsTheFlagAsTheReferenceHasIt) {
     if (!detail::flagTableFromReference(command)) {
       // Written without the reference at hand: once the reference lists the
       // command, its rows are to be checked like the others.
-      EXPECT_EQ(entry, ref.end()) << "the reference now lists this command: check its table against it";
+      EXPECT_EQ(entry, ref.end())
+          << "the reference now lists this command: check its table against it";
       EXPECT_FALSE(detail::builtinFlags(command).rows().empty());
       continue;
     }
@@ -113,7 +114,8 @@ TEST(FlagTables, EveryCommandWithATableUsesIt) {
                                                  "unloadPlugin"};
   for (std::string_view command : detail::builtinFlagCommands()) {
     SCOPED_TRACE(std::string(command));
-    if (std::find(hostCommands.begin(), hostCommands.end(), command) != hostCommands.end()) continue;
+    if (std::find(hostCommands.begin(), hostCommands.end(), command) != hostCommands.end())
+      continue;
     Outcome o = mel.run(std::string(command) + " -noSuchFlagAnywhere");
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, "invalid flag -noSuchFlagAnywhere for \"" + std::string(command) + "\"");
@@ -222,7 +224,8 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
       // row layouts' numbered flags: -cwN takes N values and only in create mode
       {"rowLayout -cw3 takes three widths", "rowLayout -nc 3 -cw3 10 20 30 R3", ""},
       {"rowLayout -columnWidth3 is its long name", "rowLayout -nc 3 -columnWidth3 10 20 30 R3", ""},
-      {"rowLayout -cw3 with two widths", "rowLayout -nc 3 -cw3 10 20 -adj 1 R3", "flag -cw3 of \"rowLayout\" needs 3 values"},
+      {"rowLayout -cw3 with two widths", "rowLayout -nc 3 -cw3 10 20 -adj 1 R3",
+       "flag -cw3 of \"rowLayout\" needs 3 values"},
       {"rowLayout -cw2 cannot be edited", "rowLayout -e -cw2 1 2 R",
        "flag -cw2 of \"rowLayout\" can only be used in create mode"},
       {"rowLayout -cw2 may be given once", "rowLayout -cw2 1 2 -cw2 3 4 R3",
@@ -230,7 +233,8 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
       {"rowLayout -cl6 takes six words", "rowLayout -cl6 left left left left left right R3", ""},
       {"rowLayout -ct2 and -co2 go together", "rowLayout -ct2 left both -co2 4 8 R3", ""},
       {"rowLayout -ad3 names one column", "rowLayout -nc 3 -ad3 2 R3", ""},
-      {"rowLayout -cw7 is no flag", "rowLayout -cw7 1 2 3 4 5 6 7 R3", "invalid flag -cw7 for \"rowLayout\""},
+      {"rowLayout -cw7 is no flag", "rowLayout -cw7 1 2 3 4 5 6 7 R3",
+       "invalid flag -cw7 for \"rowLayout\""},
       {"rowLayout -numberOfChildren only queries", "rowLayout -e -nch R",
        "flag -nch of \"rowLayout\" can only be used in query mode"},
       {"rowColumnLayout -cw is multi-use", "rowColumnLayout -nc 2 -cw 1 10 -cw 2 20 G", ""},
@@ -249,7 +253,8 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
        "flag -it of \"textField\" can only be used in edit mode"},
       {"floatField -precision", "floatField -pre 4 Ff", ""},
       {"intField has no -precision", "intField -pre 4 If", "invalid flag -pre for \"intField\""},
-      {"tabLayout -tabLabel is multi-use", "columnLayout -p T A; columnLayout -p T Z; tabLayout -e -tl A a -tl Z z T", ""},
+      {"tabLayout -tabLabel is multi-use",
+       "columnLayout -p T A; columnLayout -p T Z; tabLayout -e -tl A a -tl Z z T", ""},
       {"tabLayout -scrollable is create-only", "tabLayout -e -scr 1 T",
        "flag -scr of \"tabLayout\" can only be used in create mode"},
       {"frameLayout -collapse", "frameLayout -cll 1 -cl 1 Fr", ""},
@@ -260,7 +265,8 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
       {"menuItem -divider", "menuItem -d 1", ""},
       {"menu -deleteAllItems only edits", "menu -dai Mn2",
        "flag -dai of \"menu\" can only be used in edit mode"},
-      {"menu -tearOff cannot be edited", "menu -e -to 1 Mn", "flag -to of \"menu\" can only be used in create or query mode"},
+      {"menu -tearOff cannot be edited", "menu -e -to 1 Mn",
+       "flag -to of \"menu\" can only be used in create or query mode"},
       {"popupMenu -button", "popupMenu -p Btn -b 3 Pm", ""},
       {"optionMenu -itemListLong only queries", "optionMenu -ill Om",
        "flag -ill of \"optionMenu\" can only be used in query mode"},

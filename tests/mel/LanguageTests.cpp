@@ -153,7 +153,8 @@ TEST(MelExpressions, VariablesArraysAndUpdates) {
       {"vector $v = <<1, 2, 3>>; $v = <<9, $v.y, $v.z>>; $v", V(9, 2, 3)},
       {"vector $v = <<1, 2, 3>>; print $v.y; $v.y", F(2)},
       {"vector $v = <<1, 2, 3>>; if ($v) $r = 1; else $r = 0; $r", I(1)},
-      {"global vector $gV = <<1, 1, 1>>; proc float gx() { global vector $gV; return $gV.x; } gx()", F(1)},
+      {"global vector $gV = <<1, 1, 1>>; proc float gx() { global vector $gV; return $gV.x; } gx()",
+       F(1)},
       // casts and their function forms: truncation toward zero, leading digits
       {"(int)3.9", I(3)},
       {"(int)-3.9", I(-3)},
@@ -187,25 +188,32 @@ TEST(MelStatements, ControlFlow) {
       {"int $x = 2; if ($x > 3) $x = 10; else if ($x > 1) $x = 20; else $x = 30; $x", I(20)},
       {"if (\"\") $r = 1; else $r = 2; $r", I(2)},
       // switch: runs from the case equal to the value on, through the next ones until a break
-      {"string $o; switch (2) { case 1: $o += \"a\"; case 2: $o += \"b\"; case 3: $o += \"c\"; } $o",
+      {"string $o; switch (2) { case 1: $o += \"a\"; case 2: $o += \"b\"; case 3: $o += \"c\"; } "
+       "$o",
        S("bc")},
-      {"string $o; switch (2) { case 1: $o += \"a\"; case 2: $o += \"b\"; break; case 3: $o += \"c\"; } $o",
+      {"string $o; switch (2) { case 1: $o += \"a\"; case 2: $o += \"b\"; break; case 3: $o += "
+       "\"c\"; } $o",
        S("b")},
       {"string $o; switch (9) { case 1: $o = \"a\"; break; default: $o = \"d\"; } $o", S("d")},
       {"string $o; switch (9) { default: $o += \"d\"; case 1: $o += \"a\"; } $o", S("da")},
       {"string $o = \"-\"; switch (9) { case 1: $o = \"a\"; } $o", S("-")},
-      {"string $o; switch (\"b\") { case \"a\": case \"b\": $o = \"ab\"; break; case \"c\": $o = \"c\"; } $o",
+      {"string $o; switch (\"b\") { case \"a\": case \"b\": $o = \"ab\"; break; case \"c\": $o = "
+       "\"c\"; } $o",
        S("ab")},
       {"string $o; switch (\"2\") { case 2: $o = \"two\"; } $o", S("two")},
       {"string $o; switch (1.0) { case 1: $o = \"one\"; } $o", S("one")},
-      {"int $k = 3; string $o; switch ($k) { case $k - 1: $o = \"a\"; break; case $k: $o = \"b\"; } $o",
+      {"int $k = 3; string $o; switch ($k) { case $k - 1: $o = \"a\"; break; case $k: $o = \"b\"; "
+       "} $o",
        S("b")},
-      {"int $n = 0; for ($i = 0; $i < 4; $i++) { switch ($i) { case 1: continue; case 2: break; } $n += 10; } $n",
+      {"int $n = 0; for ($i = 0; $i < 4; $i++) { switch ($i) { case 1: continue; case 2: break; } "
+       "$n += 10; } $n",
        I(30)},
       {"int $n = 0; while (1) { switch ($n) { default: $n++; } if ($n > 2) break; } $n", I(3)},
-      {"proc string pick(int $k) { switch ($k) { case 0: return \"zero\"; } return \"other\"; } pick(0) + pick(1)",
+      {"proc string pick(int $k) { switch ($k) { case 0: return \"zero\"; } return \"other\"; } "
+       "pick(0) + pick(1)",
        S("zeroother")},
-      {"switch (1) { case 1: int $inside = 1; } $inside = \"x\"; $inside", S("x")},  // its own scope
+      {"switch (1) { case 1: int $inside = 1; } $inside = \"x\"; $inside",
+       S("x")},  // its own scope
   });
 }
 
@@ -224,14 +232,17 @@ TEST(MelProcedures, ParametersReturnValuesAndRecursion) {
       {"proc int twice(int $x) { return $x * 2; } twice(21)", I(42)},
       {"global proc int fact(int $n) { if ($n <= 1) return 1; return $n * fact($n - 1); } fact(10)",
        I(3628800)},
-      {"proc string[] pair(string $a, string $b) { return {$a, $b}; } pair(\"p\", \"q\")", SA({"p", "q"})},
+      {"proc string[] pair(string $a, string $b) { return {$a, $b}; } pair(\"p\", \"q\")",
+       SA({"p", "q"})},
       {"proc int count(string $a[]) { return size($a); } count({\"x\", \"y\", \"z\"})", I(3)},
       {"proc float half(float $x) { return $x / 2; } half 3", F(1.5)},
       {"proc string echo(string $s) { return $s; } echo -flag", S("-flag")},
-      {"proc string later() { return early(); } proc string early() { return \"e\"; } later()", S("e")},
+      {"proc string later() { return early(); } proc string early() { return \"e\"; } later()",
+       S("e")},
       {"proc int none() { } none()", I(0)},
       {"proc nothing() { return; } nothing()", Value()},
-      {"proc vector scaled(vector $v, float $k) { return $v * $k; } scaled(<<1, 2, 3>>, 2)", V(2, 4, 6)},
+      {"proc vector scaled(vector $v, float $k) { return $v * $k; } scaled(<<1, 2, 3>>, 2)",
+       V(2, 4, 6)},
       {"proc float len(vector $v) { return mag($v); } len(<<0, 3, 4>>)", F(5)},
       {"proc vector none() { } none()", V(0, 0, 0)},
   });
@@ -312,7 +323,8 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
       {"$x = 1;\n\n$y = (2 + ;", "syntax error: unexpected ';'", 3},
       {"print \"open", "syntax error: unterminated string", 1},
       {"/* open", "syntax error: unterminated comment", 1},
-      {"if (1) {\n print 1;\n", "syntax error: expected '}' to close the block opened at line 1", 3},
+      {"if (1) {\n print 1;\n", "syntax error: expected '}' to close the block opened at line 1",
+       3},
       {"break;", "syntax error: 'break' outside a loop", 1},
       {"return 1;", "syntax error: 'return' outside a procedure", 1},
       {"{ proc p() {} }", "syntax error: procedures can only be defined at top level", 1},
@@ -332,9 +344,11 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
       {"1 / 0", "division by zero", 1},
       {"\"a\" - 1", "operator '-' needs numbers, not a string", 1},
       {"proc f(int $x) {} f(1, 2)", "procedure \"f\" takes 1 argument, got 2", 1},
-      {"proc f() { return 1; } f()", "procedure \"f\" has no return type, so it cannot return a value", 1},
+      {"proc f() { return 1; } f()",
+       "procedure \"f\" has no return type, so it cannot return a value", 1},
       {"proc int f() { return; } f()", "procedure \"f\" must return a value of type int", 1},
-      {"string $s = `print 1`;", "cannot use a command that returns nothing as string (assigning to $s)", 1},
+      {"string $s = `print 1`;",
+       "cannot use a command that returns nothing as string (assigning to $s)", 1},
       {"vector $v = <<1, 2>>;", "syntax error: expected ','", 1},
       {"vector $v = <<1, 2, 3, 4>>;", "syntax error: a vector has three components, not more", 1},
       {"vector $v = <<1, 2, 3;", "syntax error: expected '>>' to close the vector", 1},
@@ -350,13 +364,16 @@ TEST(MelErrors, FailWithAMessageNamingTheLine) {
       {"<<1, 2, 3>> ^ 2", "operator '^' (cross product) needs two vectors", 1},
       {"<<1, 2, 3>> < <<2, 3, 4>>", "operator '<' cannot compare vectors", 1},
       {"<<1, 2, 3>> / <<1, 0, 1>>", "division by zero", 1},
-      {"$a = {<<1, 2, 3>>};", "an array element cannot be a vector: vector arrays are not supported", 1},
+      {"$a = {<<1, 2, 3>>};",
+       "an array element cannot be a vector: vector arrays are not supported", 1},
       {"int(1, 2)", "syntax error: \"int\" converts one value, not more", 1},
       {"(int){1, 2}", "cannot convert int[] to int", 1},
       {"switch (1) { print 1; }", "syntax error: expected 'case' or 'default' in the switch", 1},
-      {"switch (1) {\n default: ;\n default: ; }", "syntax error: a switch has one 'default' only", 3},
+      {"switch (1) {\n default: ;\n default: ; }", "syntax error: a switch has one 'default' only",
+       3},
       {"switch (1) { case 1 print 1; }", "syntax error: expected ':' after 'case'", 1},
-      {"switch (1) { case 1:", "syntax error: expected '}' to close the switch opened at line 1", 1},
+      {"switch (1) { case 1:", "syntax error: expected '}' to close the switch opened at line 1",
+       1},
       {"case 1: print 1;", "syntax error: 'case' outside a switch", 1},
       {"switch (1) { case 1: continue; }", "syntax error: 'continue' outside a loop", 1},
       {"catch print 1;", "syntax error: expected '(' after 'catch'", 1},
@@ -475,16 +492,22 @@ TEST(MelCommandForm, ArgumentsFlagsAndNegativeNumbers) {
   };
   const std::vector<Case> cases = {
       {"rec -tlc -50 0 OVK_ContainerWindow3",
-       {{true, "tlc", Value()}, {false, "-50", I(-50)}, {false, "0", I(0)},
+       {{true, "tlc", Value()},
+        {false, "-50", I(-50)},
+        {false, "0", I(0)},
         {false, "OVK_ContainerWindow3", S("OVK_ContainerWindow3")}}},
-      {"rec -e -5.5 -.5", {{true, "e", Value()}, {false, "-5.5", F(-5.5)}, {false, "-.5", F(-0.5)}}},
+      {"rec -e -5.5 -.5",
+       {{true, "e", Value()}, {false, "-5.5", F(-5.5)}, {false, "-.5", F(-0.5)}}},
       {"rec - 3", {{false, "-", S("-")}, {false, "3", I(3)}}},
-      {"rec -3d 3d 1.2.3", {{false, "-3d", S("-3d")}, {false, "3d", S("3d")}, {false, "1.2.3", S("1.2.3")}}},
+      {"rec -3d 3d 1.2.3",
+       {{false, "-3d", S("-3d")}, {false, "3d", S("3d")}, {false, "1.2.3", S("1.2.3")}}},
       {"rec .. a|b|c", {{false, "..", S("..")}, {false, "a|b|c", S("a|b|c")}}},
-      {"rec \"q s\" $v (1 + 2) `rec2`", {{false, "q s", S("q s")}, {false, "7", I(7)}, {false, "3", I(3)}, {false, "r2", S("r2")}}},
+      {"rec \"q s\" $v (1 + 2) `rec2`",
+       {{false, "q s", S("q s")}, {false, "7", I(7)}, {false, "3", I(3)}, {false, "r2", S("r2")}}},
       {"rec ($v, \"x\") $arr[1]", {{false, "7", I(7)}, {false, "x", S("x")}, {false, "b", S("b")}}},
       {"rec(-1, \"-e\")", {{false, "-1", I(-1)}, {false, "-e", S("-e")}}},
-      {"rec\n  -l\n  \"multi line\";", {{true, "l", Value()}, {false, "multi line", S("multi line")}}},
+      {"rec\n  -l\n  \"multi line\";",
+       {{true, "l", Value()}, {false, "multi line", S("multi line")}}},
       {"rec", {}},
   };
   for (const Case& c : cases) {
@@ -568,7 +591,8 @@ TEST(MelLimits, RunawayLoopsAndRecursionEndWithAnError) {
       {"while (1) {}", "loop limit exceeded"},
       {"for (;;) ;", "loop limit exceeded"},
       {"do {} while (1);", "loop limit exceeded"},
-      {"proc spin(int $n) { if ($n > 0) { spin($n - 1); spin($n - 1); } } spin(30);", "loop limit exceeded"},
+      {"proc spin(int $n) { if ($n > 0) { spin($n - 1); spin($n - 1); } } spin(30);",
+       "loop limit exceeded"},
       {"proc r(int $n) { r($n + 1); } r(0);", "call depth exceeded"},
       {"global proc e() { eval \"e\"; } e;", "call depth exceeded"},
       {"string $s = \"x\"; while (1) $s = $s + $s;", "string too long"},
@@ -647,7 +671,8 @@ TEST(MelLimits, DeepRecursionThroughLongExpressionsEndsWithAnError) {
   Outcome o = mel.run("proc int down(int $n) { if ($n <= 0) return 0; return down($n - 1)" +
                       repeat(" + 0", 1000) + "; } down(10000)");
   EXPECT_FALSE(o.ok);
-  bool stopped = o.message == "nesting too deep for the stack" || o.message == "call depth exceeded";
+  bool stopped = o.message == "nesting too deep for the stack" ||
+                 o.message == "call depth exceeded";
   EXPECT_TRUE(stopped) << o.message;
   o = mel.run("down(3)");  // the interpreter is still usable
   ASSERT_TRUE(o.ok) << o.message;

@@ -97,7 +97,8 @@ TEST(ControlRect, NestedLayoutsAddUpAndARowPutsChildrenSideBySide) {
                       "rowLayout -nc 2 -h 20 R; picture -w 30 -h 20 One; picture -w 10 -h 20 Two;")
                   .ok)
       << mel.output();
-  expectRects(ui, {{"R", Rect{0, 8, 100, 20}}, {"One", Rect{0, 8, 30, 20}}, {"Two", Rect{30, 8, 10, 20}}});
+  expectRects(
+      ui, {{"R", Rect{0, 8, 100, 20}}, {"One", Rect{0, 8, 30, 20}}, {"Two", Rect{30, 8, 10, 20}}});
 }
 
 TEST(ControlRect, ARowGivesEachChildItsColumnAndTheAdjustableColumnTheRest) {
@@ -163,7 +164,7 @@ scrollLayout -cr 1 Sc;
       << mel.output();
   EXPECT_EQ(ui.menuBarHeight("W"), 20);
   EXPECT_EQ(ui.menuBarHeight("T"), 0);
-  expectRects(ui, {{"Fr", Rect{0, 20, 200, 130}},  // below the menu bar
+  expectRects(ui, {{"Fr", Rect{0, 20, 200, 130}},   // below the menu bar
                    {"Col", Rect{5, 44, 190, 102}},  // below the title, within the margins
                    {"Bt", Rect{5, 44, 40, 24}},
                    {"Tb", Rect{0, 0, 100, 80}},
@@ -173,7 +174,7 @@ scrollLayout -cr 1 Sc;
                    {"b", Rect{54, 0, 60, 15}},  // column 2 after its 4 pixels of spacing
                    {"c", Rect{0, 15, 10, 5}},
                    {"d", Rect{54, 15, 10, 5}},
-                   {"e", Rect{0, 45, 10, 5}},  // row 2 is 30 high
+                   {"e", Rect{0, 45, 10, 5}},    // row 2 is 30 high
                    {"In", Rect{0, 0, 100, 24}},  // -childResizable: the scroll's width
                    {"InBt", Rect{0, 0, 40, 24}}});
 
@@ -208,12 +209,14 @@ TEST(WindowPref, TheHostPutsARememberedWindowBackWhereItWasUntilItsPrefIsRemoved
   EXPECT_EQ(w->top, 300);  // remembered, over -tlc and -wh
   EXPECT_EQ(w->width, 90);
 
-  ASSERT_TRUE(mel.run("deleteUI Label; windowPref -remove Label; window -tlc -50 0 -wh 60 20 Label").ok);
+  ASSERT_TRUE(
+      mel.run("deleteUI Label; windowPref -remove Label; window -tlc -50 0 -wh 60 20 Label").ok);
   EXPECT_EQ(ui.findWindow("Label")->top, -50);
   EXPECT_EQ(ui.findWindow("Label")->width, 60);
   EXPECT_TRUE(sameValue(mel.run("windowPref -ex Label").value, I(0)));
 
-  ASSERT_TRUE(mel.run("windowPref -tlc 5 6 -wh 7 8 Other; windowPref -e -w 9 Other").ok) << mel.output();
+  ASSERT_TRUE(mel.run("windowPref -tlc 5 6 -wh 7 8 Other; windowPref -e -w 9 Other").ok)
+      << mel.output();
   EXPECT_TRUE(sameValue(mel.run("windowPref -q -wh Other").value, IA({9, 8})));
   ASSERT_TRUE(mel.run("windowPref -removeAll").ok);
   EXPECT_TRUE(ui.windowPrefs.empty());
@@ -229,9 +232,10 @@ TEST(WindowPref, TheHostPutsARememberedWindowBackWhereItWasUntilItsPrefIsRemoved
 TEST(WindowPref, EnableAllOffLetsAWindowTakeItsOwnPlace) {
   UiModel ui;
   Interpreter mel(ui);
-  ASSERT_TRUE(mel.run("window -tlc 10 20 -wh 60 20 Label; window -e -tlc 300 400 Label; deleteUI Label;"
-                      "windowPref -enableAll false; window -tlc 10 20 -wh 60 20 Label")
-                  .ok)
+  ASSERT_TRUE(
+      mel.run("window -tlc 10 20 -wh 60 20 Label; window -e -tlc 300 400 Label; deleteUI Label;"
+              "windowPref -enableAll false; window -tlc 10 20 -wh 60 20 Label")
+          .ok)
       << mel.output();
   EXPECT_EQ(ui.findWindow("Label")->top, 10);  // the kept place is not taken
   EXPECT_TRUE(sameValue(mel.run("windowPref -q -tlc Label").value, IA({300, 400})));  // but kept

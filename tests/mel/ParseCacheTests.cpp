@@ -136,7 +136,7 @@ TEST(MelParseCache, StaysBoundedAndKeepsWhatIsInUse) {
     EXPECT_EQ(cache.parse("print " + std::to_string(k + 10), nesting), added[size_t(k)]) << k;
   }
   const size_t kept = cache.size();
-  EXPECT_NE(cache.parse("print 1", 2), hot);  // another nesting cap: parsed again
+  EXPECT_NE(cache.parse("print 1", 2), hot);   // another nesting cap: parsed again
   cache.parse(std::string(65, ' '), nesting);  // too long to keep
   EXPECT_THROW(cache.parse("print (", nesting), detail::SyntaxError);
   EXPECT_EQ(cache.size(), kept);

@@ -37,9 +37,13 @@ const std::vector<PluginCase>& pluginCases() {
       {"", "control -q -dtg sphereBtn",
        [](MenuHost&, const Outcome& o) { EXPECT_TRUE(sameValue(o.value, S("sphere"))); }},
       {"", "picture -e -vis 0 OVK_Container3OptionBoxIcon",
-       [](MenuHost& h, const Outcome&) { EXPECT_FALSE(h.control("OVK_Container3OptionBoxIcon").visible); }},
+       [](MenuHost& h, const Outcome&) {
+         EXPECT_FALSE(h.control("OVK_Container3OptionBoxIcon").visible);
+       }},
       {"", "picture -e -vis 1 OVK_Container3SubMenuIcon",
-       [](MenuHost& h, const Outcome&) { EXPECT_TRUE(h.control("OVK_Container3SubMenuIcon").visible); }},
+       [](MenuHost& h, const Outcome&) {
+         EXPECT_TRUE(h.control("OVK_Container3SubMenuIcon").visible);
+       }},
       {"", "$gOVKMCurrentMenu =\"sub\"",
        [](MenuHost& h, const Outcome& o) {
          EXPECT_TRUE(sameValue(o.value, S("sub")));
@@ -86,10 +90,14 @@ const std::vector<PluginCase>& pluginCases() {
       {"picture -e -vis 0 OVK_Container2SubMenuIcon", "picture -q -vis OVK_Container2SubMenuIcon",
        [](MenuHost&, const Outcome& o) { EXPECT_TRUE(sameValue(o.value, I(0))); }},
       {"", "iconTextButton -e -visible 1 OVKOptionActiveButton;",
-       [](MenuHost& h, const Outcome&) { EXPECT_TRUE(h.control("OVKOptionActiveButton").visible); }},
+       [](MenuHost& h, const Outcome&) {
+         EXPECT_TRUE(h.control("OVKOptionActiveButton").visible);
+       }},
       {"iconTextButton -e -visible 1 OVKOptionActiveButton",
        "iconTextButton -e -visible 0 OVKOptionActiveButton",
-       [](MenuHost& h, const Outcome&) { EXPECT_FALSE(h.control("OVKOptionActiveButton").visible); }},
+       [](MenuHost& h, const Outcome&) {
+         EXPECT_FALSE(h.control("OVKOptionActiveButton").visible);
+       }},
       {"iconTextButton -e -c \"print \\\"hi\\\"\\n\" sphereBtn",
        "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c sphereBtn`)) \"OVK\" ",
        [](MenuHost& h, const Outcome&) {
@@ -110,14 +118,17 @@ const std::vector<PluginCase>& pluginCases() {
        [](MenuHost&, const Outcome& o) { EXPECT_TRUE(sameValue(o.value, I(0))); }},
       {"", "setToolTo $gBeforeOVKMTool;",
        [](MenuHost& h, const Outcome&) { EXPECT_EQ(h.tool, "selectSuperContext"); }},
-      {"", "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; symbolCheckBox -e -v 1 OVKQuitButton ;",
+      {"",
+       "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+       "symbolCheckBox -e -v 1 OVKQuitButton ;",
        [](MenuHost& h, const Outcome&) {
          EXPECT_EQ(h.control("OVKEditButton").value, 0);
          EXPECT_EQ(h.control("OVKLinkButton").value, 0);
          EXPECT_EQ(h.control("OVKQuitButton").value, 1);
        }},
       {"symbolCheckBox -e -v 0 OVKEditButton",
-       "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; symbolCheckBox -e -v 0 OVKQuitButton ; ",
+       "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+       "symbolCheckBox -e -v 0 OVKQuitButton ; ",
        [](MenuHost& h, const Outcome&) {
          EXPECT_EQ(h.control("OVKEditButton").value, 1);
          EXPECT_EQ(h.control("OVKLinkButton").value, 0);
@@ -130,8 +141,7 @@ const std::vector<PluginCase>& pluginCases() {
          EXPECT_EQ(h.global("$gOVKMCurrentMenu"), "main");
          EXPECT_EQ(h.global("$gLinkCount"), "1");
        }},
-      {"", "",
-       [](MenuHost&, const Outcome& o) { EXPECT_TRUE(o.value.isVoid()); }},
+      {"", "", [](MenuHost&, const Outcome& o) { EXPECT_TRUE(o.value.isVoid()); }},
   };
   return cases;
 }

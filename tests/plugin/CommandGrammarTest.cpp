@@ -75,8 +75,8 @@ TEST(CommandGrammar, RejectsWhatThePlugInNeverIssues) {
       {"a control name with a blank", "control -e -vis 1 two words", false, false},
       {"a menu name with a semicolon", "OVK_LinkMenu main;print 1", false, false},
       {"a flag of 2", "picture -e -vis 2 OVK_Container3SubMenuIcon", false, false},
-      {"a label that is no literal", "iconTextButton -e -iol Label InfoTextWindowTextButton",
-       false, false},
+      {"a label that is no literal", "iconTextButton -e -iol Label InfoTextWindowTextButton", false,
+       false},
       {"display on", "timerX", true, false},
       {"free text without undo", "print \"ran\\n\"", false, false},
   };

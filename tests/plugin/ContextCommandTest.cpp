@@ -91,8 +91,7 @@ TEST(ContextQuery, TheLastFlagInTableOrderGivesTheResult) {
     ASSERT_TRUE(outcome.ok) << outcome.message;
     std::vector<std::string> results;
     for (const TraceEntry& e : s.entries("result"))
-      results.push_back(e.numeric ? halodeck::mel::Value::makeFloat(e.number).asString()
-                                  : e.text);
+      results.push_back(e.numeric ? halodeck::mel::Value::makeFloat(e.number).asString() : e.text);
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(outcome.value.asString(), c.results.back());
     EXPECT_FALSE(s.loopRan());
@@ -121,7 +120,7 @@ TEST(ContextQuery, OnlyImageStartLoopOrSourceMelCodeSetsNoResult) {
 
 struct EditFailure {
   std::string flags;
-  std::string message;  // what perror reports
+  std::string message;              // what perror reports
   std::string left, middle, delay;  // the settings afterwards
 };
 
@@ -176,18 +175,23 @@ TEST(ContextCommandLine, ErrorsSayWhatIsMissingAndNameNoContextThatWasNeverNamed
       {"-e -obd 0.5",
        "haloDeckContext -edit needs the name of a context after the flags; \"0.5\" stands where "
        "-obd takes its argument"},
-      {"-e -mlb main", "haloDeckContext -edit needs the name of a context after the flags; \"main\" "
-                       "stands where -mlb takes its argument"},
+      {"-e -mlb main",
+       "haloDeckContext -edit needs the name of a context after the flags; \"main\" "
+       "stands where -mlb takes its argument"},
       {"-e -sl", "haloDeckContext -edit needs the name of a context after the flags"},
       {"-e", "haloDeckContext -edit needs the name of a context after the flags"},
       {"-q -mlb", "haloDeckContext -query needs the name of a context after the flags"},
-      {"-e -obd 1 nowhere", "haloDeckContext: no context named \"nowhere\" was made by this command"},
+      {"-e -obd 1 nowhere",
+       "haloDeckContext: no context named \"nowhere\" was made by this command"},
       {"-q -obd nowhere", "haloDeckContext: no context named \"nowhere\" was made by this command"},
-      {"-q -obd 1 $gCtx", "haloDeckContext -query: \"1\" is a word too many; a queried flag takes no value"},
-      {"-e junk -sl $gCtx", "haloDeckContext -edit: \"junk\" is a word too many; only the "
-                            "context's name may follow the flags"},
+      {"-q -obd 1 $gCtx",
+       "haloDeckContext -query: \"1\" is a word too many; a queried flag takes no value"},
+      {"-e junk -sl $gCtx",
+       "haloDeckContext -edit: \"junk\" is a word too many; only the "
+       "context's name may follow the flags"},
       {"-e -nosuch 1 $gCtx", "invalid flag -nosuch for \"haloDeckContext\""},
-      {"stray -mlb main", "haloDeckContext: too many arguments; only a context name may follow the flags"},
+      {"stray -mlb main",
+       "haloDeckContext: too many arguments; only a context name may follow the flags"},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -204,8 +208,9 @@ TEST(ContextCommandLine, AFlagBeforeTheNameThatLacksItsArgumentIsThePlugInsToRep
   Session s;
   const halodeck::mel::Outcome outcome = s.command("-e", "-obd");
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(s.texts("error"),
-            std::vector<std::string>{"haloDeckContext: -obd/-optionBoxDelay takes a number of seconds."});
+  EXPECT_EQ(
+      s.texts("error"),
+      std::vector<std::string>{"haloDeckContext: -obd/-optionBoxDelay takes a number of seconds."});
   EXPECT_EQ(s.query("-obd"), "0.75");
   // Creating, the last word after a flag's argument names the new context.
   ASSERT_TRUE(s.sim().run("haloDeckContext -mlb m named").ok);
@@ -286,10 +291,8 @@ TEST(ContextEdit, FlagsApplyInTableOrderWhateverTheirOrderOnTheCommandLine) {
     EXPECT_LT(loadMenu, loopEnd);
     EXPECT_EQ(s.query("-obd"), "0.1");
 
-    if (firstTrace.empty())
-      firstTrace = s.sim().trace().jsonLines();
-    else
-      EXPECT_EQ(s.sim().trace().jsonLines(), firstTrace);
+    if (firstTrace.empty()) firstTrace = s.sim().trace().jsonLines();
+    else EXPECT_EQ(s.sim().trace().jsonLines(), firstTrace);
   }
 }
 

@@ -50,8 +50,7 @@ const std::string kRestoreQuery = "$fakeInt = ( `currentCtx` == $gHD_Ctx ) ";
 const std::string kRestore = "setToolTo $gBeforeOVKMTool;";
 
 std::string queued(const std::string& icon) {
-  return "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c " + icon +
-         "`)) \"OVK\" ";
+  return "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c " + icon + "`)) \"OVK\" ";
 }
 
 const std::vector<ScenarioCase>& scenarios() {
@@ -82,19 +81,17 @@ const std::vector<ScenarioCase>& scenarios() {
         "picked in the sub-menu: plane", "ran cylinder", "quick release in the sub-menu: cylinder",
         "scene: plane, cylinder"},
        {exec("string $fakeStringArray[] =$gOVK_main"),
-        exec("picture -q -vis OVK_Container4SubMenuIcon"),
-        exec("iconTextButton -q -c OVK_main4"), exec("$gOVKMCurrentMenu =\"shapes\""),
-        exec("$gOVKCurrentIcon = $gOVK_shapes"),
-        exec("window -e -tlc 380 484 OVK_ContainerWindow0"),
-        undoable("OVKDemo_Run plane"), exec(queued("OVK_shapes2")),
-        exec("$gOVKCurrentIcon = $gOVK_shapes"), undoable("OVKDemo_Run cylinder"),
-        exec(queued("OVK_shapes4"))},
+        exec("picture -q -vis OVK_Container4SubMenuIcon"), exec("iconTextButton -q -c OVK_main4"),
+        exec("$gOVKMCurrentMenu =\"shapes\""), exec("$gOVKCurrentIcon = $gOVK_shapes"),
+        exec("window -e -tlc 380 484 OVK_ContainerWindow0"), undoable("OVKDemo_Run plane"),
+        exec(queued("OVK_shapes2")), exec("$gOVKCurrentIcon = $gOVK_shapes"),
+        undoable("OVKDemo_Run cylinder"), exec(queued("OVK_shapes4"))},
        {}},
       {"option-box.mel",
        {"option-box delay: 0.5 s", "highlight frame at 377 542, label \"Cube\"",
         "option-box button shown: 0", "option-box button shown: 1", "options of cube",
-        "made cube at twice the size",
-        "last icon: cube options; current tool: selectSuperContext", "scene: cube"},
+        "made cube at twice the size", "last icon: cube options; current tool: selectSuperContext",
+        "scene: cube"},
        {exec("window -e -tlc 379 544 OVK_ContainerWindow2"),
         exec("iconTextButton -e -iol \"Cube\" InfoTextWindowTextButton"),
         exec("window -e -tlc 377 542 OVKActiveWindow"), exec("timerX"),
@@ -118,8 +115,7 @@ const std::vector<ScenarioCase>& scenarios() {
         exec("window -e -tlc -50 0 OVKEditWheelWindow")},
        {}},
       {"edit-wheel-far.mel",
-       {"edit wheel at 378 480", "edit 0, link 0, quit 0",
-        "after the release: selectSuperContext"},
+       {"edit wheel at 378 480", "edit 0, link 0, quit 0", "after the release: selectSuperContext"},
        {exec("window -e -tlc 378 480 OVKEditWheelWindow"),
         exec("symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
              "symbolCheckBox -e -v 0 OVKQuitButton ;"),
@@ -131,9 +127,8 @@ const std::vector<ScenarioCase>& scenarios() {
         "tool: haloDeckContext1, returns to moveSuperContext", "ran sphere",
         "after the flick: moveSuperContext; scene: sphere", "deleted sphere",
         "after the delete: moveSuperContext; scene: (none)"},
-       {undoable("OVKDemo_Run sphere"),
-        exec("string $fakeStringArray[] =$gOVK_tools"), undoable("OVKDemo_DeleteSelected"),
-        exec(kRestore)},
+       {undoable("OVKDemo_Run sphere"), exec("string $fakeStringArray[] =$gOVK_tools"),
+        undoable("OVKDemo_DeleteSelected"), exec(kRestore)},
        {}},
       {"start-loop.mel",
        {"doRelease", "Hello from the left-button menu",
@@ -159,9 +154,9 @@ TEST(ExampleScenarios, EachRunsToItsEndAndItsTraceHoldsTheKeyCommandsInOrder) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     const std::string trace = (dir / "trace.jsonl").string();
-    const ProcessResult r = runSim(
-        {"--trace", trace, std::string(HALODECK_EXAMPLES_DIR) + "/scenarios/" + c.file},
-        dir.path());
+    const ProcessResult r =
+        runSim({"--trace", trace, std::string(HALODECK_EXAMPLES_DIR) + "/scenarios/" + c.file},
+               dir.path());
     ASSERT_EQ(r.exitStatus, 0) << r.err << "\n" << r.out;
     EXPECT_EQ(r.err, "");
 

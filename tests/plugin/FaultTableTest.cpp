@@ -107,14 +107,14 @@ struct World {
 
 struct Row {
   const char* name;
-  std::string before;   // after the menus, before the counted calls
-  std::string gesture;  // its plug-in calls are counted from its start
-  std::string call;     // the description of the call that fails
-  int occurrence;       // which call of that description: 1 the first, -1 the last
-  std::vector<std::string> absent;   // commands the faulty gesture does not issue
-  std::vector<std::string> present;  // commands it does issue
-  std::string after;                 // MEL run after the gesture, not counted
-  std::function<void(World&)> check; // the state afterwards
+  std::string before;                 // after the menus, before the counted calls
+  std::string gesture;                // its plug-in calls are counted from its start
+  std::string call;                   // the description of the call that fails
+  int occurrence;                     // which call of that description: 1 the first, -1 the last
+  std::vector<std::string> absent;    // commands the faulty gesture does not issue
+  std::vector<std::string> present;   // commands it does issue
+  std::string after;                  // MEL run after the gesture, not counted
+  std::function<void(World&)> check;  // the state afterwards
 };
 
 // The number, counted from the gesture's start, of the call to fail.
@@ -137,78 +137,154 @@ long long callNumber(const Row& row) {
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
       {"the cursor read at the release: nothing runs, not the icon of another slot",
-       "", kFlickUp, "cursor read (GetCursorPos)", -1,
+       "",
+       kFlickUp,
+       "cursor read (GetCursorPos)",
+       -1,
        {"[undo] OVKDemo_Run sphere", "[undo] OVKDemo_Run torus",
         "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c OVK_main0`)) \"OVK\" "},
-       {kRestoreQuery, kRestore}, "", nullptr},
+       {kRestoreQuery, kRestore},
+       "",
+       nullptr},
       {"the edit wheel's second cursor read: it takes the position the release measured",
-       "", kLinkOnEditWheel, "cursor read (GetCursorPos)", -1,
-       {"evalDeferred(\"popUpEditMarkingMenu tools\")", ""}, {"OVK_LinkMenu tools"}, "",
+       "",
+       kLinkOnEditWheel,
+       "cursor read (GetCursorPos)",
+       -1,
+       {"evalDeferred(\"popUpEditMarkingMenu tools\")", ""},
+       {"OVK_LinkMenu tools"},
+       "",
        nullptr},
       {"the cursor read at the press: an empty ring, not one around a stale centre",
-       "", kSlowSelection, "cursor read (GetCursorPos)", 1,
+       "",
+       kSlowSelection,
+       "cursor read (GetCursorPos)",
+       1,
        {"string $fakeStringArray[] =$gOVK_main", "window -e -tlc 380 425 OVK_ContainerWindow6",
         "window -e -tlc 320 484 OVK_ContainerWindow0",
         "[undo] print \"Hello from the left-button menu\\n\""},
-       {"window -e -tlc -50 0 OVK_ContainerWindow6", kRestore}, "", nullptr},
+       {"window -e -tlc -50 0 OVK_ContainerWindow6", kRestore},
+       "",
+       nullptr},
       {"the left button's read at the press: no menu that may be the wrong one",
-       "", kFlickUp, "button read GetKeyState(VK_LBUTTON)", 1,
+       "",
+       kFlickUp,
+       "button read GetKeyState(VK_LBUTTON)",
+       1,
        {"string $fakeStringArray[] =$gOVK_tools", "string $fakeStringArray[] =$gOVK_main",
         "[undo] OVKDemo_PickTool moveSuperContext", "[undo] OVKDemo_Run sphere"},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       {"the doc-tag query: no option box, and the rest meant for it runs nothing",
-       "", kRestOnCube, "exec \"control -q -dtg OVK_main2\"", 1,
+       "",
+       kRestOnCube,
+       "exec \"control -q -dtg OVK_main2\"",
+       1,
        {"picture -e -vis 1 OVK_Container2OptionBoxIcon",
         "iconTextButton -e -visible 1 OVKOptionActiveButton;", "OVKDemo_Options cube",
         "[undo] OVKDemo_Run cube", "", "[undo] "},
-       {"picture -e -vis 0 OVK_Container2OptionBoxIcon", kRestore}, "", nullptr},
+       {"picture -e -vis 0 OVK_Container2OptionBoxIcon", kRestore},
+       "",
+       nullptr},
       {"the command query at the press: nothing runs with undo and nothing is queued",
-       "", kFlickUp, "exec \"iconTextButton -q -c OVK_main0\"", 1,
+       "",
+       kFlickUp,
+       "exec \"iconTextButton -q -c OVK_main0\"",
+       1,
        {"[undo] ", "[undo] OVKDemo_Run sphere",
         "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c OVK_main0`)) \"OVK\" "},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       {"the marker query at the release: the sub-menu icon's text is not run",
-       "", kReleaseOnSubMenuIcon, "exec \"picture -q -vis OVK_Container4SubMenuIcon\"", -1,
+       "",
+       kReleaseOnSubMenuIcon,
+       "exec \"picture -q -vis OVK_Container4SubMenuIcon\"",
+       -1,
        {"[undo] PopupSubMenu:shapes",
         "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c OVK_main4`)) \"OVK\" "},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       {"the marker's show at the press: the sub-menu icon's text is not run",
-       "", kReleaseOnSubMenuIcon, "exec \"picture -e -vis 1 OVK_Container4SubMenuIcon\"", 1,
+       "",
+       kReleaseOnSubMenuIcon,
+       "exec \"picture -e -vis 1 OVK_Container4SubMenuIcon\"",
+       1,
        {"[undo] PopupSubMenu:shapes",
         "addToRecentCommandQueue (string2MelString(`iconTextButton -q -c OVK_main4`)) \"OVK\" "},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       {"the command query of the drag that enters: no half entry, nothing runs",
-       "", kPickInSubMenu, "exec \"iconTextButton -q -c OVK_main4\"", -1,
+       "",
+       kPickInSubMenu,
+       "exec \"iconTextButton -q -c OVK_main4\"",
+       -1,
        {"$gOVKMCurrentMenu =\"shapes\"", "$gOVKCurrentIcon = $gOVK_shapes",
         "[undo] OVKDemo_Run plane", "[undo] OVKDemo_Run cylinder"},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       {"the sub-menu's array read: an empty sub-menu, not the parent's icons under its name",
-       "", kPickInSubMenu, "exec \"$gOVKCurrentIcon = $gOVK_shapes\"", 1,
+       "",
+       kPickInSubMenu,
+       "exec \"$gOVKCurrentIcon = $gOVK_shapes\"",
+       1,
        {"[undo] OVKDemo_Run plane", "[undo] OVKDemo_Run cylinder", "[undo] OVKDemo_Run cube",
         "control -e -vis 1 OVK_shapes2"},
-       {"$gOVKMCurrentMenu =\"shapes\"", "control -e -vis 0 OVK_main2", kRestore}, "", nullptr},
+       {"$gOVKMCurrentMenu =\"shapes\"", "control -e -vis 0 OVK_main2", kRestore},
+       "",
+       nullptr},
       {"the restore check: the tool is given back all the same",
-       "", kFlickUp, "exec \"" + kRestoreQuery + "\"", 1, {},
+       "",
+       kFlickUp,
+       "exec \"" + kRestoreQuery + "\"",
+       1,
+       {},
        {"[undo] OVKDemo_Run sphere", kRestore},
-       "", [](World& w) { EXPECT_EQ(w.sim.currentTool(), "selectSuperContext"); }},
+       "",
+       [](World& w) { EXPECT_EQ(w.sim.currentTool(), "selectSuperContext"); }},
       {"the press's timer read: no edit wheel, and the tap runs nothing",
-       kFlickUp + "setToolTo $gHD_Ctx;", kTap, "exec \"timerX\"", 1,
+       kFlickUp + "setToolTo $gHD_Ctx;",
+       kTap,
+       "exec \"timerX\"",
+       1,
        {"window -e -tlc 378 480 OVKEditWheelWindow", "evalDeferred(\"popUpEditMarkingMenu main\")"},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       {"the option-box button's show: not armed, and the rest runs nothing",
-       "", kRestOnCube, "exec \"iconTextButton -e -visible 1 OVKOptionActiveButton;\"", 1,
-       {"OVKDemo_Options cube", "[undo] OVKDemo_Run cube"}, {kRestore}, "", nullptr},
+       "",
+       kRestOnCube,
+       "exec \"iconTextButton -e -visible 1 OVKOptionActiveButton;\"",
+       1,
+       {"OVKDemo_Options cube", "[undo] OVKDemo_Run cube"},
+       {kRestore},
+       "",
+       nullptr},
       {"the edit wheel's show: not up, and its choice is not run",
-       "", kEditOnEditWheel, "exec \"window -e -tlc 378 480 OVKEditWheelWindow\"", 1,
+       "",
+       kEditOnEditWheel,
+       "exec \"window -e -tlc 378 480 OVKEditWheelWindow\"",
+       1,
        {"evalDeferred(\"popUpEditMarkingMenu main\")",
         "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
         "symbolCheckBox -e -v 0 OVKQuitButton ; "},
-       {kRestore}, "", nullptr},
+       {kRestore},
+       "",
+       nullptr},
       // The two failures that outlive the gesture: a hide that failed at a release
       // stays on screen until the next press, which issues it again.
       {"the overlays' hide at the release: issued again at the next press",
-       "", kSlowSelection, "exec \"" + kHideOverlays + "\"", -1, {},
-       {"[undo] print \"Hello from the left-button menu\\n\""}, "",
+       "",
+       kSlowSelection,
+       "exec \"" + kHideOverlays + "\"",
+       -1,
+       {},
+       {"[undo] print \"Hello from the left-button menu\\n\""},
+       "",
        [](World& w) {
          EXPECT_EQ(w.window("OVKActiveWindow").top, 377);  // left where the release found it
          const size_t from = w.sim.trace().entries().size();
@@ -220,7 +296,13 @@ const std::vector<Row>& rows() {
          EXPECT_EQ(w.window("InfoTextWindow").top, -50);
        }},
       {"an icon control's hide at the release: issued again at the next press",
-       "", kSlowSelection, "exec \"control -e -vis 0 OVK_main6\"", -1, {}, {}, "",
+       "",
+       kSlowSelection,
+       "exec \"control -e -vis 0 OVK_main6\"",
+       -1,
+       {},
+       {},
+       "",
        [](World& w) {
          EXPECT_TRUE(w.sim.ui().findControl("OVK_main6")->visible);
          const size_t from = w.sim.trace().entries().size();
@@ -230,8 +312,13 @@ const std::vector<Row>& rows() {
          EXPECT_TRUE(w.sim.ui().findControl("OVK_tools6")->visible);
        }},
       {"the edit wheel's hide at the release: issued again at the next press",
-       "", kLinkOnEditWheel, "exec \"window -e -tlc -50 0 OVKEditWheelWindow\"", -1, {},
-       {"OVK_LinkMenu tools"}, "",
+       "",
+       kLinkOnEditWheel,
+       "exec \"window -e -tlc -50 0 OVKEditWheelWindow\"",
+       -1,
+       {},
+       {"OVK_LinkMenu tools"},
+       "",
        [](World& w) {
          EXPECT_EQ(w.window("OVKEditWheelWindow").top, 378);
          w.mel(kNextPress);
@@ -283,8 +370,7 @@ TEST(FailedHostCalls, TheContextCommandReportsARefusedSetter) {
     world.mel("global string $gHD_Ctx; simFault 1 setter;");
     const Outcome outcome = world.sim.run(c.command);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_NE(world.sim.output().find("// Error: haloDeckContext: " + c.message),
-              std::string::npos)
+    EXPECT_NE(world.sim.output().find("// Error: haloDeckContext: " + c.message), std::string::npos)
         << world.sim.output();
     // Nothing was stored: the image is the one the context set itself.
     MPxContext* context = world.sim.context("haloDeckContext1");

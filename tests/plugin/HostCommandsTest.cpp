@@ -35,7 +35,8 @@ TEST(HostCommands, FlagsAndArgumentsAsTheHostTakesThem) {
       {"loadPlugin", "\"loadPlugin\" takes at least 1 argument, got 0"},
       {"loadPlugin -q haloDeckContext", "invalid flag -q for \"loadPlugin\""},
       {"loadPlugin -qt haloDeckContext; unloadPlugin -f haloDeckContext", ""},
-      {"unloadPlugin haloDeckContext", "unloadPlugin: no plug-in named \"haloDeckContext\" is loaded"},
+      {"unloadPlugin haloDeckContext",
+       "unloadPlugin: no plug-in named \"haloDeckContext\" is loaded"},
       // The scenario commands word a wrong count and a flag as every command does.
       {"simTime 1 2 3", "\"simTime\" takes 1 or 2 arguments, got 3"},
       {"simCursor 10", "\"simCursor\" takes 2 arguments, got 1"},

@@ -106,7 +106,8 @@ const std::vector<CheckCase>& cases() {
       {"slot window 7 missing",
        {{"$n < 8", "$n < 7"}},
        {{"error", "", "window \"OVK_ContainerWindow7\" is missing: slot window 7 of the ring"},
-        {"error", "", "picture \"OVK_Container7OptionBoxIcon\" is missing: the option-box marker of slot 7"},
+        {"error", "",
+         "picture \"OVK_Container7OptionBoxIcon\" is missing: the option-box marker of slot 7"},
         {"error", "",
          "picture \"OVK_Container7SubMenuIcon\" is missing: the sub-menu marker of slot 7, the "
          "tool's record of a sub-menu icon"}}},
@@ -184,7 +185,8 @@ const std::vector<CheckCase>& cases() {
          "procedure OVK_LinkMenu is not defined: the edit wheel's \"link\" choice calls it with "
          "the menu's name"}}},
       {"entry naming no control, and an entry in the wrong slot window",
-       {{"{\"iconA\", \"\", \"iconSub\", \"\",", "{\"iconA\", \"iconA\", \"iconSub\", \"OVK_main3\","}},
+       {{"{\"iconA\", \"\", \"iconSub\", \"\",",
+         "{\"iconA\", \"iconA\", \"iconSub\", \"OVK_main3\","}},
        {{"error", "-vis 0 iconA",
          "menu \"main\", slot 1: icon \"iconA\" sits in window \"OVK_ContainerWindow0\", not in "
          "\"OVK_ContainerWindow1\": it shows in the wrong place on the ring"},
@@ -258,8 +260,7 @@ const std::vector<CheckCase>& cases() {
          "menu \"sub\", slot 4: icon \"iconB\" has no command: a release over it runs nothing"}}},
       {"a MEL error stops the check",
        {{"setToolTo $gHD_Ctx;", "setToolTo $gHD_Ctx;\n  makeRing 3;"}},
-       {{"error", "makeRing 3",
-         "the script stops here (column 3): unknown command \"makeRing\""}}},
+       {{"error", "makeRing 3", "the script stops here (column 3): unknown command \"makeRing\""}}},
       {"a MEL error in a procedure is placed at the script's call, its own place after it",
        {{"setToolTo $gHD_Ctx;",
          "global proc makeMore() {\n  makeRing 3;\n}\nsetToolTo $gHD_Ctx;\n  makeMore();"}},
@@ -368,8 +369,8 @@ TEST(MenuCheckCli, ExitStatusAndOutput) {
   EXPECT_EQ(r.exitStatus, 0) << "warnings alone are no failure\n" << r.err;
   EXPECT_EQ(r.out, tall + ":" + std::to_string(lineOf(kGoodMenus, "OVKActiveWindow;")) +
                        ": warning: window \"OVKActiveWindow\" is 70 px tall: the "
-                   "off-screen position (top -50) hides only 50 px, so its lower part stays on "
-                   "screen at the top left\n");
+                       "off-screen position (top -50) hides only 50 px, so its lower part stays on "
+                       "screen at the top left\n");
 
   r = runSim({"--check", "--format", "json", (dir / "outer.mel").string()}, dir.path());
   EXPECT_EQ(r.exitStatus, 1) << r.err;
@@ -387,7 +388,8 @@ TEST(MenuCheckCli, ExitStatusAndOutput) {
   const std::string stop = (dir / "parts" / "stop.mel").string();
   EXPECT_EQ(r.out, (dir / "stops.mel").string() +
                        ":2: error: the script stops here (column 1): unknown command "
-                       "\"makeRing\" (at " + stop + ":2:3, called from " + stop + ":4:1)\n");
+                       "\"makeRing\" (at " +
+                       stop + ":2:3, called from " + stop + ":4:1)\n");
 
   const std::string missing = (dir / "missing.mel").string();
   r = runSim({"--check", missing}, dir.path());

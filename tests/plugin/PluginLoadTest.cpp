@@ -45,10 +45,9 @@ TEST_F(PluginLoad, LoadingRegistersTheCommandAndItMakesContexts) {
   ASSERT_TRUE(made.ok) << made.message;
   EXPECT_EQ(made.value.asString(), "haloDeckContext1");
   // The context's constructor: title, the delay's option variable, cursor, image.
-  EXPECT_EQ(trace(), (std::vector<std::string>{"title OVK Tool",
-                                               "exec optionVar -q OVKOptionBoxDelayRelease",
-                                               "cursor crossHair",
-                                               "image Tesk/OVK/OVKCtxIcon.bmp"}));
+  EXPECT_EQ(trace(), (std::vector<std::string>{
+                         "title OVK Tool", "exec optionVar -q OVKOptionBoxDelayRelease",
+                         "cursor crossHair", "image Tesk/OVK/OVKCtxIcon.bmp"}));
   EXPECT_EQ(sim.run("haloDeckContext -q -obd haloDeckContext1").value.asFloat(), 0.25);
   EXPECT_EQ(sim.run("haloDeckContext").value.asString(), "haloDeckContext2");
   EXPECT_EQ(sim.run("haloDeckContext -mlb m myTool").value.asString(), "myTool");

@@ -66,9 +66,13 @@ TEST(SimCli, OptionsAndArgumentsGiveTheirExitStatusAndOneClearMessage) {
       {{"--trace=", "{ok}"}, 2, false, "halodeck-sim: option --trace needs a value\n"},
       {{"{ok}", "{ok}"}, 2, false, "halodeck-sim: one scenario at a time"},
       {{"{missing}"}, 2, false, "halodeck-sim: cannot read scenario \"{missing}\": no such file\n"},
-      {{"{folder}"}, 2, false,
+      {{"{folder}"},
+       2,
+       false,
        "halodeck-sim: cannot read scenario \"{folder}\": it is a directory\n"},
-      {{"--trace", "{badTrace}", "{ok}"}, 2, false,
+      {{"--trace", "{badTrace}", "{ok}"},
+       2,
+       false,
        "halodeck-sim: cannot write trace \"{badTrace}\": No such file or directory\n"},
   };
   for (const UsageCase& c : cases) {
@@ -92,8 +96,7 @@ TEST(SimCli, AScenarioThatCannotBeReadSaysWhy) {
   // Opens, but reading it fails: the process's memory at address 0.
   const ProcessResult io = runSim({"/proc/self/mem"}, dir.path());
   EXPECT_EQ(io.exitStatus, 2);
-  EXPECT_EQ(io.err,
-            "halodeck-sim: cannot read scenario \"/proc/self/mem\": Input/output error\n");
+  EXPECT_EQ(io.err, "halodeck-sim: cannot read scenario \"/proc/self/mem\": Input/output error\n");
 }
 
 TEST(SimCli, AScenarioWithoutReadPermissionSaysSo) {
@@ -111,9 +114,9 @@ TEST(SimCli, AScenarioWithoutReadPermissionSaysSo) {
 
 struct MelErrorCase {
   std::string scenario;
-  std::string where;  // "LINE:COLUMN" of what failed: the command, or the variable
-  std::string shown;  // the line shown under the message, and its caret
-  std::string printed;  // what ran before it
+  std::string where;       // "LINE:COLUMN" of what failed: the command, or the variable
+  std::string shown;       // the line shown under the message, and its caret
+  std::string printed;     // what ran before it
   std::string notPrinted;  // what comes after it
 };
 
@@ -155,7 +158,8 @@ TEST(SimCli, AMelErrorInASourcedFileNamesThatFileFirst) {
                        ":2:3: error: unknown command \"noSuchCommand\"\n"
                        "    2 |   noSuchCommand;\n"
                        "      |   ^\n" +
-                       (dir / "main.mel").string() + ":1:1: note: sourced here\n"
+                       (dir / "main.mel").string() +
+                       ":1:1: note: sourced here\n"
                        "    1 | source \"lib/menus.mel\";\n"
                        "      | ^\n");
   // The script editor shows the error as the host does: once where it happened, once
@@ -200,10 +204,12 @@ TEST(SimCli, SourceAddsMelAndLooksInTheScriptsFolderThenTheScriptPath) {
   writeText(dir / "env" / "more.mel", "print \"env more\\n\";\n");
   writeText(dir / "env" / "deep.mel", "print \"env deep\\n\"; source local;\n");
   writeText(dir / "main.mel", "source local; source \"tools\"; source more.mel; source deep;\n");
-  ScopedEnvironment env("MAYA_SCRIPT_PATH", (dir / "env").string() + "::" + (dir / "second").string());
-  const ProcessResult r = runSim({"--script-path", (dir / "first").string() + ":" + (dir / "second").string(),
-                                  (dir / "main.mel").string()},
-                                 dir.path());
+  ScopedEnvironment env("MAYA_SCRIPT_PATH",
+                        (dir / "env").string() + "::" + (dir / "second").string());
+  const ProcessResult r =
+      runSim({"--script-path", (dir / "first").string() + ":" + (dir / "second").string(),
+              (dir / "main.mel").string()},
+             dir.path());
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   // deep.mel, in env/, sources local from its own folder first: env/ has none, so first/.
   EXPECT_EQ(r.out, "local\nfirst tools\nsecond more\nenv deep\nfirst local\n");
@@ -216,10 +222,11 @@ TEST(SimCli, ASourcedNameFoundNowhereSaysWhereItWasLookedFor) {
   const ProcessResult r =
       runSim({"--script-path", (dir / "lib").string(), (dir / "main.mel").string()}, dir.path());
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.err.find("source: cannot find \"missing.mel\" in the folder of the script or the script "
-                       "path (looked in " +
-                       dir.path().string() + ", " + (dir / "lib").string() + ")"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("source: cannot find \"missing.mel\" in the folder of the script or the script "
+                 "path (looked in " +
+                 dir.path().string() + ", " + (dir / "lib").string() + ")"),
+      std::string::npos)
       << r.err;
 }
 
@@ -234,18 +241,22 @@ TEST(SimCli, LenientRunsPastCommandsTheSimulatorDoesNotKnow) {
             "print \"done\\n\";\n");
   const ProcessResult strict = runSim({(dir / "tool.mel").string()}, dir.path());
   EXPECT_EQ(strict.exitStatus, 1);
-  EXPECT_NE(strict.err.find(":1:1: error: unknown command \"xform\""), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find(":1:1: error: unknown command \"xform\""), std::string::npos)
+      << strict.err;
 
   const ProcessResult lenient = runSim({"--lenient", (dir / "tool.mel").string()}, dir.path());
   EXPECT_EQ(lenient.exitStatus, 0) << lenient.err;
-  EXPECT_EQ(lenient.out,
-            "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient mode)\n"
-            "// Warning: line 2: unknown command \"listRelatives\" skipped: it gives an empty value (lenient "
-            "mode)\n"
-            "no children\n"
-            "// Warning: line 4: unknown command \"setAttr\" skipped: it gives an empty value (lenient "
-            "mode)\n"
-            "done\n");
+  EXPECT_EQ(
+      lenient.out,
+      "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient "
+      "mode)\n"
+      "// Warning: line 2: unknown command \"listRelatives\" skipped: it gives an empty value "
+      "(lenient "
+      "mode)\n"
+      "no children\n"
+      "// Warning: line 4: unknown command \"setAttr\" skipped: it gives an empty value (lenient "
+      "mode)\n"
+      "done\n");
 }
 
 TEST(SimCli, ThePluginOptionChoosesTheModuleThatLoadPluginLoads) {
@@ -268,9 +279,13 @@ TEST(SimCli, ThePluginOptionChoosesTheModuleThatLoadPluginLoads) {
       {{}, 0, "haloDeckContext1\n", ""},
       {{"--plugin", HALODECK_PLUGIN_PATH}, 0, "haloDeckContext1\n", ""},
       {{"--plugin", renamed}, 0, "haloDeckContext1\n", ""},
-      {{"--plugin", missing}, 1, "",
+      {{"--plugin", missing},
+       1,
+       "",
        "load.mel:1:1: error: loadPlugin: cannot load \"" + missing + "\": there is no such file\n"},
-      {{"--plugin", folder}, 1, "",
+      {{"--plugin", folder},
+       1,
+       "",
        "load.mel:1:1: error: loadPlugin: cannot load \"" + folder +
            "\": it is a folder, not a plug-in file\n"},
   };
@@ -324,18 +339,19 @@ TEST(SimCli, TheTraceHasOneJsonObjectPerPluginCallWithTheFieldsOfItsKind) {
   const std::string scenario = (dir / "all.mel").string();
   const std::string trace = (dir / "trace.jsonl").string();
   writeText(scenario,
-            "source \"" + kMenus + "\";\n"
-            "global string $gHD_Ctx;\n"
-            "haloDeckContext -q -obd $gHD_Ctx;\n"
-            "haloDeckContext -q -mlb $gHD_Ctx;\n"
-            "haloDeckContext -e -obd 0.5 -mlb main -i \"Tesk/OVK/other.bmp\" $gHD_Ctx;\n"
-            "simTime 10; simCursor 500 400; simButton left 1; simEvent press;\n"
-            "simCursor 500 330; simEvent drag; simEvent drag;\n"
-            "simButton left 0; simEvent release;\n"
-            "setToolTo $gHD_Ctx; simButton left 1; simButtonScript left \"1 0\";\n"
-            "haloDeckContext -e -sl $gHD_Ctx;\n"
-            "haloDeckContext -e -mlb main -i -sl $gHD_Ctx;\n"
-            "print \"not reached\\n\";\n");
+            "source \"" + kMenus +
+                "\";\n"
+                "global string $gHD_Ctx;\n"
+                "haloDeckContext -q -obd $gHD_Ctx;\n"
+                "haloDeckContext -q -mlb $gHD_Ctx;\n"
+                "haloDeckContext -e -obd 0.5 -mlb main -i \"Tesk/OVK/other.bmp\" $gHD_Ctx;\n"
+                "simTime 10; simCursor 500 400; simButton left 1; simEvent press;\n"
+                "simCursor 500 330; simEvent drag; simEvent drag;\n"
+                "simButton left 0; simEvent release;\n"
+                "setToolTo $gHD_Ctx; simButton left 1; simButtonScript left \"1 0\";\n"
+                "haloDeckContext -e -sl $gHD_Ctx;\n"
+                "haloDeckContext -e -mlb main -i -sl $gHD_Ctx;\n"
+                "print \"not reached\\n\";\n");
   const ProcessResult r = runSim({"--trace", trace, scenario}, dir.path());
   EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_EQ(r.err.rfind(scenario + ":11:1: error: ", 0), 0u) << r.err;
@@ -378,7 +394,8 @@ TEST(SimCli, TheTraceHasOneJsonObjectPerPluginCallWithTheFieldsOfItsKind) {
            json{{"op", "exec"}, {"cmd", "OVKDemo_Run sphere"}, {"display", 0}, {"undo", 1}},
            json{{"op", "exec"}, {"cmd", "timerX"}, {"display", 0}, {"undo", 0}},
            json{{"op", "info"}, {"text", "doRelease\n"}},
-           json{{"op", "error"}, {"text", "haloDeckContext: -i/-image takes the name of an image file."}},
+           json{{"op", "error"},
+                {"text", "haloDeckContext: -i/-image takes the name of an image file."}},
            json{{"op", "deregister"}, {"name", "haloDeckContext"}},
        })
     EXPECT_TRUE(hasLine(lines, wanted)) << wanted.dump();

@@ -1,7 +1,7 @@
 #include "SimProcess.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,8 +66,8 @@ TempDir::TempDir() {
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
   for (char& c : name)
     if (c == '/') c = '_';
-  path_ = fs::temp_directory_path() / ("halodeck-" + std::to_string(getpid()) + "-" +
-                                       std::to_string(counter++) + "-" + name);
+  path_ = fs::temp_directory_path() /
+          ("halodeck-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + name);
   fs::remove_all(path_);
   fs::create_directories(path_);
 }

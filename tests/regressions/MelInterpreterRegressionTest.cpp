@@ -18,8 +18,8 @@ halodeck::mel::Outcome runFresh(const std::string& source) {
 // arguments and a string that never ends: memory grew without bound (past 8 GB)
 // instead of a syntax error being reported.
 TEST(MelInterpreterRegression, OperatorAmongCommandArgumentsIsASyntaxError) {
-  const halodeck::mel::Outcome outcome = runFresh(
-      "rsup3istring2Me333333-ring2Me33333333133+333-nng $s = nng $s = \"-ed\n");
+  const halodeck::mel::Outcome outcome =
+      runFresh("rsup3istring2Me333333-ring2Me33333333133+333-nng $s = nng $s = \"-ed\n");
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.line, 1);
   EXPECT_GE(outcome.column, 1);

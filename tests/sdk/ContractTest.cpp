@@ -50,8 +50,9 @@ static_assert(!AppendsArgument<unsigned int>::value, "MString has no += of an un
 template <typename T, typename = void>
 struct ReportsMessage : std::false_type {};
 template <typename T>
-struct ReportsMessage<T, std::void_t<decltype(std::declval<const MStatus&>().perror(
-                             std::declval<T>()))>> : std::true_type {};
+struct ReportsMessage<
+    T, std::void_t<decltype(std::declval<const MStatus&>().perror(std::declval<T>()))>>
+    : std::true_type {};
 static_assert(ReportsMessage<const char*>::value, "MStatus::perror takes text");
 static_assert(!ReportsMessage<const MString&>::value, "MStatus::perror takes no MString");
 
@@ -91,12 +92,12 @@ struct OpenContext : MPxContext {
   using MPxContext::setHelpString;
   using MPxContext::setTitleString;
 };
-static_assert(std::is_same_v<decltype(std::declval<OpenContext&>().setHelpString(MString())),
-                             MStatus>,
-              "setHelpString reports an MStatus");
-static_assert(std::is_same_v<decltype(std::declval<OpenContext&>().setTitleString(MString())),
-                             MStatus>,
-              "setTitleString reports an MStatus");
+static_assert(
+    std::is_same_v<decltype(std::declval<OpenContext&>().setHelpString(MString())), MStatus>,
+    "setHelpString reports an MStatus");
+static_assert(
+    std::is_same_v<decltype(std::declval<OpenContext&>().setTitleString(MString())), MStatus>,
+    "setTitleString reports an MStatus");
 static_assert(
     std::is_same_v<decltype(std::declval<OpenContext&>().setCursor(MCursor::crossHairCursor)),
                    MStatus>,
@@ -107,13 +108,13 @@ static_assert(
 template <typename T, typename = void>
 struct ReadsSyntaxOutside : std::false_type {};
 template <typename T>
-struct ReadsSyntaxOutside<T, std::void_t<decltype(std::declval<T&>().syntax())>>
-    : std::true_type {};
+struct ReadsSyntaxOutside<T, std::void_t<decltype(std::declval<T&>().syntax())>> : std::true_type {
+};
 template <typename T, typename = void>
 struct ReadsParserOutside : std::false_type {};
 template <typename T>
-struct ReadsParserOutside<T, std::void_t<decltype(std::declval<T&>().parser())>>
-    : std::true_type {};
+struct ReadsParserOutside<T, std::void_t<decltype(std::declval<T&>().parser())>> : std::true_type {
+};
 static_assert(!ReadsSyntaxOutside<MPxContextCommand>::value, "syntax() is protected");
 static_assert(!ReadsParserOutside<MPxContextCommand>::value, "parser() is protected");
 

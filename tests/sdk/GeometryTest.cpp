@@ -24,15 +24,15 @@ TEST(MQuaternionTest, AxisIsPlusOrMinusZAndAngleIsBetweenTheVectors) {
     double angle;
   };
   const Case cases[] = {
-      {MVector(60, 0, 0), -1.0, kPi / 2},         // right of the reference turns clockwise
-      {MVector(-60, 0, 0), 1.0, kPi / 2},         // left turns the other way
+      {MVector(60, 0, 0), -1.0, kPi / 2},  // right of the reference turns clockwise
+      {MVector(-60, 0, 0), 1.0, kPi / 2},  // left turns the other way
       {MVector(1, -60, 0), -1.0, kPi - std::atan2(1.0, 60.0)},
       {MVector(-29, -70, 0), 1.0, kPi - std::atan2(29.0, 70.0)},
-      {MVector(0, -60, 0), 1.0, kPi},             // opposite: a turn within the plane
+      {MVector(0, -60, 0), 1.0, kPi},  // opposite: a turn within the plane
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "target " << c.target.x << ", " << c.target.y << ", "
-                                     << c.target.z);
+    SCOPED_TRACE(testing::Message()
+                 << "target " << c.target.x << ", " << c.target.y << ", " << c.target.z);
     MVector axis;
     double angle = -1.0;
     MQuaternion(up, c.target).getAxisAngle(axis, angle);

@@ -55,7 +55,10 @@ struct Row {
 
 const Row kRows[] = {
     {"MGlobal::executeCommand, no result",
-     [] { return Got{MGlobal::executeCommand("print 1").statusCode(), ""}; }, MS::kFailure, ""},
+     [] {
+       return Got{MGlobal::executeCommand("print 1").statusCode(), ""};
+     },
+     MS::kFailure, ""},
     {"MGlobal::executeCommand, double result",
      [] {
        double r = 4.5;

@@ -11,9 +11,9 @@ TEST(MStringTest, NumbersEnterAsPlainDecimalText) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{0.0, "0"},     {-0.0, "0"},       {422.0, "422"}, {-50.0, "-50"},
-                        {-7.0, "-7"},   {2147483647.0, "2147483647"},       {0.5, "0.5"},
-                        {-0.25, "-0.25"}};
+  const Case cases[] = {{0.0, "0"},     {-0.0, "0"},     {422.0, "422"},
+                        {-50.0, "-50"}, {-7.0, "-7"},    {2147483647.0, "2147483647"},
+                        {0.5, "0.5"},   {-0.25, "-0.25"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     MString s;
@@ -35,8 +35,8 @@ TEST(MStringTest, SubstringIsInclusiveAndStopsAtTheLastCharacter) {
     const char* piece;
   };
   const Case cases[] = {
-      {0, 4, "Popup"}, {13, 19, "shapes"},  {13, 18, "shapes"}, {13, 100, "shapes"},
-      {18, 18, "s"},   {19, 25, ""},        {5, 4, ""},         {-3, 1, "Po"},
+      {0, 4, "Popup"}, {13, 19, "shapes"}, {13, 18, "shapes"}, {13, 100, "shapes"},
+      {18, 18, "s"},   {19, 25, ""},       {5, 4, ""},         {-3, 1, "Po"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "substring(" << c.start << ", " << c.end << ")");

@@ -38,9 +38,7 @@ std::vector<Backend> backends() {
       {"null host", [] { return std::make_unique<bench::NullHost>(); },
        [](HostBackend& h) -> Desktop& { return static_cast<bench::NullHost&>(h).desktop; }},
       {"model host", [] { return std::make_unique<gesturefuzz::ModelHost>(gesturefuzz::World{}); },
-       [](HostBackend& h) -> Desktop& {
-         return static_cast<gesturefuzz::ModelHost&>(h).desktop;
-       }},
+       [](HostBackend& h) -> Desktop& { return static_cast<gesturefuzz::ModelHost&>(h).desktop; }},
   };
 }
 

@@ -68,7 +68,7 @@ TEST_F(ContextStateTest, DelayThatCannotBeReadIsZero) {
     double delay;
   };
   const Case cases[] = {
-      {"", 0.0},                                                     // no such variable: int 0
+      {"", 0.0},                                                      // no such variable: int 0
       {"optionVar -sv \"OVKOptionBoxDelayRelease\" \"soon\";", 0.0},  // not a number
       {"optionVar -iv \"OVKOptionBoxDelayRelease\" 2;", 2.0},
       {"optionVar -fv \"OVKOptionBoxDelayRelease\" -1.5;", -1.5},

@@ -48,7 +48,7 @@ TEST_F(FaultInjection, OnlyTheKindsGivenAreCounted) {
   mel("simCursor 5 6; simButton left 1; simFault 2 cursor button;");
   int x = 0, y = 0;
   EXPECT_TRUE(HaloDeckHost::runMel("print \"\""));  // an exec: not counted
-  EXPECT_TRUE(HaloDeckHost::cursorPosition(x, y));   // 1
+  EXPECT_TRUE(HaloDeckHost::cursorPosition(x, y));  // 1
   bool down = true;
   EXPECT_FALSE(HaloDeckHost::readLeftButtonDown(down));  // 2: fails, reads as not pressed
   EXPECT_FALSE(down);
@@ -77,7 +77,7 @@ TEST_F(FaultInjection, ARefusedSetterStoresNothing) {
 }
 
 TEST_F(FaultInjection, BadArgumentsAreRefused) {
-  const char* bad[] = {"simFault;", "simFault 0;", "simFault -3;", "simFault 1.5;",
+  const char* bad[] = {"simFault;",      "simFault 0;",         "simFault -3;",   "simFault 1.5;",
                        "simFault soon;", "simFault 1 network;", "simFault off 2;"};
   for (const char* source : bad) {
     SCOPED_TRACE(source);

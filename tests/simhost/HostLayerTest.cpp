@@ -130,10 +130,18 @@ TEST_F(HostLayerTest, ButtonStateAndScriptedAsynchronousReads) {
 
 TEST_F(HostLayerTest, ScenarioCommandsRejectBadArguments) {
   const char* bad[] = {
-      "simTime;",           "simTime soon;",          "simCursor 1;",
-      "simCursor 1.5 2;",   "simCursorScript \"1 2 3\";", "simCursorScript \"1 x\";",
-      "simButton right 1;", "simButton left 2;",      "simButtonScript left \"1 2\";",
-      "simEvent press;",    "simEvent wiggle;",       "simDialogAnswer;",
+      "simTime;",
+      "simTime soon;",
+      "simCursor 1;",
+      "simCursor 1.5 2;",
+      "simCursorScript \"1 2 3\";",
+      "simCursorScript \"1 x\";",
+      "simButton right 1;",
+      "simButton left 2;",
+      "simButtonScript left \"1 2\";",
+      "simEvent press;",
+      "simEvent wiggle;",
+      "simDialogAnswer;",
       "simDialogAnswer Yes text more;",
   };
   for (const char* source : bad) {

@@ -41,8 +41,7 @@ TEST(TraceTest, EachKindOfCallHasItsFields) {
       {number, R"({"op":"result","value":0.25})"},
       {entry("result", "main"), R"({"op":"result","value":"main"})"},
       {entry("register", "haloDeckContext"), R"({"op":"register","name":"haloDeckContext"})"},
-      {entry("deregister", "haloDeckContext"),
-       R"({"op":"deregister","name":"haloDeckContext"})"},
+      {entry("deregister", "haloDeckContext"), R"({"op":"deregister","name":"haloDeckContext"})"},
       {entry("info", "tab\tcr\r\x01"), R"({"op":"info","text":"tab\tcr\r\u0001"})"},
   };
   for (const Case& c : cases) {

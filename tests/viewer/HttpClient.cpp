@@ -4,8 +4,8 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -49,13 +49,13 @@ bool sendAll(int fd, const std::string& data) {
   return true;
 }
 
-std::string requestText(const std::string& method, const std::string& path,
-                        const std::string& body, bool keepAlive) {
+std::string requestText(const std::string& method, const std::string& path, const std::string& body,
+                        bool keepAlive) {
   std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
                         (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
   if (method == "POST")
-    request += "Content-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n";
+    request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n";
   return request + "\r\n" + body;
 }
 
@@ -148,7 +148,7 @@ int serverEndNoDelay(const HttpConnection& connection) {
   int found = -1;
   while (dirent* entry = ::readdir(fds)) {
     const int fd = std::atoi(entry->d_name);
-    struct stat info{};
+    struct stat info {};
     if (entry->d_name[0] == '.' || fd == connection.socket() || ::fstat(fd, &info) != 0 ||
         !S_ISSOCK(info.st_mode))
       continue;

@@ -53,13 +53,25 @@ TEST(ImageRead, BitmapsOfTwentyFourAndEightBitsAndBitFieldsGiveTheirPixelsFromTh
   };
   const Row rows[] = {
       // Stored bottom row first, each row padded to four bytes.
-      {"rgb24.bmp", 3, 2,
-       {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
-        {255, 255, 255, 255}, {0, 0, 0, 255}, {10, 20, 30, 255}}},
+      {"rgb24.bmp",
+       3,
+       2,
+       {{255, 0, 0, 255},
+        {0, 255, 0, 255},
+        {0, 0, 255, 255},
+        {255, 255, 255, 255},
+        {0, 0, 0, 255},
+        {10, 20, 30, 255}}},
       // Stored top row first (a negative height), colours from a palette of three.
-      {"palette8.bmp", 3, 2,
-       {{255, 128, 0, 255}, {0, 0, 0, 255}, {200, 200, 255, 255},
-        {200, 200, 255, 255}, {0, 0, 0, 255}, {255, 128, 0, 255}}},
+      {"palette8.bmp",
+       3,
+       2,
+       {{255, 128, 0, 255},
+        {0, 0, 0, 255},
+        {200, 200, 255, 255},
+        {200, 200, 255, 255},
+        {0, 0, 0, 255},
+        {255, 128, 0, 255}}},
       // 32 bits with an alpha mask.
       {"argb32.bmp", 2, 1, {{255, 0, 0, 128}, {0, 0, 255, 255}}},
   };
@@ -112,8 +124,8 @@ TEST(ImageRead, PixmapsGiveTheirColoursAndNoneIsTransparent) {
   ASSERT_EQ(image.height, 3);
   const Pixel red{255, 0, 0, 255}, clear{0, 0, 0, 0}, blue{0, 0, 255, 255},
       grey{190, 190, 190, 255};
-  EXPECT_EQ(pixels(image), (std::vector<Pixel>{red, red, red, red,      //
-                                               red, clear, blue, red,   //
+  EXPECT_EQ(pixels(image), (std::vector<Pixel>{red, red, red, red,     //
+                                               red, clear, blue, red,  //
                                                grey, grey, grey, grey}));
 }
 
@@ -164,7 +176,8 @@ TEST(ImagePng, HoldsThePixelsAsRgbaRowsEachWithNoFilter) {
   EXPECT_EQ(png.substr(8 + 8 + 8, 5), std::string("\x08\x06\x00\x00\x00", 5));
   const size_t idat = 8 + 25;
   ASSERT_EQ(png.substr(idat + 4, 4), "IDAT");
-  const size_t length = (size_t(uint8_t(png[idat])) << 24) | (size_t(uint8_t(png[idat + 1])) << 16) |
+  const size_t length = (size_t(uint8_t(png[idat])) << 24) |
+                        (size_t(uint8_t(png[idat + 1])) << 16) |
                         (size_t(uint8_t(png[idat + 2])) << 8) | size_t(uint8_t(png[idat + 3]));
   std::string raw(3 * (1 + 4 * 4), '\0');
   uLongf rawSize = raw.size();
@@ -179,17 +192,17 @@ TEST(ImagePng, HoldsThePixelsAsRgbaRowsEachWithNoFilter) {
               std::string(reinterpret_cast<const char*>(image.rgba.data()) + y * 16, 16));
   }
   const size_t crcAt = idat + 8 + length;
-  const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + idat + 4),
-                                      uInt(length + 4)));
-  EXPECT_EQ(png.substr(crcAt, 4), std::string({char(crc >> 24), char(crc >> 16), char(crc >> 8),
-                                                char(crc)}));
+  const uint32_t crc =
+      uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + idat + 4), uInt(length + 4)));
+  EXPECT_EQ(png.substr(crcAt, 4),
+            std::string({char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)}));
   EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
 }
 
 TEST(ImagePng, Base64HasThePadsOfTheLastGroup) {
   const std::pair<const char*, const char*> rows[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"\xff\xfe", "//4="},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe", "//4="},
   };
   for (const auto& [in, out] : rows) {
     SCOPED_TRACE(in);
@@ -238,8 +251,8 @@ TEST(ImageLibraryFind, TheFirstFolderOfThePathThatHasTheImageGivesIt) {
   EXPECT_EQ(missing[0].reason, (root / "first" / "broken.xpm").string() +
                                    ": the XPM file has 0 lines of colours and pixels, not 2");
   EXPECT_EQ(missing[1].name, "none.xpm");
-  EXPECT_EQ(missing[1].reason, "not found in " + (root / "first").string() + ", " +
-                                   (root / "second").string());
+  EXPECT_EQ(missing[1].reason,
+            "not found in " + (root / "first").string() + ", " + (root / "second").string());
 }
 
 TEST(ImageLibraryFind, FoldersAddedLaterFindWhatWasMissingAndKeepWhatWasFound) {
@@ -254,26 +267,27 @@ TEST(ImageLibraryFind, FoldersAddedLaterFindWhatWasMissingAndKeepWhatWasFound) {
   EXPECT_TRUE(library.find("b.bmp").found);
 
   library.addFolders({(root / "first").string(), (root / "later").string()});
-  EXPECT_EQ(library.folders(), (std::vector<std::string>{(root / "first").string(), (root / "later").string()}));
+  EXPECT_EQ(library.folders(),
+            (std::vector<std::string>{(root / "first").string(), (root / "later").string()}));
   EXPECT_EQ(library.find("a.bmp").file, (root / "later" / "a.bmp").string());
-  EXPECT_EQ(library.find("b.bmp").file, (root / "first" / "b.bmp").string());  // the first still gives it
+  EXPECT_EQ(library.find("b.bmp").file,
+            (root / "first" / "b.bmp").string());  // the first still gives it
   EXPECT_TRUE(library.missing().empty());
 }
 
 TEST(ImageLibraryFind, TheSearchPathGoesFromWhatIsGivenToTheScriptsFolders) {
   TempFolder root("path");
-  for (const char* folder : {"given", "listed", "module/scripts", "module/icons",
-                             "module/scripts/icons"})
+  for (const char* folder :
+       {"given", "listed", "module/scripts", "module/icons", "module/scripts/icons"})
     fs::create_directories(root / folder);
   const std::string script = (root / "module" / "scripts" / "menus.mel").string();
   const std::string list = (root / "listed").string() + "/%B:" + (root / "absent").string() +
                            "::" + (root / "given").string();
-  const std::vector<std::string> path =
-      imageSearchPath({(root / "given").string()}, list, script);
-  EXPECT_EQ(path, (std::vector<std::string>{
-                      (root / "given").string(), (root / "listed").string(),
-                      (root / "module" / "scripts").string(), (root / "module" / "icons").string(),
-                      (root / "module" / "scripts" / "icons").string()}));
+  const std::vector<std::string> path = imageSearchPath({(root / "given").string()}, list, script);
+  EXPECT_EQ(path, (std::vector<std::string>{(root / "given").string(), (root / "listed").string(),
+                                            (root / "module" / "scripts").string(),
+                                            (root / "module" / "icons").string(),
+                                            (root / "module" / "scripts" / "icons").string()}));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -71,11 +71,12 @@ TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
   std::ofstream(menus, std::ios::trunc) << "// nothing yet\nmakeMyRing 8;\n";
   log.str("");
   session.reload();
-  EXPECT_EQ(problemsOf(session), (std::vector<std::string>{
-                                     menus + ":2: error: the script stops here (column 1): "
-                                             "unknown command \"makeMyRing\""}));
-  EXPECT_EQ(log.str(), menus + ":2: error: the script stops here (column 1): unknown command "
-                               "\"makeMyRing\"\n");
+  EXPECT_EQ(problemsOf(session),
+            (std::vector<std::string>{menus + ":2: error: the script stops here (column 1): "
+                                              "unknown command \"makeMyRing\""}));
+  EXPECT_EQ(log.str(), menus +
+                           ":2: error: the script stops here (column 1): unknown command "
+                           "\"makeMyRing\"\n");
 
   // An error in a sourced file's procedure is placed at the menus' source statement,
   // the places inside after it; the state's menu error starts where it happened.
@@ -84,8 +85,9 @@ TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
   std::ofstream(menus, std::ios::trunc) << "// the ring\nsource \"ring.mel\";\n";
   session.reload();
   EXPECT_EQ(problemsOf(session),
-            (std::vector<std::string>{menus + ":2: error: the script stops here (column 1): "
-                                              "unknown command \"makeMyRing\" (at " +
+            (std::vector<std::string>{menus +
+                                      ":2: error: the script stops here (column 1): "
+                                      "unknown command \"makeMyRing\" (at " +
                                       ring + ":2:3, called from " + ring + ":4:1)"}));
   EXPECT_EQ(json::parse(session.state("").body)["menus"]["error"],
             ring + ":2:3: unknown command \"makeMyRing\" (called from " + ring +

@@ -22,8 +22,8 @@ TEST(ServeOption, TakesAPortAndTheMenuScripts) {
 }
 
 TEST(ServeOption, TakesLenientAndTheScriptPathAsScenariosDo) {
-  const auto parsed =
-      parseOptions({"--serve", "--lenient", "--script-path", "a:b", "--script-path=c", "menus.mel"});
+  const auto parsed = parseOptions(
+      {"--serve", "--lenient", "--script-path", "a:b", "--script-path=c", "menus.mel"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_TRUE(parsed.options.lenient);
   EXPECT_EQ(parsed.options.scriptPath, (std::vector<std::string>{"a", "b", "c"}));

@@ -63,8 +63,8 @@ class Viewer {
   // One pointer event at time t; the answer's state.
   json event(const std::string& type, int x, int y, double t, const std::string& button = "left") {
     now = t;
-    const HttpReply reply = post(
-        "/event", json{{"type", type}, {"x", x}, {"y", y}, {"button", button}}.dump());
+    const HttpReply reply =
+        post("/event", json{{"type", type}, {"x", x}, {"y", y}, {"button", button}}.dump());
     EXPECT_EQ(reply.status, 200) << type << ": " << reply.body;
     return json::parse(reply.body);
   }
@@ -128,7 +128,8 @@ std::string controlField(const json& state, const std::string& name, const char*
 
 std::vector<std::string> ringWindows() {
   std::vector<std::string> names{"OVKActiveWindow", "InfoTextWindow", "OVKEditWheelWindow"};
-  for (int slot = 0; slot < 8; ++slot) names.push_back("OVK_ContainerWindow" + std::to_string(slot));
+  for (int slot = 0; slot < 8; ++slot)
+    names.push_back("OVK_ContainerWindow" + std::to_string(slot));
   return names;
 }
 
@@ -220,8 +221,8 @@ TEST(ViewerServer, APressHoldDragReleaseRunsTheSlotsCommand) {
   // The trace has the plug-in's calls of the gesture, the command with undo among them.
   bool ranWithUndo = false;
   for (const json& e : s["trace"])
-    ranWithUndo = ranWithUndo || (e["op"] == "exec" && e["cmd"] == icon["command"] &&
-                                  e["undo"] == 1);
+    ranWithUndo = ranWithUndo ||
+                  (e["op"] == "exec" && e["cmd"] == icon["command"] && e["undo"] == 1);
   EXPECT_TRUE(ranWithUndo);
 }
 
@@ -406,10 +407,14 @@ TEST(ViewerServer, AnEmptyBodyStandsForAnEmptyObjectAndMissingFieldsAreNamed) {
     const char* error;  // the whole message of a 400
   };
   const Row rows[] = {
-      {"/event", "", 400, R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
-      {"/event", " \r\n", 400, R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
-      {"/event", "{}", 400, R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
-      {"/event", R"({"type":"drag","y":3})", 400, R"(an event needs "type", "x", "y" and "button"; missing: "x" and "button")"},
+      {"/event", "", 400,
+       R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
+      {"/event", " \r\n", 400,
+       R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
+      {"/event", "{}", 400,
+       R"(an event needs "type", "x", "y" and "button"; missing: "type", "x", "y" and "button")"},
+      {"/event", R"({"type":"drag","y":3})", 400,
+       R"(an event needs "type", "x", "y" and "button"; missing: "x" and "button")"},
       {"/delay", "", 400, R"(the delay needs "delay"; missing: "delay")"},
       {"/delay", "{}", 400, R"(the delay needs "delay"; missing: "delay")"},
   };

@@ -46,12 +46,14 @@ class Snapshot : public ::testing::Test {
 TEST_F(Snapshot, DrawsTheScreenAsItStandsIntoTheFile) {
   const fs::path before = dir_ / "before.svg";
   const fs::path ring = dir_ / "ring.svg";
-  const halodeck::mel::Outcome outcome = sim_.run(
-      "simSnapshot \"" + before.string() + "\";\n"
-      "simTime 10; simCursor 500 400; simButton left 1; simEvent press;\n"
-      "simTime 10.1; simEvent hold;\n"
-      "simCursor 520 400; simEvent drag; simCursor 540 400; simTime 10.2; simEvent drag;\n"
-      "simSnapshot \"" + ring.string() + "\";\n");
+  const halodeck::mel::Outcome outcome =
+      sim_.run("simSnapshot \"" + before.string() +
+               "\";\n"
+               "simTime 10; simCursor 500 400; simButton left 1; simEvent press;\n"
+               "simTime 10.1; simEvent hold;\n"
+               "simCursor 520 400; simEvent drag; simCursor 540 400; simTime 10.2; simEvent drag;\n"
+               "simSnapshot \"" +
+               ring.string() + "\";\n");
   ASSERT_TRUE(outcome.ok) << outcome.message;
 
   const std::string idle = readFile(before);
@@ -86,8 +88,7 @@ TEST_F(Snapshot, FailsWhenTheFileCannotBeWrittenOrIsNotGiven) {
   const halodeck::mel::Outcome missingFolder =
       sim_.run("simSnapshot \"" + (dir_ / "no-such-folder" / "x.svg").string() + "\";");
   EXPECT_FALSE(missingFolder.ok);
-  EXPECT_NE(missingFolder.message.find("cannot write"), std::string::npos)
-      << missingFolder.message;
+  EXPECT_NE(missingFolder.message.find("cannot write"), std::string::npos) << missingFolder.message;
   EXPECT_FALSE(sim_.run("simSnapshot;").ok);
   EXPECT_FALSE(sim_.run("simSnapshot \"a.svg\" \"b.svg\";").ok);
   EXPECT_FALSE(sim_.run("simSnapshot \"a.svg\" 1 2 3;").ok);

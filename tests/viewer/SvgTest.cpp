@@ -52,9 +52,9 @@ Control& addControl(UiModel& ui, const std::string& name, const std::string& typ
 TEST(Svg, DrawsShownWindowsOnTheScreenAtTheirCornerWithTheirSize) {
   UiModel ui;
   addWindow(ui, "Ring", 20, 30, 100, 60);
-  addWindow(ui, "Hidden", -50, 0, 34, 44);         // the off-screen position
-  addWindow(ui, "PartlyUp", -10, 400, 40, 44);     // its lower part shows
-  addWindow(ui, "PastRight", 10, 1000, 40, 40);    // just right of a 1000-wide screen
+  addWindow(ui, "Hidden", -50, 0, 34, 44);       // the off-screen position
+  addWindow(ui, "PartlyUp", -10, 400, 40, 44);   // its lower part shows
+  addWindow(ui, "PastRight", 10, 1000, 40, 40);  // just right of a 1000-wide screen
   addWindow(ui, "NeverShown", 100, 100, 40, 40, false);
   SvgOptions options;
   options.width = 1000;
@@ -118,12 +118,12 @@ TEST(Svg, LayoutsPlaceTheirShownChildrenAsTheHostDoes) {
   addWindow(ui, "W", 10, 10, 200, 200);
   Control& column = addControl(ui, "Column", "columnLayout", "W");
   column.looks["rowSpacing"] = halodeck::mel::Value::makeInt(3);
-  addControl(ui, "Marker", "picture", "Column").image = "missing.xpm";      // 32 x 32
+  addControl(ui, "Marker", "picture", "Column").image = "missing.xpm";  // 32 x 32
   Control& gone = addControl(ui, "Gone", "picture", "Column");
   gone.image = "missing.xpm";
-  gone.visible = false;                                                     // takes no room
+  gone.visible = false;  // takes no room
   Control& text = addControl(ui, "Text", "iconTextButton", "Column");
-  text.label = "Go";                                                        // 18 high
+  text.label = "Go";  // 18 high
   addControl(ui, "Row", "rowLayout", "Column");
   Control& sized = addControl(ui, "Sized", "iconTextButton", "Row");
   sized.width = 50;
@@ -136,13 +136,12 @@ TEST(Svg, LayoutsPlaceTheirShownChildrenAsTheHostDoes) {
   const std::string svg = renderSvg(ui);
 
   const std::pair<const char*, const char*> rows[] = {
-      {"Marker", "0,0"},
-      {"Text", "0,35"},            // 32 + 3
-      {"Sized", "0,56"},           // 35 + 18 + 3
-      {"Next", "50,56"},           // beside it in the row
-      {"A", "0,91"},               // 56 + 32 + 3: the row is as high as its highest
-      {"B", "0,91"},               // unattached children of a form stand at its corner
-      {"After", "0,126"},          // 91 + 32 + 3
+      {"Marker", "0,0"},  {"Text", "0,35"},  // 32 + 3
+      {"Sized", "0,56"},                     // 35 + 18 + 3
+      {"Next", "50,56"},                     // beside it in the row
+      {"A", "0,91"},                         // 56 + 32 + 3: the row is as high as its highest
+      {"B", "0,91"},                         // unattached children of a form stand at its corner
+      {"After", "0,126"},                    // 91 + 32 + 3
   };
   for (const auto& [control, place] : rows) {
     SCOPED_TRACE(control);
@@ -157,9 +156,10 @@ class SvgImages : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("halodeck-svg-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "icon.xpm") << "/* XPM */\nstatic char *icon[] = {\"8 6 1 1\", \". c #123456\",\n"
-                                        "\"........\", \"........\", \"........\",\n"
-                                        "\"........\", \"........\", \"........\"};\n";
+    std::ofstream(dir_ / "icon.xpm")
+        << "/* XPM */\nstatic char *icon[] = {\"8 6 1 1\", \". c #123456\",\n"
+           "\"........\", \"........\", \"........\",\n"
+           "\"........\", \"........\", \"........\"};\n";
     options_.images = std::make_shared<ImageLibrary>(std::vector<std::string>{dir_.string()});
   }
   void TearDown() override { fs::remove_all(dir_); }

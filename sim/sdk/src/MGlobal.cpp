@@ -49,7 +49,10 @@ MStatus MGlobal::executeCommand(const MString& command, MString& result, bool di
   if (!run(command, display, undo, true, reply)) return MS::kFailure;
   switch (reply.kind) {
     case MelReply::String: result = reply.text.c_str(); return MS::kSuccess;
-    case MelReply::Int: result = ""; result += int(reply.intValue); return MS::kSuccess;
+    case MelReply::Int:
+      result = "";
+      result += int(reply.intValue);
+      return MS::kSuccess;
     case MelReply::Double: result.set(reply.doubleValue); return MS::kSuccess;
     default: return MS::kFailure;
   }

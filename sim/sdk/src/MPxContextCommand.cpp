@@ -146,9 +146,7 @@ MStatus MPxContextCommand::doQueryFlags() { return MS::kSuccess; }
 MPxContext* MPxContextCommand::makeObj() { return nullptr; }
 MStatus MPxContextCommand::appendSyntax() { return MS::kSuccess; }
 
-MSyntax MPxContextCommand::syntax() const {
-  return state_ ? MSyntax(&state_->syntax) : MSyntax();
-}
+MSyntax MPxContextCommand::syntax() const { return state_ ? MSyntax(&state_->syntax) : MSyntax(); }
 
 MArgParser MPxContextCommand::parser() const {
   return state_ ? MArgParser(&state_->args) : MArgParser();

@@ -45,10 +45,10 @@ void appendDoubleText(std::string& text, double value) {
 MString::MString(const char* text) : text_(text ? text : "") {}
 
 MString::MString(const char* text, int length)
-    : text_(text && length > 0 ? std::string(text, std::strlen(text) < size_t(length)
-                                                       ? std::strlen(text)
-                                                       : size_t(length))
-                               : std::string()) {}
+    : text_(text && length > 0
+                ? std::string(
+                      text, std::strlen(text) < size_t(length) ? std::strlen(text) : size_t(length))
+                : std::string()) {}
 
 MString& MString::operator=(const char* text) {
   text_ = text ? text : "";

@@ -138,10 +138,10 @@ struct MelReply {
 struct HostNotice {
   enum Op { Info, Warning, Error, Dirty, Title, Help, Image, Cursor, Result };
   Op op = Info;
-  std::string text;          // message, title, help, image path or cursor name
-  int index = 0;             // image index, 1-based
-  bool numeric = false;      // Result: a number rather than text
-  double number = 0.0;       // Result: the number
+  std::string text;              // message, title, help, image path or cursor name
+  int index = 0;                 // image index, 1-based
+  bool numeric = false;          // Result: a number rather than text
+  double number = 0.0;           // Result: the number
   const void* source = nullptr;  // the context or command that made the call
 };
 
@@ -153,8 +153,8 @@ class HALODECK_SDK_API HostBackend {
  public:
   virtual ~HostBackend();
 
-  virtual bool executeCommand(const std::string& command, bool display, bool undo,
-                              bool wantResult, MelReply& reply) = 0;
+  virtual bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
+                              MelReply& reply) = 0;
   virtual bool notice(const HostNotice& notice) = 0;
   virtual MStatus registerContextCommand(const std::string& name,
                                          ContextCommandCreator creator) = 0;

@@ -17,10 +17,10 @@ class HALODECK_SDK_API MGlobal {
   // undo record, the output): halodeck/HostBackend.h, executeCommand.
   static MStatus executeCommand(const MString& command, bool displayEnabled = false,
                                 bool undoEnabled = false);
-  static MStatus executeCommand(const MString& command, double& result,
-                                bool displayEnabled = false, bool undoEnabled = false);
-  static MStatus executeCommand(const MString& command, int& result,
-                                bool displayEnabled = false, bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, double& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, int& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
   static MStatus executeCommand(const MString& command, MString& result,
                                 bool displayEnabled = false, bool undoEnabled = false);
   static MStatus executeCommand(const MString& command, MStringArray& result,
