@@ -16,19 +16,13 @@
 namespace fs = std::filesystem;
 using halodeck::grammar::CommandReader;
 using halodeck::grammar::Reading;
+using halodeck::test::lines;
 using halodeck::test::ProcessResult;
 using halodeck::test::readText;
 using halodeck::test::runSim;
 using halodeck::test::TempDir;
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 TEST(CommandGrammar, EveryExecOfEveryExampleScenarioFitsIt) {
   const fs::path folder = fs::path(HALODECK_EXAMPLES_DIR) / "scenarios";

@@ -12,6 +12,7 @@
 #include "SimProcess.h"
 
 namespace fs = std::filesystem;
+using halodeck::test::lines;
 using halodeck::test::ProcessResult;
 using halodeck::test::readText;
 using halodeck::test::runSim;
@@ -140,13 +141,6 @@ const std::vector<ScenarioCase>& scenarios() {
        {}},
   };
   return cases;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
 }
 
 TEST(ExampleScenarios, EachRunsToItsEndAndItsTraceHoldsTheKeyCommandsInOrder) {

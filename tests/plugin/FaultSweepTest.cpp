@@ -11,18 +11,12 @@
 #include "SimProcess.h"
 
 namespace fs = std::filesystem;
+using halodeck::test::lines;
 using halodeck::test::ProcessResult;
 using halodeck::test::runSim;
 using halodeck::test::TempDir;
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // The summary's two numbers; false when the last line is no summary.
 bool summary(const std::string& out, long& runs, long& broken) {

@@ -17,6 +17,8 @@ struct ProcessResult {
 ProcessResult runSim(const std::vector<std::string>& args, const std::filesystem::path& workDir);
 
 std::string readText(const std::filesystem::path& path);
+// The lines of a text, without their line ends (a trace file: one entry each).
+std::vector<std::string> lines(const std::string& text);
 void writeText(const std::filesystem::path& path, const std::string& text);
 
 // A fresh folder of its own for the running test, removed when it goes.
