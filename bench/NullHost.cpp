@@ -94,24 +94,13 @@ bool NullHost::cursorPosition(int& x, int& y) {
   return true;
 }
 
-// Another key than the two buttons reads as not pressed.
-
 bool NullHost::buttonDown(int virtualKey, bool& down) {
-  using halodeck::sim::Button;
-  down = false;
-  if (virtualKey == halodeck::kVirtualKeyLeftButton) down = desktop.readButtonState(Button::Left);
-  if (virtualKey == halodeck::kVirtualKeyMiddleButton)
-    down = desktop.readButtonState(Button::Middle);
+  down = desktop.readKeyState(virtualKey);
   return true;
 }
 
 bool NullHost::buttonPressed(int virtualKey, bool& pressed) {
-  using halodeck::sim::Button;
-  pressed = false;
-  if (virtualKey == halodeck::kVirtualKeyLeftButton)
-    pressed = desktop.readButtonAsync(Button::Left);
-  if (virtualKey == halodeck::kVirtualKeyMiddleButton)
-    pressed = desktop.readButtonAsync(Button::Middle);
+  pressed = desktop.readKeyAsync(virtualKey);
   return true;
 }
 

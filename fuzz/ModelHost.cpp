@@ -245,19 +245,12 @@ bool ModelHost::cursorPosition(int& x, int& y) {
 }
 
 bool ModelHost::buttonDown(int virtualKey, bool& down) {
-  down = false;
-  if (virtualKey == halodeck::kVirtualKeyLeftButton) down = desktop.readButtonState(Button::Left);
-  if (virtualKey == halodeck::kVirtualKeyMiddleButton)
-    down = desktop.readButtonState(Button::Middle);
+  down = desktop.readKeyState(virtualKey);
   return true;
 }
 
 bool ModelHost::buttonPressed(int virtualKey, bool& pressed) {
-  pressed = false;
-  if (virtualKey == halodeck::kVirtualKeyLeftButton)
-    pressed = desktop.readButtonAsync(Button::Left);
-  if (virtualKey == halodeck::kVirtualKeyMiddleButton)
-    pressed = desktop.readButtonAsync(Button::Middle);
+  pressed = desktop.readKeyAsync(virtualKey);
   return true;
 }
 

@@ -20,22 +20,4 @@ bool readMiddleButtonPressed(bool& pressed) {
   return halodeck::desktopButtonPressed(halodeck::kVirtualKeyMiddleButton, pressed);
 }
 
-bool leftButtonDown() {
-  bool down = false;
-  readLeftButtonDown(down);
-  return down;
-}
-
-bool leftButtonPressed() {
-  bool pressed = false;
-  readLeftButtonPressed(pressed);
-  return pressed;
-}
-
-bool middleButtonPressed() {
-  bool pressed = false;
-  readMiddleButtonPressed(pressed);
-  return pressed;
-}
-
 }  // namespace HaloDeckHost

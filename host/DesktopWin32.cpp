@@ -28,22 +28,4 @@ bool readMiddleButtonPressed(bool& pressed) {
   return true;
 }
 
-bool leftButtonDown() {
-  bool down = false;
-  readLeftButtonDown(down);
-  return down;
-}
-
-bool leftButtonPressed() {
-  bool pressed = false;
-  readLeftButtonPressed(pressed);
-  return pressed;
-}
-
-bool middleButtonPressed() {
-  bool pressed = false;
-  readMiddleButtonPressed(pressed);
-  return pressed;
-}
-
 }  // namespace HaloDeckHost

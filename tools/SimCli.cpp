@@ -16,6 +16,7 @@
 #include "ScriptPath.h"
 #include "host/PluginLoader.h"
 #include "host/Simulator.h"
+#include "host/TextFile.h"
 #include "mel/CommandErrors.h"
 #include "mel/ErrorReport.h"
 #include "viewer/ImageLibrary.h"
@@ -39,36 +40,6 @@ namespace halodeck::tools {
 namespace {
 
 const char* const kProgram = "halodeck-sim";
-
-// Reads a whole file. On failure `error` says why, in words for the user.
-bool readFile(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    error = "no such file";
-    return false;
-  }
-  if (fs::is_directory(path, ec)) {
-    error = "it is a directory";
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  text.clear();
-  char buffer[1 << 14];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    error = std::strerror(readErrno);
-    return false;
-  }
-  return true;
-}
 
 std::string folderOf(const std::string& path) {
   const fs::path parent = fs::path(path).parent_path();
@@ -124,7 +95,7 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   v.menus = o.menus.empty() ? defaultMenusPath(programPath) : o.menus;
   std::string text;
   std::string why;
-  if (!readFile(v.menus, text, why)) {
+  if (!sim::readTextFile(v.menus, text, why)) {
     err << kProgram << ": cannot read menu scripts \"" << v.menus << "\": " << why << "\n";
     return kExitUsage;
   }
@@ -334,7 +305,8 @@ void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
     }
     std::string text;
     std::string why;
-    if (!readFile(file, text, why)) mel::fail("source: cannot read \"" + file + "\": " + why);
+    if (!sim::readTextFile(file, text, why))
+      mel::fail("source: cannot read \"" + file + "\": " + why);
     if (sourced) sourced(file);
     folders.push_back(folderOf(file));
     const mel::Outcome outcome = sim.mel().run(text, file);
@@ -371,7 +343,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
 
   std::string source;
   std::string why;
-  if (!readFile(o.scenario, source, why)) {
+  if (!sim::readTextFile(o.scenario, source, why)) {
     err << kProgram << ": cannot read scenario \"" << o.scenario << "\": " << why << "\n";
     return kExitUsage;
   }

@@ -14,6 +14,7 @@
 #include "context/MelText.h"
 #include "context/SlotCount.h"
 #include "host/Simulator.h"
+#include "host/TextFile.h"
 #include "mel/ErrorReport.h"
 
 namespace halodeck::check {
@@ -437,31 +438,6 @@ class Inspector {
   std::vector<Finding> findings_;
 };
 
-bool readFile(const std::string& path, std::string& text, std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    why = "no such file";
-    return false;
-  }
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "it is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot open it";
-    return false;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
-    why = "cannot read it";
-    return false;
-  }
-  text = all.str();
-  return true;
-}
-
 }  // namespace
 
 std::string Finding::text() const {
@@ -506,7 +482,7 @@ CheckResult checkScripts(sim::Simulator& sim, const std::vector<std::string>& fi
   for (const std::string& file : files) {
     std::string text;
     std::string why;
-    if (!readFile(file, text, why)) {
+    if (!sim::readTextFile(file, text, why)) {
       result.unreadable = "cannot read menu script " + inQuotes(file) + ": " + why;
       return result;
     }

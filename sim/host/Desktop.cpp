@@ -1,5 +1,7 @@
 #include "host/Desktop.h"
 
+#include <halodeck/Desktop.h>
+
 namespace halodeck::sim {
 
 void Desktop::setTime(double t, double step) {
@@ -65,5 +67,17 @@ bool Desktop::readButtonAsync(Button b) {
 }
 
 bool Desktop::buttonDown(Button b) const { return state(b).down; }
+
+bool Desktop::readKeyState(int virtualKey) {
+  if (virtualKey == kVirtualKeyLeftButton) return readButtonState(Button::Left);
+  if (virtualKey == kVirtualKeyMiddleButton) return readButtonState(Button::Middle);
+  return false;
+}
+
+bool Desktop::readKeyAsync(int virtualKey) {
+  if (virtualKey == kVirtualKeyLeftButton) return readButtonAsync(Button::Left);
+  if (virtualKey == kVirtualKeyMiddleButton) return readButtonAsync(Button::Middle);
+  return false;
+}
 
 }  // namespace halodeck::sim

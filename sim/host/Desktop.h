@@ -42,6 +42,10 @@ class Desktop {
   void scriptButton(Button b, std::deque<bool> values);
   bool readButtonState(Button b);  // GetKeyState
   bool readButtonAsync(Button b);  // GetAsyncKeyState
+  // The same two reads by the operating system's virtual-key code, as a host
+  // backend is asked them; a key other than the two buttons reads as not pressed.
+  bool readKeyState(int virtualKey);
+  bool readKeyAsync(int virtualKey);
   bool buttonDown(Button b) const;
 
  private:

@@ -249,8 +249,7 @@ bool Simulator::buttonDown(int virtualKey, bool& down) {
     reportFault();
     return false;
   }
-  if (virtualKey == kVirtualKeyLeftButton) down = desktop_.readButtonState(Button::Left);
-  if (virtualKey == kVirtualKeyMiddleButton) down = desktop_.readButtonState(Button::Middle);
+  down = desktop_.readKeyState(virtualKey);
   return true;
 }
 
@@ -262,8 +261,7 @@ bool Simulator::buttonPressed(int virtualKey, bool& pressed) {
     reportFault();
     return false;
   }
-  if (virtualKey == kVirtualKeyLeftButton) pressed = desktop_.readButtonAsync(Button::Left);
-  if (virtualKey == kVirtualKeyMiddleButton) pressed = desktop_.readButtonAsync(Button::Middle);
+  pressed = desktop_.readKeyAsync(virtualKey);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Built-in commands that create, edit and query windows and controls in the UiModel.
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,25 +83,47 @@ Value looked(const std::map<std::string, Value>& looks, const FlagSpec& flagDef)
 
 // ---- windows ----
 
+// The place and size flags that a window and a window's kept preferences share
+// (Window and WindowPref both have top, left, width and height).
+template <typename Placed>
+bool editPlace(Placed& w, std::string_view f, const std::vector<Value>& v) {
+  if (f == "topLeftCorner") {
+    w.top = clampInt(v[0].i);
+    w.left = clampInt(v[1].i);
+  } else if (f == "widthHeight") {
+    w.width = clampInt(v[0].i);
+    w.height = clampInt(v[1].i);
+  } else if (f == "width") {
+    w.width = clampInt(v[0].i);
+  } else if (f == "height") {
+    w.height = clampInt(v[0].i);
+  } else if (f == "topEdge") {
+    w.top = clampInt(v[0].i);
+  } else if (f == "leftEdge") {
+    w.left = clampInt(v[0].i);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+template <typename Placed>
+std::optional<Value> queryPlace(const Placed& w, std::string_view f) {
+  if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
+  if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
+  if (f == "width") return Value::makeInt(w.width);
+  if (f == "height") return Value::makeInt(w.height);
+  if (f == "topEdge") return Value::makeInt(w.top);
+  if (f == "leftEdge") return Value::makeInt(w.left);
+  return std::nullopt;
+}
+
 void editWindow(Window& w, const ParsedFlags& p) {
   for (const FlagUse& use : p.uses) {
     if (isModeFlag(use)) continue;
     const std::vector<Value>& v = use.values;
     const std::string_view f = use.flagDef->longName;
-    if (f == "topLeftCorner") {
-      w.top = clampInt(v[0].i);
-      w.left = clampInt(v[1].i);
-    } else if (f == "widthHeight") {
-      w.width = clampInt(v[0].i);
-      w.height = clampInt(v[1].i);
-    } else if (f == "width") {
-      w.width = clampInt(v[0].i);
-    } else if (f == "height") {
-      w.height = clampInt(v[0].i);
-    } else if (f == "topEdge") {
-      w.top = clampInt(v[0].i);
-    } else if (f == "leftEdge") {
-      w.left = clampInt(v[0].i);
+    if (editPlace(w, f, v)) {
     } else if (f == "title") {
       w.title = v[0].s;
     } else if (f == "visible") {
@@ -113,12 +136,7 @@ void editWindow(Window& w, const ParsedFlags& p) {
 
 Value queryWindow(const Window& w, const FlagSpec& flagDef) {
   const std::string_view f = flagDef.longName;
-  if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
-  if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
-  if (f == "width") return Value::makeInt(w.width);
-  if (f == "height") return Value::makeInt(w.height);
-  if (f == "topEdge") return Value::makeInt(w.top);
-  if (f == "leftEdge") return Value::makeInt(w.left);
+  if (std::optional<Value> place = queryPlace(w, f)) return *place;
   if (f == "title") return Value::makeString(w.title);
   if (f == "visible") return Value::makeInt(w.shown ? 1 : 0);
   return looked(w.looks, flagDef);
@@ -432,13 +450,8 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
   if (m == Mode::Query) {
     const WindowPref& w = found->second;
     const std::string_view f = queried(p, "windowPref").flagDef->longName;
-    if (f == "topLeftCorner") return Value::makeIntArray({w.top, w.left});
-    if (f == "widthHeight") return Value::makeIntArray({w.width, w.height});
-    if (f == "width") return Value::makeInt(w.width);
-    if (f == "height") return Value::makeInt(w.height);
-    if (f == "topEdge") return Value::makeInt(w.top);
-    if (f == "maximized") return Value::makeInt(w.maximized ? 1 : 0);
-    return Value::makeInt(w.left);  // leftEdge, the last of the queryable flags
+    if (std::optional<Value> place = queryPlace(w, f)) return *place;
+    return Value::makeInt(w.maximized ? 1 : 0);  // maximized, the last queryable flag
   }
   WindowPref fresh;
   if (const Window* w = ui.findWindow(name)) fresh = {w->top, w->left, w->width, w->height};
@@ -446,20 +459,7 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
   for (const FlagUse& use : p.uses) {
     const std::string_view f = use.flagDef->longName;
     const std::vector<Value>& v = use.values;
-    if (f == "topLeftCorner") {
-      w.top = clampInt(v[0].i);
-      w.left = clampInt(v[1].i);
-    } else if (f == "widthHeight") {
-      w.width = clampInt(v[0].i);
-      w.height = clampInt(v[1].i);
-    } else if (f == "width") {
-      w.width = clampInt(v[0].i);
-    } else if (f == "height") {
-      w.height = clampInt(v[0].i);
-    } else if (f == "topEdge") {
-      w.top = clampInt(v[0].i);
-    } else if (f == "leftEdge") {
-      w.left = clampInt(v[0].i);
+    if (editPlace(w, f, v)) {
     } else if (f == "maximized") {
       w.maximized = v[0].i != 0;
     }

@@ -18,6 +18,7 @@
 
 #include "check/MenuCheck.h"
 #include "host/Simulator.h"
+#include "host/TextFile.h"
 #include "mel/ErrorReport.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
@@ -154,23 +155,6 @@ bool parseSince(const std::string& text, size_t& out, std::string& error) {
   return true;
 }
 
-bool readFile(const std::string& path, std::string& text, std::string& error) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = errno != 0 ? std::strerror(errno) : "cannot open it";
-    return false;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read it";
-    return false;
-  }
-  text = all.str();
-  return true;
-}
-
 json traceEntry(const sim::TraceEntry& e) {
   // The trace file's own format; text that is not UTF-8 cannot pass through the
   // JSON parser, so such an entry is given with its fields as they are.
@@ -227,7 +211,7 @@ struct Session::Impl {
     problems.clear();
     std::string text;
     std::string why;
-    if (!readFile(options.menus, text, why)) {
+    if (!sim::readTextFile(options.menus, text, why)) {
       menusError = "cannot read the menu scripts \"" + options.menus + "\": " + why;
       sim->mel().write("// Error: " + menusError + "\n");
       problems.push_back(options.menus + ": error: cannot read the menu scripts: " + why);
