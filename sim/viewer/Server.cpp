@@ -1,15 +1,26 @@
-// The only file that sees the HTTP library: routes requests to the Session.
+// The only file that sees the HTTP library (civetweb): routes requests, and the
+// page's messages on its socket, to the Session.
 #include "viewer/Server.h"
 
-#include <httplib.h>
+#include <civetweb.h>
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "viewer/Page.h"
@@ -19,28 +30,254 @@ namespace halodeck::viewer {
 
 namespace {
 
+using nlohmann::json;
+
 constexpr const char* kHost = "127.0.0.1";
 constexpr size_t kMaxBody = 64 * 1024;
 
-void answer(httplib::Response& res, const Reply& reply) {
-  res.status = reply.status;
-  res.set_header("Cache-Control", "no-store");
-  // The simulator's own time on the request, for the page's timing figures.
-  if (reply.micros >= 0) {
-    char timing[64];
-    std::snprintf(timing, sizeof timing, "sim;dur=%.3f", reply.micros / 1000.0);
-    res.set_header("Server-Timing", timing);
-  }
-  // With the plain "application/json" the library compresses every answer for a
-  // browser (brotli at its highest quality: some 20 ms for a state); answers go to
-  // this machine only, where sending them as they are is fastest. The charset
-  // parameter says what the body is and keeps the library from compressing it.
-  res.set_content(reply.body, "application/json; charset=utf-8");
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string errorBody(const std::string& message) { return dump(json{{"error", message}}); }
+
+// One request, over HTTP or as a message on the page's socket.
+struct Call {
+  std::string method;  // "GET" or "POST"
+  std::string path;
+  std::string since;  // the query's values; empty when not given
+  std::string view;
+  std::string body;
+};
+
+// The answer to a call of the Session's; nothing when there is no such resource.
+std::optional<Reply> dispatch(Session& session, const Call& call) {
+  if (call.method == "GET" && call.path == "/state") return session.state(call.since, call.view);
+  if (call.method != "POST") return std::nullopt;
+  if (call.path == "/event") return session.event(call.body, call.since, call.view);
+  if (call.path == "/delay") return session.delay(call.body, call.since, call.view);
+  if (call.path == "/reload") return session.reload(call.view);
+  return std::nullopt;
 }
 
-void error(httplib::Response& res, int status, const std::string& message) {
-  const nlohmann::json body{{"error", message}};
-  answer(res, {status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+// ---- HTTP
+
+// A value of the query string, decoded; empty when not there.
+std::string queryValue(const char* query, const char* name) {
+  if (!query) return {};
+  const size_t length = std::strlen(query);
+  std::string value(length + 1, '\0');
+  const int n = mg_get_var(query, length, name, value.data(), value.size());
+  if (n < 0) return {};
+  value.resize(static_cast<size_t>(n));
+  return value;
+}
+
+void send(mg_connection* conn, int status, const char* type, const std::string& body,
+          double micros = -1) {
+  mg_response_header_start(conn, status);
+  mg_response_header_add(conn, "Content-Type", type, -1);
+  mg_response_header_add(conn, "Content-Length", std::to_string(body.size()).c_str(), -1);
+  mg_response_header_add(conn, "Cache-Control", "no-store", -1);
+  // The simulator's own time on the request, for the page's timing figures.
+  if (micros >= 0) {
+    char timing[64];
+    std::snprintf(timing, sizeof timing, "sim;dur=%.3f", micros / 1000.0);
+    mg_response_header_add(conn, "Server-Timing", timing, -1);
+  }
+  mg_response_header_send(conn);
+  mg_write(conn, body.data(), body.size());
+}
+
+int sendJson(mg_connection* conn, const Reply& reply) {
+  send(conn, reply.status, "application/json; charset=utf-8", reply.body, reply.micros);
+  return reply.status;
+}
+
+int sendError(mg_connection* conn, int status, const std::string& message) {
+  return sendJson(conn, {status, errorBody(message)});
+}
+
+// The request's body, at most kMaxBody bytes; false when it is longer.
+bool readBody(mg_connection* conn, const mg_request_info& request, std::string& body) {
+  if (request.content_length > static_cast<long long>(kMaxBody)) return false;
+  char buffer[8192];
+  for (;;) {
+    const int n = mg_read(conn, buffer, sizeof buffer);
+    if (n <= 0) return true;
+    if (body.size() + static_cast<size_t>(n) > kMaxBody) return false;
+    body.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Web pages of other sites may make the browser send requests here, and open the
+// socket, but a browser names the page's origin when it does: a request from any
+// origin but the viewer's own is refused, as is one addressed to a host name other
+// than this machine's own (a name of an attacker's that resolves to this machine).
+bool isLocalHost(const std::string& name) {
+  return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+}
+
+// "name" or "name:port"
+std::string hostName(const std::string& host) {
+  const size_t colon = host.rfind(':');
+  if (colon == std::string::npos || host.find(']', colon) != std::string::npos) return host;
+  return host.substr(0, colon);
+}
+
+std::optional<std::string> refusedOrigin(const mg_connection* conn, int port) {
+  const char* host = mg_get_header(conn, "Host");
+  if (host && !isLocalHost(hostName(host)))
+    return std::string("requests must be addressed to 127.0.0.1, not to \"") + host + "\"";
+  if (const char* origin = mg_get_header(conn, "Origin")) {
+    const std::string own = ":" + std::to_string(port);
+    const std::string o = origin;
+    const std::string scheme = "http://";
+    const bool ours = o.rfind(scheme, 0) == 0 && o.size() > own.size() &&
+                      o.compare(o.size() - own.size(), own.size(), own) == 0 &&
+                      isLocalHost(o.substr(scheme.size(), o.size() - own.size() - scheme.size()));
+    if (!ours) return "requests from the page of another site (" + o + ") are refused";
+  }
+  return std::nullopt;
+}
+
+struct Server {
+  Session& session;
+  int port = 0;
+};
+
+int handleHttp(mg_connection* conn, void* data) {
+  Server& server = *static_cast<Server*>(data);
+  const mg_request_info& request = *mg_get_request_info(conn);
+  const std::string method = request.request_method ? request.request_method : "";
+  const std::string path = request.local_uri ? request.local_uri : "";
+  try {
+    if (const std::optional<std::string> why = refusedOrigin(conn, server.port))
+      return sendError(conn, 403, *why);
+    if (method == "GET") {
+      if (path == "/") {
+        send(conn, 200, "text/html; charset=utf-8", kPageHtml);
+        return 200;
+      }
+      if (path == "/viewer.js") {
+        send(conn, 200, "text/javascript; charset=utf-8", kPageScript);
+        return 200;
+      }
+      if (path == "/viewer.css") {
+        send(conn, 200, "text/css; charset=utf-8", kPageStyle);
+        return 200;
+      }
+    }
+    Call call{method, path, queryValue(request.query_string, "since"),
+              queryValue(request.query_string, "view"), {}};
+    if (!readBody(conn, request, call.body))
+      return sendError(conn, 413,
+                       "the request's body is longer than " + std::to_string(kMaxBody) + " bytes");
+    if (std::optional<Reply> reply = dispatch(server.session, call)) return sendJson(conn, *reply);
+    return sendError(conn, 404, "no such resource: " + method + " " + path);
+  } catch (const std::exception&) {
+    return sendError(conn, 500, "internal error");
+  }
+}
+
+// ---- the page's socket
+//
+// Each message is a call, {"id": any, "path": "/event", "since": N, "view": "page",
+// "body": {...}} ("path" as over HTTP: "/state" is a GET, the others POSTs; all but
+// "path" may be left out), answered by {"id": the same, "status": N, "sim": ms,
+// "answer": the answer's JSON}, in the order the calls came.
+
+std::string socketAnswer(const json& id, const Reply& reply) {
+  char sim[64];
+  std::snprintf(sim, sizeof sim, "%.3f", reply.micros < 0 ? 0.0 : reply.micros / 1000.0);
+  return "{\"id\":" + dump(id) + ",\"status\":" + std::to_string(reply.status) +
+         ",\"sim\":" + sim + ",\"answer\":" + reply.body + "}";
+}
+
+// A call's query value from its message: a string as it is, a count as its digits.
+bool messageValue(const json& message, const char* name, std::string& out, std::string& error) {
+  const auto it = message.find(name);
+  if (it == message.end() || it->is_null()) return true;
+  if (it->is_string()) out = it->get<std::string>();
+  else if (it->is_number_unsigned()) out = std::to_string(it->get<unsigned long long>());
+  else if (it->is_number_integer()) out = std::to_string(it->get<long long>());
+  else {
+    error = std::string("\"") + name + "\" must be a string or a count, got " + dump(*it);
+    return false;
+  }
+  return true;
+}
+
+std::string answerMessage(Session& session, const char* data, size_t length) {
+  json message;
+  try {
+    message = json::parse(data, data + length);
+  } catch (const json::exception& e) {
+    return socketAnswer(nullptr, {400, errorBody(std::string("the message is not JSON: ") +
+                                                 e.what())});
+  }
+  if (!message.is_object())
+    return socketAnswer(nullptr, {400, errorBody("a message must be a JSON object")});
+  const json id = message.value("id", json());
+  const auto path = message.find("path");
+  if (path == message.end() || !path->is_string())
+    return socketAnswer(id, {400, errorBody("a message needs a \"path\", such as \"/event\"")});
+  Call call;
+  call.path = path->get<std::string>();
+  call.method = call.path == "/state" ? "GET" : "POST";
+  std::string error;
+  if (!messageValue(message, "since", call.since, error) ||
+      !messageValue(message, "view", call.view, error))
+    return socketAnswer(id, {400, errorBody(error)});
+  if (const auto body = message.find("body"); body != message.end()) call.body = dump(*body);
+  if (std::optional<Reply> reply = dispatch(session, call)) return socketAnswer(id, *reply);
+  return socketAnswer(id, {404, errorBody("no such resource: " + call.path)});
+}
+
+int acceptSocket(const mg_connection* conn, void* data) {
+  const Server& server = *static_cast<Server*>(data);
+  return refusedOrigin(conn, server.port) ? 1 : 0;  // 1 closes it
+}
+
+int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length, void* cbdata) {
+  Server& server = *static_cast<Server*>(cbdata);
+  const int opcode = bits & 0x0f;
+  if (opcode == MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE) return 0;
+  if (opcode != MG_WEBSOCKET_OPCODE_TEXT && opcode != MG_WEBSOCKET_OPCODE_BINARY) return 1;
+  std::string answer;
+  try {
+    if (!(bits & 0x80) || length > kMaxBody)
+      answer = socketAnswer(nullptr, {413, errorBody("a message must come in one frame of at most " +
+                                                     std::to_string(kMaxBody) + " bytes")});
+    else
+      answer = answerMessage(server.session, data, length);
+  } catch (const std::exception&) {
+    answer = socketAnswer(nullptr, {500, errorBody("internal error")});
+  }
+  return mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, answer.data(), answer.size()) > 0 ? 1
+                                                                                              : 0;
+}
+
+// The library's accept loop looks at its stop flag only when a connection comes or
+// every two seconds: while the stop waits for it, connections are made to wake it,
+// so that a stop takes milliseconds.
+void stopServer(mg_context* context, int port) {
+  std::atomic<bool> done{false};
+  std::thread stopper([context, &done] {
+    mg_stop(context);
+    done = true;
+  });
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  while (!done) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0) {
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+      ::close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  stopper.join();
 }
 
 }  // namespace
@@ -59,80 +296,63 @@ int serveViewer(const ViewerOptions& options) {
     sessionOptions.report = [log](const std::string& line) { *log << line << "\n" << std::flush; };
   }
   Session session(std::move(sessionOptions));
+  Server server{session};
 
-  httplib::Server server;
-  server.set_payload_max_length(kMaxBody);
-  // An answer goes out as the library writes it, in a header part and a body part.
-  // With Nagle's algorithm the second part waits for the acknowledgement of the
-  // first, which a client on a kept-alive connection delays by up to 40 ms; every
-  // answer of a pointer event would wait that long. The listening socket gets the
-  // option and the connections it accepts inherit it.
-  server.set_tcp_nodelay(true);
-  // The page sends all its requests on one or two connections; the library's default
-  // closes a connection after five requests, and a fresh one costs a handshake.
-  server.set_keep_alive_max_count(100000);
-  // The library's default also shares the port with any other server bound to it
-  // (SO_REUSEPORT); a second viewer on the same port must fail instead.
-  server.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(kPageHtml, "text/html; charset=utf-8");
-  });
-  server.Get("/viewer.js", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(kPageScript, "text/javascript; charset=utf-8");
-  });
-  server.Get("/viewer.css", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(kPageStyle, "text/css; charset=utf-8");
-  });
-  server.Get("/state", [&session](const httplib::Request& req, httplib::Response& res) {
-    answer(res, session.state(req.get_param_value("since")));
-  });
-  server.Post("/event", [&session](const httplib::Request& req, httplib::Response& res) {
-    answer(res, session.event(req.body, req.get_param_value("since")));
-  });
-  server.Post("/delay", [&session](const httplib::Request& req, httplib::Response& res) {
-    answer(res, session.delay(req.body, req.get_param_value("since")));
-  });
-  server.Post("/reload", [&session](const httplib::Request&, httplib::Response& res) {
-    answer(res, session.reload());
-  });
-  // Unknown paths, wrong methods, bodies over the limit: a JSON message with the
-  // library's status, unless a handler already wrote one.
-  server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    const int status = res.status;
-    if (status == 404) error(res, 404, "no such resource: " + req.method + " " + req.path);
-    else error(res, status, "the request was refused (status " + std::to_string(status) + ")");
-  });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                  std::exception_ptr) { error(res, 500, "internal error"); });
-
-  int port = -1;
-  if (options.port == 0) port = server.bind_to_any_port(kHost);
-  else if (server.bind_to_port(kHost, options.port)) port = options.port;
-  if (port <= 0) {
+  mg_init_library(0);
+  const std::string listen = std::string(kHost) + ":" + std::to_string(options.port);
+  const char* settings[] = {
+      "listening_ports", listen.c_str(),
+      // An answer goes out in a header part and a body part. With Nagle's algorithm
+      // the second waits for the acknowledgement of the first, which a client on a
+      // kept-alive connection delays by up to 40 ms: every answer would wait that
+      // long.
+      "tcp_nodelay", "1",
+      // The page keeps a connection (and its socket) for all its requests; a fresh
+      // one costs a handshake.
+      "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000",
+      // An idle socket is kept open by pings, which the browser answers itself.
+      "enable_websocket_ping_pong", "yes", "websocket_timeout_ms", "20000",
+      "num_threads", "16",
+      nullptr};
+  mg_callbacks callbacks{};
+  // The library's own complaints (a client gone mid-answer) are not the user's.
+  callbacks.log_message = [](const mg_connection*, const char*) { return 1; };
+  mg_context* context = mg_start(&callbacks, nullptr, settings);
+  if (!context) {
     if (options.log)
       *options.log << "cannot listen on " << kHost << ":" << options.port
                    << " (is the port in use?)\n";
+    mg_exit_library();
     return 1;
   }
+  mg_server_port ports[1];
+  if (mg_get_server_ports(context, 1, ports) < 1) {
+    mg_stop(context);
+    mg_exit_library();
+    return 1;
+  }
+  server.port = ports[0].port;
+  mg_set_request_handler(context, "**", handleHttp, &server);
+  mg_set_websocket_handler(context, "/socket", acceptSocket, nullptr, handleSocketMessage, nullptr,
+                           &server);
 
-  std::atomic<bool> listenEnded{false};
-  std::atomic<bool> stopped{false};
+  std::mutex mutex;
+  std::condition_variable stopping;
+  bool stopped = false;
   if (options.onListening) {
-    options.onListening(port, [&server, &listenEnded, &stopped] {
+    options.onListening(server.port, [&] {
+      const std::lock_guard<std::mutex> lock(mutex);
       stopped = true;
-      // A stop that comes before the accept loop has started would be lost.
-      while (!server.is_running() && !listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      server.stop();
+      stopping.notify_all();
     });
   }
-  const bool ok = server.listen_after_bind();
-  listenEnded = true;
-  return ok || stopped ? 0 : 1;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    stopping.wait(lock, [&] { return stopped; });
+  }
+  stopServer(context, server.port);
+  mg_exit_library();
+  return 0;
 }
 
 }  // namespace halodeck::viewer

@@ -155,6 +155,25 @@ bool parseSince(const std::string& text, size_t& out, std::string& error) {
   return true;
 }
 
+// The `view` query value: "" for the whole state, "page" for the page's.
+bool parseView(const std::string& text, bool& page, std::string& error) {
+  page = text == "page";
+  if (page || text.empty()) return true;
+  error = "\"view\" must be \"page\" or left out, got \"" + text + "\"";
+  return false;
+}
+
+// What a call asks of its answer: the trace entries after `since`, and which view.
+struct Query {
+  size_t since = 0;
+  bool page = false;
+};
+
+bool parseQuery(const std::string& since, const std::string& view, Query& query,
+                std::string& error) {
+  return parseSince(since, query.since, error) && parseView(view, query.page, error);
+}
+
 json traceEntry(const sim::TraceEntry& e) {
   // The trace file's own format; text that is not UTF-8 cannot pass through the
   // JSON parser, so such an entry is given with its fields as they are.
@@ -260,7 +279,8 @@ struct Session::Impl {
     if (outcome.ok && outcome.value.isNumber()) optionBoxDelay = outcome.value.asFloat();
   }
 
-  json state(size_t since) const {
+  // The UI model's windows with their controls, for programs that read the state.
+  json windowList() const {
     const mel::UiModel& ui = sim->ui();
     json windows = json::array();
     for (const auto& [name, w] : ui.windows) {
@@ -286,8 +306,13 @@ struct Session::Impl {
                          {"onScreen", isOnScreen(w, options.svg)},
                          {"controls", std::move(controls)}});
     }
+    return windows;
+  }
+
+  json state(const Query& query) const {
+    const mel::UiModel& ui = sim->ui();
     const std::vector<sim::TraceEntry>& entries = sim->trace().entries();
-    const size_t from = std::min(since, entries.size());
+    const size_t from = std::min(query.since, entries.size());
     json trace = json::array();
     for (size_t i = from; i < entries.size(); ++i) trace.push_back(traceEntry(entries[i]));
     json recent = json::array();
@@ -303,7 +328,7 @@ struct Session::Impl {
     json missing = json::array();
     for (const ImageLibrary::Missing& m : options.svg.images->missing())
       missing.push_back({{"name", m.name}, {"reason", m.reason}});
-    return {
+    json state = {
         {"generation", generation},
         {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
         {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
@@ -315,9 +340,11 @@ struct Session::Impl {
          {{"left", sim->desktop().buttonDown(sim::Button::Left)},
           {"middle", sim->desktop().buttonDown(sim::Button::Middle)}}},
         {"optionBoxDelay", optionBoxDelay ? json(*optionBoxDelay) : json(nullptr)},
-        {"windows", std::move(windows)},
-        {"svg", picture.whole()},
-        {"picture", {{"windows", std::move(parts)}, {"cursor", picture.cursor}}},
+        {"picture",
+         {{"open", picture.open},
+          {"windows", std::move(parts)},
+          {"cursor", picture.cursor},
+          {"close", picture.close}}},
         {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
         {"output", sim->output()},
         {"trace", std::move(trace)},
@@ -326,14 +353,17 @@ struct Session::Impl {
         {"recentCommands", std::move(recent)},
         {"undo", sim->undoRecord()},
     };
+    if (!query.page) {
+      state["windows"] = windowList();
+      state["svg"] = picture.whole();
+    }
+    return state;
   }
 
-  Reply ok(size_t since) const { return {200, dump(state(since))}; }
+  Reply ok(const Query& query) const { return {200, dump(state(query))}; }
 
-  Reply event(const std::string& body, const std::string& sinceText) {
-    size_t since = 0;
+  Reply event(const std::string& body, const Query& query) {
     std::string error;
-    if (!parseSince(sinceText, since, error)) return badRequest(error);
     PointerEvent e;
     if (!parseEvent(body, e, error)) return badRequest(error);
     // A release gives the tool back to the one the menu scripts recorded, which has
@@ -358,13 +388,11 @@ struct Session::Impl {
     // Delivered as the scenario command does it, so that commands the tool defers
     // run once the event has been handled, as in the host.
     sim->run("simEvent " + e.type + ";");
-    return ok(since);
+    return ok(query);
   }
 
-  Reply delay(const std::string& body, const std::string& sinceText) {
-    size_t since = 0;
+  Reply delay(const std::string& body, const Query& query) {
     std::string error;
-    if (!parseSince(sinceText, since, error)) return badRequest(error);
     std::optional<json> j = objectBody(body, error);
     if (!j) return badRequest(error);
     if (!hasFields(*j, "the delay", {"delay"}, error)) return badRequest(error);
@@ -380,7 +408,7 @@ struct Session::Impl {
     sim->run(std::string("global string $gHD_Ctx; haloDeckContext -e -obd ") + seconds +
              " $gHD_Ctx;");
     refreshDelay();
-    return ok(since);
+    return ok(query);
   }
 };
 
@@ -410,33 +438,47 @@ Reply guarded(F&& answer) {
   }
 }
 
+// The call's answer, or a 400 when its query values are malformed.
+template <typename F>
+Reply answerQuery(const std::string& since, const std::string& view, F&& answer) {
+  Query query;
+  std::string error;
+  if (!parseQuery(since, view, query, error)) return badRequest(error);
+  return answer(query);
+}
+
 }  // namespace
 
-Reply Session::state(const std::string& since) {
+Reply Session::state(const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
-    size_t from = 0;
-    std::string error;
-    if (!parseSince(since, from, error)) return badRequest(error);
-    return impl_->ok(from);
+    return answerQuery(since, view, [&](const Query& query) { return impl_->ok(query); });
   });
 }
 
-Reply Session::event(const std::string& body, const std::string& since) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return guarded([&] { return impl_->event(body, since); });
-}
-
-Reply Session::delay(const std::string& body, const std::string& since) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return guarded([&] { return impl_->delay(body, since); });
-}
-
-Reply Session::reload() {
+Reply Session::event(const std::string& body, const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
-    impl_->load();
-    return impl_->ok(0);
+    return answerQuery(since, view,
+                       [&](const Query& query) { return impl_->event(body, query); });
+  });
+}
+
+Reply Session::delay(const std::string& body, const std::string& since, const std::string& view) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] {
+    return answerQuery(since, view,
+                       [&](const Query& query) { return impl_->delay(body, query); });
+  });
+}
+
+Reply Session::reload(const std::string& view) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] {
+    return answerQuery("", view, [&](const Query& query) {
+      impl_->load();
+      return impl_->ok(query);
+    });
   });
 }
 

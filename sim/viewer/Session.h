@@ -60,7 +60,8 @@ class Session {
 
   // The state's "images": {"path": [folders], "missing": [{"name", "reason"}]},
   // the images of the last load's simulator that could not be drawn. Its
-  // "picture": {"windows": [{"name", "svg"}], "cursor"}: the "svg" in parts.
+  // "picture": {"open", "windows": [{"name", "svg"}], "cursor", "close"}: the
+  // "svg" in parts, in drawing order.
   //
   // The state's "problems": one line for each thing wrong with the menu scripts as
   // they were last loaded, `FILE:LINE: error: message` as compilers write it (the
@@ -68,17 +69,19 @@ class Session {
   // clears them.
   //
   // `since` (from the query string, may be empty) is the number of trace entries
-  // the caller already has: the state lists only the entries after them. Every
-  // call answers with the state, or with 400/409 and {"error": message}, having
-  // changed nothing.
-  Reply state(const std::string& since);
+  // the caller already has: the state lists only the entries after them. `view`
+  // (may be empty) is "page" for what the viewer's page draws from: the state
+  // without its "windows" and its whole "svg", the picture coming in its parts.
+  // Every call answers with the state, or with 400/409 and {"error": message},
+  // having changed nothing.
+  Reply state(const std::string& since, const std::string& view = "");
   // {"type": "press"|"drag"|"hold"|"release", "x": int, "y": int,
   //  "button": "left"|"middle"}
-  Reply event(const std::string& body, const std::string& since);
+  Reply event(const std::string& body, const std::string& since, const std::string& view = "");
   // {"delay": seconds}: the option-box delay of the haloDeck tool.
-  Reply delay(const std::string& body, const std::string& since);
+  Reply delay(const std::string& body, const std::string& since, const std::string& view = "");
   // A fresh simulator, running the menu scripts read anew.
-  Reply reload();
+  Reply reload(const std::string& view = "");
 
  private:
   struct Impl;

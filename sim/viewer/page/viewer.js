@@ -20,7 +20,7 @@
   const $ = (id) => document.getElementById(id);
   const viewport = $('viewport');
   const HOLD_EVERY_MS = 50;     // while a button is down and the pointer rests
-  const TRACE_SHOWN = 400;      // newest entries listed
+  const TRACE_SHOWN = 400;      // newest entries listed, at least
   const TIMINGS_KEPT = 5000;
 
   let generation = null;        // the simulator the page's trace belongs to
@@ -77,27 +77,76 @@
     }
   }
 
+  // ---- the transport: the page's socket, or HTTP while it is not open
+  //
+  // A message on the socket costs the browser a fraction of a millisecond, a fetch
+  // some 3 ms. Either way one call is out at a time, so the socket's next answer is
+  // the answer to it. A call whose socket closes before it is answered is not sent
+  // again: it may have been carried out.
+  let socket = null;
+  let socketOpen = false;
+  let waiting = null;           // {id, resolve, reject}: the call out on the socket
+  let lastId = 0;
+
+  function openSocket() {
+    if (typeof WebSocket !== 'function') return;
+    const s = new WebSocket('ws://' + location.host + '/socket');
+    socket = s;
+    s.onopen = () => { socketOpen = true; };
+    s.onmessage = (m) => {
+      const reply = JSON.parse(m.data);
+      if (waiting && reply.id === waiting.id) {
+        const w = waiting;
+        waiting = null;
+        w.resolve(reply);
+      }
+    };
+    s.onclose = () => {
+      socketOpen = false;
+      socket = null;
+      if (waiting) {
+        waiting.reject(new Error('the socket closed'));
+        waiting = null;
+      }
+      setTimeout(openSocket, 1000);
+    };
+  }
+
   function serverMs(res) {
     const m = /sim;dur=([0-9.]+)/.exec(res.headers.get('Server-Timing') || '');
     return m ? Number(m[1]) : null;
   }
 
-  async function send(item) {
-    const since = generation === null ? 0 : traceLength;
-    const url = item.path + (item.path === '/reload' ? '' : '?since=' + since);
-    const init = item.path === '/state' ? {} : {
+  // {status, answer, server, via}: the answer's status and JSON, the simulator's
+  // own time on it in milliseconds, and how it came.
+  async function call(path, body, since) {
+    if (socketOpen) {
+      const id = ++lastId;
+      const reply = await new Promise((resolve, reject) => {
+        waiting = {id, resolve, reject};
+        socket.send(JSON.stringify({id, path, since, view: 'page', body}));
+      });
+      return {status: reply.status, answer: reply.answer, server: reply.sim, via: 'socket'};
+    }
+    const query = path === '/reload' ? '?view=page' : '?view=page&since=' + since;
+    const init = path === '/state' ? {} : {
       method: 'POST',
       headers: {'Content-Type': 'application/json'},
-      body: JSON.stringify(item.body || {}),
+      body: JSON.stringify(body),
     };
+    const res = await fetch(path + query, init);
+    return {status: res.status, answer: await res.json(), server: serverMs(res), via: 'http'};
+  }
+
+  async function send(item) {
+    const since = generation === null ? 0 : traceLength;
     const sent = performance.now();
-    const res = await fetch(url, init);
-    const answer = await res.json();
+    const {status, answer, server, via} = await call(item.path, item.body || {}, since);
     const answered = performance.now();
     refusals.delete('connection');
     const kind = item.path;
-    if (!res.ok) {
-      refusals.set(kind, answer.error || ('status ' + res.status));
+    if (status < 200 || status > 299) {
+      refusals.set(kind, answer.error || ('status ' + status));
       renderStatus();
       return;
     }
@@ -107,7 +156,7 @@
     document.body.dataset.events = String(Number(document.body.dataset.events || 0) + 1);
     const timing = {
       seq: item.seq, type: item.type, coalesced: item.coalesced, at: item.at, sent, answered,
-      shown: performance.now(), painted: null, server: serverMs(res),
+      shown: performance.now(), painted: null, server, via,
     };
     timings.push(timing);
     if (timings.length > TIMINGS_KEPT) timings.splice(0, timings.length - TIMINGS_KEPT);
@@ -126,7 +175,7 @@
 
   // ---- drawing the state
 
-  const drawn = {svg: null, sizeDrawn: null, output: null, recent: null, undo: null, delay: undefined,
+  const drawn = {open: null, output: null, recent: null, undo: null, delay: undefined,
                  problems: null, notes: null, size: null};
 
   function apply(state) {
@@ -179,8 +228,8 @@
     renderStatus();
   }
 
-  // The screen: drawn whole the first time, then window by window, only those whose
-  // drawing changed, and the cursor.
+  // The screen: drawn whole the first time (and when its size changes), then
+  // window by window, only those whose drawing changed, and the cursor.
   const SVG_NS = 'http://www.w3.org/2000/svg';
   const shownWindows = new Map();  // name -> {markup, element}
   let cursorMarkup = null;
@@ -194,20 +243,18 @@
   function drawScreen(state) {
     const picture = state.picture;
     const root = viewport.firstElementChild;
-    if (!picture || !root || drawn.svg === null || drawn.sizeDrawn !== drawn.size) {
-      if (state.svg === drawn.svg) return;
-      viewport.innerHTML = state.svg;
-      drawn.svg = state.svg;
-      drawn.sizeDrawn = drawn.size;
+    if (!root || picture.open !== drawn.open) {
+      viewport.innerHTML = picture.open + picture.windows.map((w) => w.svg).join('') +
+                           picture.cursor + picture.close;
+      drawn.open = picture.open;
       shownWindows.clear();
-      for (const w of (picture ? picture.windows : [])) {
+      for (const w of picture.windows) {
         const element = viewport.querySelector(`g.window[data-window="${CSS.escape(w.name)}"]`);
         if (element) shownWindows.set(w.name, {markup: w.svg, element});
       }
-      cursorMarkup = picture ? picture.cursor : null;
+      cursorMarkup = picture.cursor;
       return;
     }
-    drawn.svg = state.svg;
     let cursor = root.querySelector(':scope > g.cursor');
     if (picture.cursor !== cursorMarkup) {
       const fresh = picture.cursor ? fromMarkup(picture.cursor) : null;
@@ -269,9 +316,13 @@
     }
   }
 
-  function traceItem(e) {
+  // `number`: the entry's place in the whole trace, counting from 1. It is the
+  // item's own (not the list's numbering), so that adding entries above it
+  // changes nothing in it and the browser need not lay it out again.
+  function traceItem(e, number) {
     const li = document.createElement('li');
     li.className = 'op-' + e.op;
+    li.dataset.n = String(number);
     const op = document.createElement('span');
     op.className = 'op';
     op.textContent = e.op;
@@ -289,28 +340,51 @@
   const traceList = $('trace');
   const olderNote = document.createElement('li');
   olderNote.className = 'more';
+  let listed = 0;               // entries in the list
+  let followNewest = true;      // the list is scrolled to its end
+  let scrollPending = false;
+
+  traceList.addEventListener('scroll', () => {
+    followNewest = traceList.scrollTop + traceList.clientHeight >= traceList.scrollHeight - 4;
+  });
 
   function clearTrace() {
     traceList.replaceChildren();
-    traceList.start = 0;
+    listed = 0;
+    followNewest = true;
   }
 
-  // The newest entries go on top; the list keeps the newest TRACE_SHOWN and says how
-  // many older ones it left out.
+  // The list reads as a log: oldest at the top, each answer's new entries added at
+  // the end, and the list kept scrolled to the newest unless the user has scrolled
+  // back to read. Entries already listed never move, so the browser lays out and
+  // paints only the new ones; the oldest are let go TRACE_SHOWN / 4 at a time,
+  // leaving TRACE_SHOWN, and a note at the top counts those not listed.
   function addTrace(entries) {
     if (!entries.length) return;
+    const before = traceLength;
     traceLength += entries.length;
-    const fragment = document.createDocumentFragment();
     const first = Math.max(0, entries.length - TRACE_SHOWN);
-    for (let i = entries.length - 1; i >= first; --i) fragment.append(traceItem(entries[i]));
-    olderNote.remove();
-    traceList.prepend(fragment);
-    while (traceList.children.length > TRACE_SHOWN) traceList.lastElementChild.remove();
-    traceList.start = traceLength;
-    const older = traceLength - traceList.children.length;
-    if (older > 0) {
-      olderNote.textContent = older + ' older entries not listed';
-      traceList.append(olderNote);
+    const fragment = document.createDocumentFragment();
+    for (let i = first; i < entries.length; ++i) fragment.append(traceItem(entries[i], before + i + 1));
+    traceList.append(fragment);
+    listed += entries.length - first;
+    let leftOut = first > 0;
+    if (listed > TRACE_SHOWN + TRACE_SHOWN / 4) {
+      olderNote.remove();
+      for (; listed > TRACE_SHOWN; --listed) traceList.firstElementChild.remove();
+      leftOut = true;
+    }
+    if (leftOut) {
+      olderNote.textContent = (traceLength - listed) + ' older entries not listed';
+      traceList.prepend(olderNote);
+    }
+    // Scrolled at the next frame, when the browser lays the page out anyway.
+    if (followNewest && !scrollPending) {
+      scrollPending = true;
+      requestAnimationFrame(() => {
+        scrollPending = false;
+        traceList.scrollTop = traceList.scrollHeight;
+      });
     }
   }
 
@@ -351,11 +425,20 @@
 
   const BUTTONS = {0: {button: 'left', mask: 1}, 1: {button: 'middle', mask: 4}};
 
-  function position(e) {
+  // The screen's top-left corner inside its border, on the page: read when a
+  // button goes down and kept for the gesture. Reading it at every move would make
+  // the browser lay out what the last answer changed before the move is sent.
+  let screenOrigin = {x: 0, y: 0};
+
+  function readScreenOrigin() {
     const r = viewport.getBoundingClientRect();
+    screenOrigin = {x: r.left + viewport.clientLeft, y: r.top + viewport.clientTop};
+  }
+
+  function position(e) {
     return {
-      x: Math.round(e.clientX - r.left - viewport.clientLeft),
-      y: Math.round(e.clientY - r.top - viewport.clientTop),
+      x: Math.round(e.clientX - screenOrigin.x),
+      y: Math.round(e.clientY - screenOrigin.y),
     };
   }
 
@@ -379,6 +462,7 @@
     viewport.focus();
     viewport.setPointerCapture(e.pointerId);
     down = {button: b.button, mask: b.mask, id: e.pointerId};
+    readScreenOrigin();
     where = position(e);
     lastMove = performance.now();
     event('press', e.timeStamp);
@@ -432,5 +516,6 @@
   $('reload').addEventListener('click', () => enqueue({path: '/reload'}));
 
   markPending();
+  openSocket();
   enqueue({path: '/state'});
 })();

@@ -124,12 +124,12 @@ test('a slot: hold, move onto it, see it highlighted with its label, let go to r
   assert.equal(await page.locator('#undo li').last().textContent(), cube.command);
   assert.match(await page.locator('#recent li').last().textContent(), /^OVK: /);
   assert.equal(await ringOnScreen(), 0);
-  // The plug-in's calls, newest first: the command, run with undo on, above the
+  // The plug-in's calls, newest last: the command, run with undo on, below the
   // press's reading of the menu.
   const trace = await page.locator('#trace li').allTextContents();
-  const ran = trace.findIndex((t) => t === 'exec[undo] ' + cube.command);
-  const read = trace.findIndex((t) => t.includes('$gOVK_main'));
-  assert.ok(ran >= 0 && read > ran, JSON.stringify(trace.slice(0, 40)));
+  const ran = trace.lastIndexOf('exec[undo] ' + cube.command);
+  const read = trace.findLastIndex((t) => t.includes('$gOVK_main'));
+  assert.ok(read >= 0 && ran > read, JSON.stringify(trace.slice(-40)));
 });
 
 test('a sub-menu: move out over its icon, then pick an icon of the sub-menu', async () => {
