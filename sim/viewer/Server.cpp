@@ -166,8 +166,11 @@ int handleHttp(mg_connection* conn, void* data) {
         return 200;
       }
     }
-    Call call{method, path, queryValue(request.query_string, "since"),
-              queryValue(request.query_string, "view"), {}};
+    Call call{method,
+              path,
+              queryValue(request.query_string, "since"),
+              queryValue(request.query_string, "view"),
+              {}};
     if (!readBody(conn, request, call.body))
       return sendError(conn, 413,
                        "the request's body is longer than " + std::to_string(kMaxBody) + " bytes");
@@ -188,8 +191,8 @@ int handleHttp(mg_connection* conn, void* data) {
 std::string socketAnswer(const json& id, const Reply& reply) {
   char sim[64];
   std::snprintf(sim, sizeof sim, "%.3f", reply.micros < 0 ? 0.0 : reply.micros / 1000.0);
-  return "{\"id\":" + dump(id) + ",\"status\":" + std::to_string(reply.status) +
-         ",\"sim\":" + sim + ",\"answer\":" + reply.body + "}";
+  return "{\"id\":" + dump(id) + ",\"status\":" + std::to_string(reply.status) + ",\"sim\":" + sim +
+         ",\"answer\":" + reply.body + "}";
 }
 
 // A call's query value from its message: a string as it is, a count as its digits.
@@ -211,8 +214,8 @@ std::string answerMessage(Session& session, const char* data, size_t length) {
   try {
     message = json::parse(data, data + length);
   } catch (const json::exception& e) {
-    return socketAnswer(nullptr, {400, errorBody(std::string("the message is not JSON: ") +
-                                                 e.what())});
+    return socketAnswer(nullptr,
+                        {400, errorBody(std::string("the message is not JSON: ") + e.what())});
   }
   if (!message.is_object())
     return socketAnswer(nullptr, {400, errorBody("a message must be a JSON object")});
@@ -245,10 +248,10 @@ int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length
   std::string answer;
   try {
     if (!(bits & 0x80) || length > kMaxBody)
-      answer = socketAnswer(nullptr, {413, errorBody("a message must come in one frame of at most " +
-                                                     std::to_string(kMaxBody) + " bytes")});
-    else
-      answer = answerMessage(server.session, data, length);
+      answer =
+          socketAnswer(nullptr, {413, errorBody("a message must come in one frame of at most " +
+                                                std::to_string(kMaxBody) + " bytes")});
+    else answer = answerMessage(server.session, data, length);
   } catch (const std::exception&) {
     answer = socketAnswer(nullptr, {500, errorBody("internal error")});
   }
@@ -312,8 +315,8 @@ int serveViewer(const ViewerOptions& options) {
       "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000",
       // An idle socket is kept open by pings, which the browser answers itself.
       "enable_websocket_ping_pong", "yes", "websocket_timeout_ms", "20000",
-      "num_threads", "16",
-      nullptr};
+      // Each open connection holds a thread: a page's few, and the tests' clients.
+      "num_threads", "16", nullptr};
   mg_callbacks callbacks{};
   // The library's own complaints (a client gone mid-answer) are not the user's.
   callbacks.log_message = [](const mg_connection*, const char*) { return 1; };

@@ -1,5 +1,5 @@
-// The viewer's HTTP server: serves the page and the simulator's state on
-// 127.0.0.1, and turns the page's pointer events into the tool's handlers.
+// The viewer's server: serves the page and the simulator's state on 127.0.0.1,
+// and turns the page's pointer events into the tool's handlers.
 //
 //   GET  /              the page (with /viewer.js and /viewer.css)
 //   GET  /state         the UI model, output, trace, recent commands, undo record
@@ -7,12 +7,17 @@
 //                        "button": "left"|"middle"}
 //   POST /delay         {"delay": seconds}: the tool's option-box delay
 //   POST /reload        a fresh simulator running the menu scripts read anew
+//   GET  /socket        a WebSocket on which each text message is one of the calls
+//                        above, {"id", "path", "since", "view", "body"}, answered in
+//                        turn by {"id", "status", "sim": ms, "answer"}
 //
 // Every answer is JSON (the state, or {"error": message} with status 400 for a
-// malformed request, 409 when there is no tool to act on, 404 for an unknown path).
-// GET /state and the POSTs take ?since=N, the trace entries the caller already has.
-// An empty POST body stands for {}. Each answer carries a Server-Timing header,
-// "sim;dur=MS", the time the simulator took over it.
+// malformed request, 409 when there is no tool to act on, 404 for an unknown path,
+// 403 for a request from another site's page). GET /state and the POSTs take
+// ?since=N, the trace entries the caller already has, and ?view=page, the state
+// the page draws from (see Session::state). An empty POST body stands for {}. Each
+// HTTP answer carries a Server-Timing header, "sim;dur=MS", the time the simulator
+// took over it.
 #pragma once
 
 #include <functional>

@@ -459,16 +459,14 @@ Reply Session::state(const std::string& since, const std::string& view) {
 Reply Session::event(const std::string& body, const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
-    return answerQuery(since, view,
-                       [&](const Query& query) { return impl_->event(body, query); });
+    return answerQuery(since, view, [&](const Query& query) { return impl_->event(body, query); });
   });
 }
 
 Reply Session::delay(const std::string& body, const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
-    return answerQuery(since, view,
-                       [&](const Query& query) { return impl_->delay(body, query); });
+    return answerQuery(since, view, [&](const Query& query) { return impl_->delay(body, query); });
   });
 }
 

@@ -50,8 +50,10 @@ bool sendAll(int fd, const std::string& data) {
 }
 
 std::string requestText(const std::string& method, const std::string& path, const std::string& body,
-                        bool keepAlive) {
-  std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                        bool keepAlive, const std::string& headers = "") {
+  const bool ownHost = lower(headers).rfind("host:", 0) == 0;
+  std::string request = method + " " + path + " HTTP/1.1\r\n" +
+                        (ownHost ? "" : "Host: 127.0.0.1\r\n") + headers +
                         (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
   if (method == "POST")
     request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
@@ -80,11 +82,11 @@ uint16_t portOf(const sockaddr_in& a) { return ntohs(a.sin_port); }
 }  // namespace
 
 HttpReply httpRequest(int port, const std::string& method, const std::string& path,
-                      const std::string& body) {
+                      const std::string& body, const std::string& headers) {
   HttpReply reply;
   const int fd = connectTo(port);
   if (fd < 0) return reply;
-  sendAll(fd, requestText(method, path, body, false));
+  sendAll(fd, requestText(method, path, body, false, headers));
   std::string raw;
   char buffer[8192];
   for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, size_t(n));
@@ -135,6 +137,88 @@ HttpReply HttpConnection::request(const std::string& method, const std::string& 
   reply.body = pending_.substr(headersEnd + 4, size);
   pending_.erase(0, headersEnd + 4 + size);
   return reply;
+}
+
+SocketConnection::SocketConnection(int port, const std::string& headers) : fd_(connectTo(port)) {
+  if (fd_ < 0) return;
+  const std::string request =
+      "GET /socket HTTP/1.1\r\n" +
+      std::string(lower(headers).rfind("host:", 0) == 0 ? "" : "Host: 127.0.0.1\r\n") + headers +
+      "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  if (!sendAll(fd_, request)) return;
+  char buffer[4096];
+  size_t headEnd;
+  while ((headEnd = pending_.find("\r\n\r\n")) == std::string::npos) {
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) return;
+    pending_.append(buffer, size_t(n));
+  }
+  if (pending_.rfind("HTTP/1.", 0) == 0)
+    status_ = std::atoi(pending_.c_str() + pending_.find(' ') + 1);
+  pending_.erase(0, headEnd + 4);
+}
+
+SocketConnection::~SocketConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// A client's frame: final, text, masked (with a fixed mask, which the protocol
+// allows a test to choose).
+bool SocketConnection::send(const std::string& text) {
+  if (fd_ < 0 || status_ != 101) return false;
+  std::string frame(1, static_cast<char>(0x81));
+  const size_t n = text.size();
+  if (n < 126) {
+    frame += static_cast<char>(0x80 | n);
+  } else if (n < 65536) {
+    frame += static_cast<char>(0x80 | 126);
+    frame += static_cast<char>(n >> 8);
+    frame += static_cast<char>(n & 0xff);
+  } else {
+    frame += static_cast<char>(0x80 | 127);
+    for (int shift = 56; shift >= 0; shift -= 8) frame += static_cast<char>((n >> shift) & 0xff);
+  }
+  const unsigned char mask[4] = {0x12, 0x34, 0x56, 0x78};
+  frame.append(reinterpret_cast<const char*>(mask), 4);
+  for (size_t i = 0; i < n; ++i) frame += static_cast<char>(text[i] ^ mask[i % 4]);
+  return sendAll(fd_, frame);
+}
+
+std::string SocketConnection::receive() {
+  if (fd_ < 0 || status_ != 101) return {};
+  char buffer[8192];
+  auto have = [&](size_t size) {
+    while (pending_.size() < size) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      pending_.append(buffer, size_t(n));
+    }
+    return true;
+  };
+  for (;;) {
+    if (!have(2)) return {};
+    const auto byte = [this](size_t i) { return static_cast<unsigned char>(pending_[i]); };
+    const int opcode = byte(0) & 0x0f;
+    size_t length = byte(1) & 0x7f;
+    size_t head = 2;
+    if (length == 126) {
+      if (!have(4)) return {};
+      length = (size_t(byte(2)) << 8) | byte(3);
+      head = 4;
+    } else if (length == 127) {
+      if (!have(10)) return {};
+      length = 0;
+      for (size_t i = 2; i < 10; ++i) length = (length << 8) | byte(i);
+      head = 10;
+    }
+    if (!have(head + length)) return {};
+    std::string payload = pending_.substr(head, length);
+    pending_.erase(0, head + length);
+    if (opcode == 0x1) return payload;
+    if (opcode == 0x8) return {};  // closed
+    // pings and the like: the next frame
+  }
 }
 
 int serverEndNoDelay(const HttpConnection& connection) {

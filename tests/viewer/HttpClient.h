@@ -1,6 +1,6 @@
 // A minimal HTTP/1.1 client for the tests, to 127.0.0.1: one request per
 // connection, read until the server closes it, or many requests on one kept-alive
-// connection.
+// connection; and a minimal client of the viewer's socket.
 #pragma once
 
 #include <string>
@@ -14,8 +14,10 @@ struct HttpReply {
   std::string body;
 };
 
+// `headers`: more header lines, each ending in "\r\n"; a "Host:" line among them
+// stands for the usual one.
 HttpReply httpRequest(int port, const std::string& method, const std::string& path,
-                      const std::string& body = "");
+                      const std::string& body = "", const std::string& headers = "");
 
 // One connection kept alive: each answer is read to its Content-Length and the
 // connection stays open for the next request.
@@ -35,6 +37,27 @@ class HttpConnection {
  private:
   int fd_ = -1;
   std::string pending_;  // bytes read past the last answer
+};
+
+// A WebSocket to the viewer's /socket: text messages each way, one frame each.
+class SocketConnection {
+ public:
+  // `headers` as for httpRequest.
+  explicit SocketConnection(int port, const std::string& headers = "");
+  ~SocketConnection();
+  SocketConnection(const SocketConnection&) = delete;
+  SocketConnection& operator=(const SocketConnection&) = delete;
+
+  // The status of the server's answer to the opening request (101: open), 0 for none.
+  int status() const { return status_; }
+  bool send(const std::string& text);
+  // The next text message; empty when the socket closed or broke.
+  std::string receive();
+
+ private:
+  int fd_ = -1;
+  int status_ = 0;
+  std::string pending_;
 };
 
 // The value of TCP_NODELAY on the server's end of a connection this process opened

@@ -18,64 +18,16 @@
 #include <unistd.h>
 
 #include "HttpClient.h"
-#include "viewer/Server.h"
+#include "TestViewer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using halodeck::test::HttpReply;
 using halodeck::test::httpRequest;
+using halodeck::test::kExampleMenus;
+using halodeck::test::Viewer;
 using nlohmann::json;
-
-const std::string kExampleMenus = std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel";
-
-class Viewer {
- public:
-  explicit Viewer(const std::string& menus = kExampleMenus,
-                  const std::function<void(halodeck::viewer::ViewerOptions&)>& configure = {}) {
-    std::promise<int> listening;
-    std::future<int> port = listening.get_future();
-    halodeck::viewer::ViewerOptions options;
-    options.port = 0;
-    options.menus = menus;
-    options.plugin = HALODECK_PLUGIN_PATH;
-    if (configure) configure(options);
-    options.clock = [this] { return now.load(); };
-    options.onListening = [this, &listening](int p, std::function<void()> stop) {
-      stop_ = std::move(stop);
-      listening.set_value(p);
-    };
-    thread_ = std::thread([options] { halodeck::viewer::serveViewer(options); });
-    if (port.wait_for(std::chrono::seconds(60)) == std::future_status::ready) port_ = port.get();
-  }
-  ~Viewer() {
-    if (stop_) stop_();
-    thread_.join();
-  }
-
-  int port() const { return port_; }
-  HttpReply get(const std::string& path) const { return httpRequest(port_, "GET", path); }
-  HttpReply post(const std::string& path, const std::string& body) const {
-    return httpRequest(port_, "POST", path, body);
-  }
-  json state() const { return json::parse(get("/state").body); }
-
-  // One pointer event at time t; the answer's state.
-  json event(const std::string& type, int x, int y, double t, const std::string& button = "left") {
-    now = t;
-    const HttpReply reply =
-        post("/event", json{{"type", type}, {"x", x}, {"y", y}, {"button", button}}.dump());
-    EXPECT_EQ(reply.status, 200) << type << ": " << reply.body;
-    return json::parse(reply.body);
-  }
-
-  std::atomic<double> now{100.0};
-
- private:
-  std::function<void()> stop_;
-  std::thread thread_;
-  int port_ = 0;
-};
 
 // A folder of its own for a test's files, removed afterwards.
 class TempDir {

@@ -246,4 +246,36 @@ test('events are answered in the order they were made', async () => {
   const cursor = page.locator('#viewport g.cursor');
   assert.equal(await cursor.getAttribute('data-x'), '530');
   assert.equal(await cursor.getAttribute('data-y'), '390');
+  // All of them went over the page's socket.
+  assert.deepEqual([...new Set(events.map((t) => t.via))], ['socket']);
+});
+
+test('a browser without sockets sends the events over HTTP and runs the icon alike', async () => {
+  await reload();
+  await page.fill('#delay', '60');
+  await page.click('#delay-set');
+  await idle();
+  const plain = await viewer.browser.newPage();
+  try {
+    await plain.addInitScript(() => { delete window.WebSocket; });
+    await plain.goto(page.url());
+    await plain.waitForSelector('#viewport svg', WAIT);
+    const box = await plain.locator('#viewport svg').boundingBox();
+    const at = (x, y) => [box.x + x, box.y + y];
+    await plain.mouse.move(...at(500, 400));
+    await plain.mouse.down();
+    await plain.waitForSelector(win('OVK_ContainerWindow2'), WAIT);
+    await plain.mouse.move(...at(520, 400));
+    await plain.mouse.move(...at(540, 400));
+    await plain.waitForSelector(win('OVKActiveWindow'), WAIT);
+    await plain.mouse.move(...at(541, 400));
+    await plain.mouse.up();
+    await pageIdle(plain);
+    assert.match(await plain.locator('#output').textContent(), /ran cube\n$/);
+    const events = await plain.evaluate(() => window.viewerTimings);
+    assert.ok(events.length >= 4, JSON.stringify(events));
+    assert.deepEqual([...new Set(events.map((t) => t.via))], ['http']);
+  } finally {
+    await plain.close();
+  }
 });
