@@ -16,7 +16,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -39,6 +42,58 @@ std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 std::string errorBody(const std::string& message) { return dump(json{{"error", message}}); }
 
+// Runs the Session's calls on a thread of its own, one at a time in the order they
+// came. The library's threads have small stacks (100 KB in Debian's build), too
+// small for the menu scripts, which may nest as deep as the interpreter allows; this
+// one has the stack a program's threads get by default, as the thread that loaded
+// the scripts at start did.
+class SessionThread {
+ public:
+  SessionThread() : thread_([this] { serve(); }) {}
+  ~SessionThread() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  SessionThread(const SessionThread&) = delete;
+  SessionThread& operator=(const SessionThread&) = delete;
+
+  Reply run(std::function<Reply()> call) {
+    std::packaged_task<Reply()> task(std::move(call));
+    std::future<Reply> reply = task.get_future();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return reply.get();
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      std::packaged_task<Reply()> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::packaged_task<Reply()>> tasks_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 // One request, over HTTP or as a message on the page's socket.
 struct Call {
   std::string method;  // "GET" or "POST"
@@ -48,14 +103,26 @@ struct Call {
   std::string body;
 };
 
+struct Server {
+  Session& session;
+  SessionThread& thread;
+  int port = 0;
+};
+
 // The answer to a call of the Session's; nothing when there is no such resource.
-std::optional<Reply> dispatch(Session& session, const Call& call) {
-  if (call.method == "GET" && call.path == "/state") return session.state(call.since, call.view);
-  if (call.method != "POST") return std::nullopt;
-  if (call.path == "/event") return session.event(call.body, call.since, call.view);
-  if (call.path == "/delay") return session.delay(call.body, call.since, call.view);
-  if (call.path == "/reload") return session.reload(call.view);
-  return std::nullopt;
+std::optional<Reply> dispatch(Server& server, const Call& call) {
+  Session& session = server.session;
+  std::function<Reply()> answer;
+  if (call.method == "GET" && call.path == "/state")
+    answer = [&] { return session.state(call.since, call.view); };
+  else if (call.method == "POST" && call.path == "/event")
+    answer = [&] { return session.event(call.body, call.since, call.view); };
+  else if (call.method == "POST" && call.path == "/delay")
+    answer = [&] { return session.delay(call.body, call.since, call.view); };
+  else if (call.method == "POST" && call.path == "/reload")
+    answer = [&] { return session.reload(call.view); };
+  else return std::nullopt;
+  return server.thread.run(std::move(answer));
 }
 
 // ---- HTTP
@@ -139,11 +206,6 @@ std::optional<std::string> refusedOrigin(const mg_connection* conn, int port) {
   return std::nullopt;
 }
 
-struct Server {
-  Session& session;
-  int port = 0;
-};
-
 int handleHttp(mg_connection* conn, void* data) {
   Server& server = *static_cast<Server*>(data);
   const mg_request_info& request = *mg_get_request_info(conn);
@@ -174,7 +236,7 @@ int handleHttp(mg_connection* conn, void* data) {
     if (!readBody(conn, request, call.body))
       return sendError(conn, 413,
                        "the request's body is longer than " + std::to_string(kMaxBody) + " bytes");
-    if (std::optional<Reply> reply = dispatch(server.session, call)) return sendJson(conn, *reply);
+    if (std::optional<Reply> reply = dispatch(server, call)) return sendJson(conn, *reply);
     return sendError(conn, 404, "no such resource: " + method + " " + path);
   } catch (const std::exception&) {
     return sendError(conn, 500, "internal error");
@@ -209,7 +271,7 @@ bool messageValue(const json& message, const char* name, std::string& out, std::
   return true;
 }
 
-std::string answerMessage(Session& session, const char* data, size_t length) {
+std::string answerMessage(Server& server, const char* data, size_t length) {
   json message;
   try {
     message = json::parse(data, data + length);
@@ -231,7 +293,7 @@ std::string answerMessage(Session& session, const char* data, size_t length) {
       !messageValue(message, "view", call.view, error))
     return socketAnswer(id, {400, errorBody(error)});
   if (const auto body = message.find("body"); body != message.end()) call.body = dump(*body);
-  if (std::optional<Reply> reply = dispatch(session, call)) return socketAnswer(id, *reply);
+  if (std::optional<Reply> reply = dispatch(server, call)) return socketAnswer(id, *reply);
   return socketAnswer(id, {404, errorBody("no such resource: " + call.path)});
 }
 
@@ -251,7 +313,7 @@ int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length
       answer =
           socketAnswer(nullptr, {413, errorBody("a message must come in one frame of at most " +
                                                 std::to_string(kMaxBody) + " bytes")});
-    else answer = answerMessage(server.session, data, length);
+    else answer = answerMessage(server, data, length);
   } catch (const std::exception&) {
     answer = socketAnswer(nullptr, {500, errorBody("internal error")});
   }
@@ -299,7 +361,8 @@ int serveViewer(const ViewerOptions& options) {
     sessionOptions.report = [log](const std::string& line) { *log << line << "\n" << std::flush; };
   }
   Session session(std::move(sessionOptions));
-  Server server{session};
+  SessionThread sessionThread;
+  Server server{session, sessionThread};
 
   mg_init_library(0);
   const std::string listen = std::string(kHost) + ":" + std::to_string(options.port);
@@ -315,8 +378,9 @@ int serveViewer(const ViewerOptions& options) {
       "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000",
       // An idle socket is kept open by pings, which the browser answers itself.
       "enable_websocket_ping_pong", "yes", "websocket_timeout_ms", "20000",
-      // Each open connection holds a thread: a page's few, and the tests' clients.
-      "num_threads", "16", nullptr};
+      // Each open connection holds a thread: a few for each page, and the tests'
+      // clients.
+      "num_threads", "32", nullptr};
   mg_callbacks callbacks{};
   // The library's own complaints (a client gone mid-answer) are not the user's.
   callbacks.log_message = [](const mg_connection*, const char*) { return 1; };

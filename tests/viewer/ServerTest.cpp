@@ -285,6 +285,27 @@ TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
   fs::remove_all(dir);
 }
 
+// The menu scripts run as deep as in the host, whichever thread takes the request:
+// a procedure calling itself nearly as deep as the interpreter allows, at start
+// and on a reload.
+TEST(ViewerServer, MenuScriptsRunAsDeepOnARequestAsAtStart) {
+  TempDir dir("deep");
+  const fs::path menus = dir / "menus.mel";
+  writeFile(menus,
+            "proc int deep(int $n) { if ($n == 0) return 0; return 1 + deep($n - 1); }\n"
+            "print (\"deep \" + deep(180) + \"\\n\");\n");
+  Viewer viewer(menus.string());
+  json s = viewer.state();
+  ASSERT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
+  EXPECT_NE(s["output"].get<std::string>().find("deep 180\n"), std::string::npos) << s["output"];
+  const HttpReply reply = viewer.post("/reload", "");
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  s = json::parse(reply.body);
+  EXPECT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
+  EXPECT_NE(s["output"].get<std::string>().find("deep 180\n"), std::string::npos) << s["output"];
+  EXPECT_EQ(s["menus"]["error"], "");
+}
+
 TEST(ViewerServer, AnswersRequestsFromManyClientsAtOnceOneAtATime) {
   Viewer viewer;
   viewer.event("press", 500, 400, 100.0);

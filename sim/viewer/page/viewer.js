@@ -12,9 +12,10 @@
 // list, and the screen, the output and the lists are redrawn only when different.
 //
 // window.viewerTimings keeps, for the last pointer events, when the mouse event
-// came (the earliest one a coalesced drag stands for), when its request was sent,
-// when the answer had come and been parsed, when it was on the page and when the frame that shows it had been drawn, and the simulator's own
-// time from the answer's Server-Timing header; all in milliseconds.
+// came (the earliest one a coalesced drag stands for), when its call was sent,
+// when the answer had come and been parsed, when it was on the page and when the
+// frame that shows it had been drawn, and the simulator's own time on it; all in
+// milliseconds. `via` says how the call went: "socket" or "http".
 'use strict';
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -317,8 +318,8 @@
   }
 
   // `number`: the entry's place in the whole trace, counting from 1. It is the
-  // item's own (not the list's numbering), so that adding entries above it
-  // changes nothing in it and the browser need not lay it out again.
+  // item's own (not the list's numbering), so that entries added or let go around
+  // it change nothing in it and the browser need not lay it out again.
   function traceItem(e, number) {
     const li = document.createElement('li');
     li.className = 'op-' + e.op;
@@ -426,13 +427,17 @@
   const BUTTONS = {0: {button: 'left', mask: 1}, 1: {button: 'middle', mask: 4}};
 
   // The screen's top-left corner inside its border, on the page: read when a
-  // button goes down and kept for the gesture. Reading it at every move would make
-  // the browser lay out what the last answer changed before the move is sent.
+  // button goes down and kept for the gesture (read again if the page scrolls or
+  // the window changes size). Reading it at every move would make the browser lay
+  // out what the last answer changed before the move is sent.
   let screenOrigin = {x: 0, y: 0};
 
   function readScreenOrigin() {
     const r = viewport.getBoundingClientRect();
     screenOrigin = {x: r.left + viewport.clientLeft, y: r.top + viewport.clientTop};
+  }
+  for (const change of ['scroll', 'resize']) {
+    window.addEventListener(change, () => { if (down) readScreenOrigin(); }, {passive: true});
   }
 
   function position(e) {
