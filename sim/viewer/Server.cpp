@@ -16,18 +16,18 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "viewer/Origin.h"
 #include "viewer/Page.h"
 #include "viewer/Session.h"
+#include "viewer/SessionThread.h"
 
 namespace halodeck::viewer {
 
@@ -41,58 +41,6 @@ constexpr size_t kMaxBody = 64 * 1024;
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::string errorBody(const std::string& message) { return dump(json{{"error", message}}); }
-
-// Runs the Session's calls on a thread of its own, one at a time in the order they
-// came. The library's threads have small stacks (100 KB in Debian's build), too
-// small for the menu scripts, which may nest as deep as the interpreter allows; this
-// one has the stack a program's threads get by default, as the thread that loaded
-// the scripts at start did.
-class SessionThread {
- public:
-  SessionThread() : thread_([this] { serve(); }) {}
-  ~SessionThread() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-  SessionThread(const SessionThread&) = delete;
-  SessionThread& operator=(const SessionThread&) = delete;
-
-  Reply run(std::function<Reply()> call) {
-    std::packaged_task<Reply()> task(std::move(call));
-    std::future<Reply> reply = task.get_future();
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-    return reply.get();
-  }
-
- private:
-  void serve() {
-    for (;;) {
-      std::packaged_task<Reply()> task;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::packaged_task<Reply()>> tasks_;
-  bool stopping_ = false;
-  std::thread thread_;
-};
 
 // One request, over HTTP or as a message on the page's socket.
 struct Call {
@@ -110,19 +58,14 @@ struct Server {
 };
 
 // The answer to a call of the Session's; nothing when there is no such resource.
-std::optional<Reply> dispatch(Server& server, const Call& call) {
-  Session& session = server.session;
-  std::function<Reply()> answer;
-  if (call.method == "GET" && call.path == "/state")
-    answer = [&] { return session.state(call.since, call.view); };
-  else if (call.method == "POST" && call.path == "/event")
-    answer = [&] { return session.event(call.body, call.since, call.view); };
-  else if (call.method == "POST" && call.path == "/delay")
-    answer = [&] { return session.delay(call.body, call.since, call.view); };
-  else if (call.method == "POST" && call.path == "/reload")
-    answer = [&] { return session.reload(call.view); };
-  else return std::nullopt;
-  return server.thread.run(std::move(answer));
+// Runs on the session thread.
+std::optional<Reply> dispatch(Session& session, const Call& call) {
+  if (call.method == "GET" && call.path == "/state") return session.state(call.since, call.view);
+  if (call.method != "POST") return std::nullopt;
+  if (call.path == "/event") return session.event(call.body, call.since, call.view);
+  if (call.path == "/delay") return session.delay(call.body, call.since, call.view);
+  if (call.path == "/reload") return session.reload(call.view);
+  return std::nullopt;
 }
 
 // ---- HTTP
@@ -175,35 +118,9 @@ bool readBody(mg_connection* conn, const mg_request_info& request, std::string& 
   }
 }
 
-// Web pages of other sites may make the browser send requests here, and open the
-// socket, but a browser names the page's origin when it does: a request from any
-// origin but the viewer's own is refused, as is one addressed to a host name other
-// than this machine's own (a name of an attacker's that resolves to this machine).
-bool isLocalHost(const std::string& name) {
-  return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
-}
-
-// "name" or "name:port"
-std::string hostName(const std::string& host) {
-  const size_t colon = host.rfind(':');
-  if (colon == std::string::npos || host.find(']', colon) != std::string::npos) return host;
-  return host.substr(0, colon);
-}
-
-std::optional<std::string> refusedOrigin(const mg_connection* conn, int port) {
-  const char* host = mg_get_header(conn, "Host");
-  if (host && !isLocalHost(hostName(host)))
-    return std::string("requests must be addressed to 127.0.0.1, not to \"") + host + "\"";
-  if (const char* origin = mg_get_header(conn, "Origin")) {
-    const std::string own = ":" + std::to_string(port);
-    const std::string o = origin;
-    const std::string scheme = "http://";
-    const bool ours = o.rfind(scheme, 0) == 0 && o.size() > own.size() &&
-                      o.compare(o.size() - own.size(), own.size(), own) == 0 &&
-                      isLocalHost(o.substr(scheme.size(), o.size() - own.size() - scheme.size()));
-    if (!ours) return "requests from the page of another site (" + o + ") are refused";
-  }
-  return std::nullopt;
+// A request (or socket) made by another site's page: why it is refused.
+std::optional<std::string> refusedRequest(const mg_connection* conn, int port) {
+  return refusedOrigin(mg_get_header(conn, "Host"), mg_get_header(conn, "Origin"), port);
 }
 
 int handleHttp(mg_connection* conn, void* data) {
@@ -212,7 +129,7 @@ int handleHttp(mg_connection* conn, void* data) {
   const std::string method = request.request_method ? request.request_method : "";
   const std::string path = request.local_uri ? request.local_uri : "";
   try {
-    if (const std::optional<std::string> why = refusedOrigin(conn, server.port))
+    if (const std::optional<std::string> why = refusedRequest(conn, server.port))
       return sendError(conn, 403, *why);
     if (method == "GET") {
       if (path == "/") {
@@ -236,7 +153,9 @@ int handleHttp(mg_connection* conn, void* data) {
     if (!readBody(conn, request, call.body))
       return sendError(conn, 413,
                        "the request's body is longer than " + std::to_string(kMaxBody) + " bytes");
-    if (std::optional<Reply> reply = dispatch(server, call)) return sendJson(conn, *reply);
+    std::optional<Reply> reply;
+    server.thread.run([&] { reply = dispatch(server.session, call); });
+    if (reply) return sendJson(conn, *reply);
     return sendError(conn, 404, "no such resource: " + method + " " + path);
   } catch (const std::exception&) {
     return sendError(conn, 500, "internal error");
@@ -271,7 +190,8 @@ bool messageValue(const json& message, const char* name, std::string& out, std::
   return true;
 }
 
-std::string answerMessage(Server& server, const char* data, size_t length) {
+// Runs on the session thread.
+std::string answerMessage(Session& session, const char* data, size_t length) {
   json message;
   try {
     message = json::parse(data, data + length);
@@ -293,13 +213,13 @@ std::string answerMessage(Server& server, const char* data, size_t length) {
       !messageValue(message, "view", call.view, error))
     return socketAnswer(id, {400, errorBody(error)});
   if (const auto body = message.find("body"); body != message.end()) call.body = dump(*body);
-  if (std::optional<Reply> reply = dispatch(server, call)) return socketAnswer(id, *reply);
+  if (std::optional<Reply> reply = dispatch(session, call)) return socketAnswer(id, *reply);
   return socketAnswer(id, {404, errorBody("no such resource: " + call.path)});
 }
 
 int acceptSocket(const mg_connection* conn, void* data) {
   const Server& server = *static_cast<Server*>(data);
-  return refusedOrigin(conn, server.port) ? 1 : 0;  // 1 closes it
+  return refusedRequest(conn, server.port) ? 1 : 0;  // 1 closes it
 }
 
 int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length, void* cbdata) {
@@ -313,7 +233,7 @@ int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length
       answer =
           socketAnswer(nullptr, {413, errorBody("a message must come in one frame of at most " +
                                                 std::to_string(kMaxBody) + " bytes")});
-    else answer = answerMessage(server, data, length);
+    else server.thread.run([&] { answer = answerMessage(server.session, data, length); });
   } catch (const std::exception&) {
     answer = socketAnswer(nullptr, {500, errorBody("internal error")});
   }

@@ -4,6 +4,7 @@
 // the whole state draws; and the refusal of requests that other sites' pages make.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,14 @@ TEST(ViewerSocket, AMalformedCallIsAnsweredWithItsErrorAndTheSocketStaysOpen) {
       {R"({"id": 7, "path": "/state", "view": "all"})", 7, 400, "\"view\" must be \"page\""},
       {R"({"id": 8, "path": "/delay", "body": {"delay": -1}})", 8, 400, "\"delay\" must be"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.message);
+  // Deeply nested JSON, as a body and as the whole message.
+  const std::string nested = std::string(20000, '[') + std::string(20000, ']');
+  const std::string deepBody = R"({"id": 10, "path": "/event", "body": )" + nested + "}";
+  std::vector<Row> table(std::begin(rows), std::end(rows));
+  table.push_back({deepBody.c_str(), 10, 400, "the body must be a JSON object"});
+  table.push_back({nested.c_str(), nullptr, 400, "a message must be a JSON object"});
+  for (const Row& row : table) {
+    SCOPED_TRACE(std::string(row.message).substr(0, 80));
     ASSERT_TRUE(socket.send(row.message));
     json reply = json::parse(socket.receive());
     EXPECT_EQ(reply["id"], row.id);
