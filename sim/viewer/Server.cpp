@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "viewer/ClientJson.h"
 #include "viewer/Origin.h"
 #include "viewer/Page.h"
 #include "viewer/Session.h"
@@ -192,13 +193,10 @@ bool messageValue(const json& message, const char* name, std::string& out, std::
 
 // Runs on the session thread.
 std::string answerMessage(Session& session, const char* data, size_t length) {
-  json message;
-  try {
-    message = json::parse(data, data + length);
-  } catch (const json::exception& e) {
-    return socketAnswer(nullptr,
-                        {400, errorBody(std::string("the message is not JSON: ") + e.what())});
-  }
+  std::string why;
+  const std::optional<json> parsed = parseClientJson(data, data + length, why);
+  if (!parsed) return socketAnswer(nullptr, {400, errorBody("the message " + why)});
+  const json& message = *parsed;
   if (!message.is_object())
     return socketAnswer(nullptr, {400, errorBody("a message must be a JSON object")});
   const json id = message.value("id", json());

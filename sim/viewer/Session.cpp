@@ -20,6 +20,7 @@
 #include "host/Simulator.h"
 #include "host/TextFile.h"
 #include "mel/ErrorReport.h"
+#include "viewer/ClientJson.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
 
@@ -48,14 +49,12 @@ Reply badRequest(const std::string& message) { return problem(400, message); }
 // one that needs fields is then told which.
 std::optional<json> objectBody(const std::string& body, std::string& error) {
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) return json::object();
-  json j;
-  try {
-    j = json::parse(body);
-  } catch (const json::exception& e) {
-    error = std::string("the body is not JSON: ") + e.what();
+  std::optional<json> j = parseClientJson(body.data(), body.data() + body.size(), error);
+  if (!j) {
+    error = "the body " + error;
     return std::nullopt;
   }
-  if (!j.is_object()) {
+  if (!j->is_object()) {
     error = "the body must be a JSON object";
     return std::nullopt;
   }

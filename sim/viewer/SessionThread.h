@@ -1,9 +1,8 @@
-// Runs the viewer's work on its Session, and its reading of what clients send, on a
-// thread of its own, one call at a time in the order they came. The server
-// library's threads have small stacks (100 KB in Debian's build), too small for
-// the menu scripts, which may nest as deep as the interpreter allows, and for
-// deeply nested JSON; this one has the stack a program's threads get by default, as
-// the thread that loaded the scripts at start did.
+// Runs the viewer's work on its Session on a thread of its own, one call at a time
+// in the order they came. The server library's threads have small stacks (100 KB
+// in Debian's build), too small for the menu scripts, which may nest as deep as the
+// interpreter allows; this one has the stack a program's threads get by default,
+// as the thread that loaded the scripts at start did.
 #pragma once
 
 #include <condition_variable>

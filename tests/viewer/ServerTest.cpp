@@ -112,6 +112,8 @@ TEST(ViewerServer, MalformedRequestsGet400AndChangeNothing) {
       "[\"press\", 1, 2]",
       "\xff\xfe",
       std::string(30000, '[') + std::string(30000, ']'),
+      R"({"type": "drag", "y": 2, "button": "left", "x": )" + std::string(30000, '[') +
+          std::string(30000, ']') + "}",
       R"({"type": "fly", "x": 1, "y": 2, "button": "left"})",
       R"({"type": 7, "x": 1, "y": 2, "button": "left"})",
       R"({"type": "drag", "x": 1.5, "y": 2, "button": "left"})",

@@ -119,8 +119,8 @@ TEST(ViewerSocket, AMalformedCallIsAnsweredWithItsErrorAndTheSocketStaysOpen) {
   const std::string nested = std::string(20000, '[') + std::string(20000, ']');
   const std::string deepBody = R"({"id": 10, "path": "/event", "body": )" + nested + "}";
   std::vector<Row> table(std::begin(rows), std::end(rows));
-  table.push_back({deepBody.c_str(), 10, 400, "the body must be a JSON object"});
-  table.push_back({nested.c_str(), nullptr, 400, "a message must be a JSON object"});
+  table.push_back({deepBody.c_str(), nullptr, 400, "the message nests deeper than 32 levels"});
+  table.push_back({nested.c_str(), nullptr, 400, "the message nests deeper than 32 levels"});
   for (const Row& row : table) {
     SCOPED_TRACE(std::string(row.message).substr(0, 80));
     ASSERT_TRUE(socket.send(row.message));
