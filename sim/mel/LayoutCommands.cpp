@@ -18,12 +18,6 @@ namespace halodeck::mel::detail {
 
 namespace {
 
-int clampInt(long long v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 std::string flagName(const FlagUse& use) { return "-" + std::string(use.flagDef->longName); }
 
 // A column or row number as a flag gives it: from 1.
@@ -222,10 +216,10 @@ bool editColumns(Control& c, const FlagUse& use) {
     }
     for (size_t k = 0; k < v.size(); ++k) {
       LayoutLine& line = c.columns[static_cast<int>(k) + 1];
-      if (base == "columnWidth") line.size = std::max(0, clampInt(v[k].i));
+      if (base == "columnWidth") line.size = std::max(0, clampPixels(v[k].i));
       else if (base == "columnAlign") line.align = alignment(use, v[k].s);
       else if (base == "columnAttach") line.attach = columnSide(use, v[k].s);
-      else if (base == "columnOffset") line.offset = clampInt(v[k].i);
+      else if (base == "columnOffset") line.offset = clampPixels(v[k].i);
       else return false;
     }
     return true;
@@ -233,7 +227,8 @@ bool editColumns(Control& c, const FlagUse& use) {
   if (base == "numberOfColumns" || base == "numberOfRows") {
     if (v[0].i < 1)
       fail("flag " + flagName(use) + " needs a number from 1, got " + std::to_string(v[0].i));
-    (base == "numberOfColumns" ? c.numberOfColumns : c.numberOfRows) = clampInt(v[0].i);
+    (base == "numberOfColumns" ? c.numberOfColumns : c.numberOfRows) =
+        static_cast<int>(std::min<long long>(v[0].i, kMaxGridLines));
     return true;
   }
   if (base == "adjustableColumn") {
@@ -248,14 +243,14 @@ bool editColumns(Control& c, const FlagUse& use) {
     return false;
   }
   LayoutLine& line = (row ? c.rows : c.columns)[lineIndex(use, v[0])];
-  if (what == "Width" || what == "Height") line.size = std::max(0, clampInt(v[1].i));
-  else if (what == "Spacing") line.spacing = std::max(0, clampInt(v[1].i));
+  if (what == "Width" || what == "Height") line.size = std::max(0, clampPixels(v[1].i));
+  else if (what == "Spacing") line.spacing = std::max(0, clampPixels(v[1].i));
   else if (what == "Align")
     line.align = row ? checkedWord(use, v[1].s, {"top", "center", "bottom"})
                      : alignment(use, v[1].s);
   else {  // Attach and Offset: a side, then pixels
     line.attach = row ? rowSide(use, v[1].s) : columnSide(use, v[1].s);
-    line.offset = clampInt(v[2].i);
+    line.offset = clampPixels(v[2].i);
   }
   return true;
 }

@@ -88,19 +88,19 @@ Value looked(const std::map<std::string, Value>& looks, const FlagSpec& flagDef)
 template <typename Placed>
 bool editPlace(Placed& w, std::string_view f, const std::vector<Value>& v) {
   if (f == "topLeftCorner") {
-    w.top = clampInt(v[0].i);
-    w.left = clampInt(v[1].i);
+    w.top = clampPixels(v[0].i);
+    w.left = clampPixels(v[1].i);
   } else if (f == "widthHeight") {
-    w.width = clampInt(v[0].i);
-    w.height = clampInt(v[1].i);
+    w.width = clampPixels(v[0].i);
+    w.height = clampPixels(v[1].i);
   } else if (f == "width") {
-    w.width = clampInt(v[0].i);
+    w.width = clampPixels(v[0].i);
   } else if (f == "height") {
-    w.height = clampInt(v[0].i);
+    w.height = clampPixels(v[0].i);
   } else if (f == "topEdge") {
-    w.top = clampInt(v[0].i);
+    w.top = clampPixels(v[0].i);
   } else if (f == "leftEdge") {
-    w.left = clampInt(v[0].i);
+    w.left = clampPixels(v[0].i);
   } else {
     return false;
   }
@@ -210,8 +210,8 @@ void editControl(UiModel& ui, Control& c, const ParsedFlags& p) {
     if (f.substr(0, 6) == "attach") continue;  // a form's attachments: attachChildren
     const Value& v = use.values.empty() ? kNoValue : use.values[0];
     if (f == "visible") c.visible = v.i != 0;
-    else if (f == "width") c.width = clampInt(v.i);
-    else if (f == "height") c.height = clampInt(v.i);
+    else if (f == "width") c.width = clampPixels(v.i);
+    else if (f == "height") c.height = clampPixels(v.i);
     else if (f == "value") c.value = clampInt(v.i);
     else if (f == "annotation") c.annotation = v.s;
     else if (f == "docTag") c.docTag = v.s;
@@ -271,14 +271,14 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
     }
     if (f == "attachForm") {
       a.kind = FormAttachment::ToForm;
-      a.offset = clampInt(use.values[2].i);
+      a.offset = clampPixels(use.values[2].i);
     } else if (f == "attachPosition") {
       a.kind = FormAttachment::ToPosition;
-      a.offset = clampInt(use.values[2].i);
-      a.position = clampInt(use.values[3].i);
+      a.offset = clampPixels(use.values[2].i);
+      a.position = clampPixels(use.values[3].i);
     } else if (f == "attachControl") {
       a.kind = FormAttachment::ToControl;
-      a.offset = clampInt(use.values[2].i);
+      a.offset = clampPixels(use.values[2].i);
       const Control* other = ui.findControl(use.values[3].s);
       if (!other || other->parent != form.name || other == child) {
         fail("flag -ac of \"formLayout\": \"" + use.values[3].s + "\" is not another child of \"" +

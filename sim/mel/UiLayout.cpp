@@ -57,8 +57,11 @@ int textWidth(const std::string& text) { return kCharWidth * static_cast<int>(te
 int intLook(const Control& c, const char* flag, int fallback) {
   auto it = c.looks.find(flag);
   if (it == c.looks.end() || it->second.isArray()) return fallback;
-  return static_cast<int>(it->second.asInt());
+  return clampPixels(it->second.asInt());
 }
+
+// a + b + c..., held within kMaxPixels: the sums the layout keeps as it goes.
+int sumPixels(long long a, long long b, long long c = 0) { return clampPixels(a + b + c); }
 
 // The widest label of the items of an option menu.
 int widestItem(const std::vector<const Control*>& items) {
@@ -222,7 +225,7 @@ class Layouter {
         if (!k->visible) continue;
         Extent s = wanted(*k, cell, depth);
         e.width = std::max(e.width, s.width);
-        e.height += s.height + (count++ ? spacing : 0);
+        e.height = sumPixels(e.height, s.height, count++ ? spacing : 0);
       }
       if (fixed > 0) e.width = fixed;
       else if (intLook(layout, "adjustableColumn", 0) != 0) e.width = std::max(e.width, cell.width);
@@ -270,7 +273,8 @@ class Layouter {
       int tabs = 0;
       for (const Control* k : kids) {
         auto label = layout.tabLabels.find(k->name);
-        tabs += textWidth(label == layout.tabLabels.end() ? k->name : label->second) + 16;
+        tabs = sumPixels(tabs, textWidth(label == layout.tabLabels.end() ? k->name : label->second),
+                         16);
       }
       e.width = std::max(inner.width, tabs);
       e.height = inner.height + (intLook(layout, "tabsVisible", 1) != 0 ? kTabStripHeight : 0);
@@ -297,7 +301,7 @@ class Layouter {
         if (k->height <= 0) s.height = std::max(0, area.height - along);
       }
       rects_[k] = Rect{0, area.top + along, s.width, s.height};
-      if (k->visible) along += s.height;
+      if (k->visible) along = sumPixels(along, s.height);
     }
   }
 
@@ -315,8 +319,8 @@ class Layouter {
     else r = fillPlaces(layout, inner, depth);
     for (size_t k = 0; k < kids.size() && k < r.size(); ++k) {
       Rect place = r[k];
-      place.left += at.left + inner.left;
-      place.top += at.top + inner.top;
+      place.left = sumPixels(place.left, at.left, inner.left);
+      place.top = sumPixels(place.top, at.top, inner.top);
       rects_[kids[k]] = place;
     }
   }
@@ -332,7 +336,7 @@ class Layouter {
     if (auto it = layout.looks.find("columnAttach");
         it != layout.looks.end() && it->second.sa.size() == 2) {
       side = it->second.sa[0];
-      offset = static_cast<int>(Value::makeString(it->second.sa[1]).asInt());
+      offset = clampPixels(Value::makeString(it->second.sa[1]).asInt());
     }
     std::vector<Rect> out;
     int along = 0;
@@ -350,7 +354,7 @@ class Layouter {
         r.left = width - r.width - offset;
       }
       out.push_back(r);
-      if (k->visible) along += s.height + spacing;
+      if (k->visible) along = sumPixels(along, s.height, spacing);
     }
     return out;
   }
@@ -392,7 +396,7 @@ class Layouter {
       const int fixed = col == row.columns.end() ? 0 : col->second.size;
       widths.push_back(fixed > 0 ? fixed : want.back().width);
       if (kids[k]->visible && static_cast<int>(k) + 1 != row.adjustableColumn)
-        used += widths.back();
+        used = sumPixels(used, widths.back());
     }
     const int adj = row.adjustableColumn;
     if (!sizing && adj >= 1 && adj <= static_cast<int>(kids.size())) {
@@ -415,7 +419,7 @@ class Layouter {
       inLine(line, along, widths[k], stretch, r.left, r.width);
       if (isLayoutType(c.type) && c.height <= 0 && !sizing) r.height = height;
       out.push_back(r);
-      if (c.visible) along += widths[k] + (line ? line->spacing : 0);
+      if (c.visible) along = sumPixels(along, widths[k], line ? line->spacing : 0);
     }
     return out;
   }
@@ -456,8 +460,8 @@ class Layouter {
       int at = 0;
       for (int k = 0; k <= index; ++k) {
         auto line = lines.find(k + 1);
-        if (line != lines.end()) at += line->second.spacing;
-        if (k < index) at += sizes[static_cast<size_t>(k)];
+        if (line != lines.end()) at = sumPixels(at, line->second.spacing);
+        if (k < index) at = sumPixels(at, sizes[static_cast<size_t>(k)]);
       }
       return at;
     };

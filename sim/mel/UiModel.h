@@ -113,6 +113,16 @@ struct WindowPref {
   bool maximized = false;  // -maximized: kept and queried; the simulator has no maximized windows
 };
 
+// Lengths and places in pixels are held within kMaxPixels either way (far beyond
+// any screen), and a grid layout to kMaxGridLines columns or rows, so that the
+// layout's sums of them cannot overflow an int whatever sizes a script gives.
+constexpr int kMaxPixels = 1 << 24;
+constexpr int kMaxGridLines = 1 << 12;
+
+inline int clampPixels(long long v) {
+  return static_cast<int>(v < -kMaxPixels ? -kMaxPixels : (v > kMaxPixels ? kMaxPixels : v));
+}
+
 // A control's place within its window, in pixels from the window's top-left corner.
 struct Rect {
   int left = 0;
