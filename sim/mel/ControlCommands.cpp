@@ -22,12 +22,6 @@ namespace halodeck::mel::detail {
 
 namespace {
 
-int clampInt(long long v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 // ---- option menus: the selected item is `value`, 1-based (0: the first)
 
 std::vector<const Control*> itemsOf(const UiModel& ui, const Control& menu) {

@@ -37,12 +37,6 @@ struct ControlKind {
   const FlagTable& flags() const { return builtinFlags(type); }
 };
 
-int clampInt(long long v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 bool isModeFlag(const FlagUse& use) {
   const std::string_view f = use.flagDef->longName;
   return f == "edit" || f == "query" || f == "exists";

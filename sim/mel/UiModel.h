@@ -2,6 +2,7 @@
 // recent-command queue. Plain data, read directly by tests and the viewer.
 #pragma once
 
+#include <climits>
 #include <deque>
 #include <functional>
 #include <map>
@@ -121,6 +122,11 @@ constexpr int kMaxGridLines = 1 << 12;
 
 inline int clampPixels(long long v) {
   return static_cast<int>(v < -kMaxPixels ? -kMaxPixels : (v > kMaxPixels ? kMaxPixels : v));
+}
+
+// Any other int a flag gives (a control's value, a count), held within an int.
+inline int clampInt(long long v) {
+  return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
 }
 
 // A control's place within its window, in pixels from the window's top-left corner.
