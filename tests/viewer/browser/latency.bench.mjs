@@ -6,9 +6,9 @@
 //   on the page   from the mouse event to its answer being on the page (for a drag
 //                 that stood in for several moves, from the first of them)
 //   drawn         from the mouse event to the end of the frame that shows it
-//   simulator     the simulator's own time on the request (Server-Timing)
+//   simulator     the simulator's own time on the call
 //
-// and, to tell where the time goes, the time until the request was sent (waiting
+// and, to tell where the time goes, the time until the call was sent (waiting
 // for the one before it), from sending it to having its answer, and from there to
 // the answer on the page.
 //
@@ -100,18 +100,21 @@ test('latency of the page: 300 pointer events of real gestures', async () => {
     const kinds = {};
     for (const t of events) kinds[t.type] = (kinds[t.type] || 0) + 1;
     const coalesced = events.reduce((n, t) => n + t.coalesced, 0);
+    const via = {};
+    for (const t of events) via[t.via] = (via[t.via] || 0) + 1;
 
     const rows = [
       ['on the page', onPage], ['drawn', drawn],
-      ['... of which, until the request was sent', waited],
-      ['... of which, the request and its answer', request],
+      ['... of which, until the call was sent', waited],
+      ['... of which, the call and its answer', request],
       ['... of which, putting the answer on the page', drawing],
       ['the simulator\'s own time', simulator],
     ].map(([name, s]) => `| ${name} | ${s.n} | ${ms(s.median)} | ${ms(s.p99)} | ${ms(s.max)} |`);
     console.log([
       '',
       `${EVENTS} pointer events answered (${Object.entries(kinds).map(([k, n]) => `${n} ${k}`).join(', ')}),`,
-      `from ${mouseEvents} mouse events and the holds of the rests; ${coalesced} moves taken up by a later drag`,
+      `from ${mouseEvents} mouse events and the holds of the rests; ${coalesced} moves taken up by a later drag;`,
+      `sent ${Object.entries(via).map(([k, n]) => `${n} by ${k}`).join(', ')}`,
       '',
       '| from the mouse event to | events | median | 99th percentile | largest |',
       '|---|---:|---:|---:|---:|',
