@@ -265,8 +265,12 @@ test('a browser without sockets sends the events over HTTP and runs the icon ali
     await plain.mouse.move(...at(500, 400));
     await plain.mouse.down();
     await plain.waitForSelector(win('OVK_ContainerWindow2'), WAIT);
-    await plain.mouse.move(...at(520, 400));
-    await plain.mouse.move(...at(540, 400));
+    // Each move answered before the next, so that none is taken up by a later one
+    // (the first drag of a press is only noted).
+    for (const x of [520, 540]) {
+      await plain.mouse.move(...at(x, 400));
+      await pageIdle(plain);
+    }
     await plain.waitForSelector(win('OVKActiveWindow'), WAIT);
     await plain.mouse.move(...at(541, 400));
     await plain.mouse.up();
