@@ -24,4 +24,12 @@ std::optional<nlohmann::json> parseClientJson(const char* first, const char* las
   return std::nullopt;
 }
 
+std::string jsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string errorJson(const std::string& message) {
+  return jsonText(nlohmann::json{{"error", message}});
+}
+
 }  // namespace halodeck::viewer

@@ -39,10 +39,6 @@ using nlohmann::json;
 constexpr const char* kHost = "127.0.0.1";
 constexpr size_t kMaxBody = 64 * 1024;
 
-std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-std::string errorBody(const std::string& message) { return dump(json{{"error", message}}); }
-
 // One request, over HTTP or as a message on the page's socket.
 struct Call {
   std::string method;  // "GET" or "POST"
@@ -104,7 +100,7 @@ int sendJson(mg_connection* conn, const Reply& reply) {
 }
 
 int sendError(mg_connection* conn, int status, const std::string& message) {
-  return sendJson(conn, {status, errorBody(message)});
+  return sendJson(conn, {status, errorJson(message)});
 }
 
 // The request's body, at most kMaxBody bytes; false when it is longer.
@@ -173,8 +169,8 @@ int handleHttp(mg_connection* conn, void* data) {
 std::string socketAnswer(const json& id, const Reply& reply) {
   char sim[64];
   std::snprintf(sim, sizeof sim, "%.3f", reply.micros < 0 ? 0.0 : reply.micros / 1000.0);
-  return "{\"id\":" + dump(id) + ",\"status\":" + std::to_string(reply.status) + ",\"sim\":" + sim +
-         ",\"answer\":" + reply.body + "}";
+  return "{\"id\":" + jsonText(id) + ",\"status\":" + std::to_string(reply.status) +
+         ",\"sim\":" + sim + ",\"answer\":" + reply.body + "}";
 }
 
 // A call's query value from its message: a string as it is, a count as its digits.
@@ -185,7 +181,7 @@ bool messageValue(const json& message, const char* name, std::string& out, std::
   else if (it->is_number_unsigned()) out = std::to_string(it->get<unsigned long long>());
   else if (it->is_number_integer()) out = std::to_string(it->get<long long>());
   else {
-    error = std::string("\"") + name + "\" must be a string or a count, got " + dump(*it);
+    error = std::string("\"") + name + "\" must be a string or a count, got " + jsonText(*it);
     return false;
   }
   return true;
@@ -195,24 +191,24 @@ bool messageValue(const json& message, const char* name, std::string& out, std::
 std::string answerMessage(Session& session, const char* data, size_t length) {
   std::string why;
   const std::optional<json> parsed = parseClientJson(data, data + length, why);
-  if (!parsed) return socketAnswer(nullptr, {400, errorBody("the message " + why)});
+  if (!parsed) return socketAnswer(nullptr, {400, errorJson("the message " + why)});
   const json& message = *parsed;
   if (!message.is_object())
-    return socketAnswer(nullptr, {400, errorBody("a message must be a JSON object")});
+    return socketAnswer(nullptr, {400, errorJson("a message must be a JSON object")});
   const json id = message.value("id", json());
   const auto path = message.find("path");
   if (path == message.end() || !path->is_string())
-    return socketAnswer(id, {400, errorBody("a message needs a \"path\", such as \"/event\"")});
+    return socketAnswer(id, {400, errorJson("a message needs a \"path\", such as \"/event\"")});
   Call call;
   call.path = path->get<std::string>();
   call.method = call.path == "/state" ? "GET" : "POST";
   std::string error;
   if (!messageValue(message, "since", call.since, error) ||
       !messageValue(message, "view", call.view, error))
-    return socketAnswer(id, {400, errorBody(error)});
-  if (const auto body = message.find("body"); body != message.end()) call.body = dump(*body);
+    return socketAnswer(id, {400, errorJson(error)});
+  if (const auto body = message.find("body"); body != message.end()) call.body = jsonText(*body);
   if (std::optional<Reply> reply = dispatch(session, call)) return socketAnswer(id, *reply);
-  return socketAnswer(id, {404, errorBody("no such resource: " + call.path)});
+  return socketAnswer(id, {404, errorJson("no such resource: " + call.path)});
 }
 
 int acceptSocket(const mg_connection* conn, void* data) {
@@ -229,11 +225,11 @@ int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length
   try {
     if (!(bits & 0x80) || length > kMaxBody)
       answer =
-          socketAnswer(nullptr, {413, errorBody("a message must come in one frame of at most " +
+          socketAnswer(nullptr, {413, errorJson("a message must come in one frame of at most " +
                                                 std::to_string(kMaxBody) + " bytes")});
     else server.thread.run([&] { answer = answerMessage(server.session, data, length); });
   } catch (const std::exception&) {
-    answer = socketAnswer(nullptr, {500, errorBody("internal error")});
+    answer = socketAnswer(nullptr, {500, errorJson("internal error")});
   }
   return mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, answer.data(), answer.size()) > 0 ? 1
                                                                                               : 0;

@@ -36,11 +36,7 @@ namespace {
 constexpr long long kMaxCoordinate = 100000;
 constexpr double kMaxDelay = 3600.0;
 
-std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-Reply problem(int status, const std::string& message) {
-  return {status, dump(json{{"error", message}})};
-}
+Reply problem(int status, const std::string& message) { return {status, errorJson(message)}; }
 
 Reply badRequest(const std::string& message) { return problem(400, message); }
 
@@ -90,7 +86,7 @@ bool coordinate(const json& j, const char* name, int& out, std::string& error) {
     return false;
   }
   if (!it->is_number_integer()) {
-    error = std::string("\"") + name + "\" must be an integer, got " + dump(*it);
+    error = std::string("\"") + name + "\" must be an integer, got " + jsonText(*it);
     return false;
   }
   const bool inRange =
@@ -99,7 +95,7 @@ bool coordinate(const json& j, const char* name, int& out, std::string& error) {
           : it->get<long long>() >= -kMaxCoordinate && it->get<long long>() <= kMaxCoordinate;
   if (!inRange) {
     error = std::string("\"") + name + "\" must lie between -" + std::to_string(kMaxCoordinate) +
-            " and " + std::to_string(kMaxCoordinate) + ", got " + dump(*it);
+            " and " + std::to_string(kMaxCoordinate) + ", got " + jsonText(*it);
     return false;
   }
   out = static_cast<int>(it->get<long long>());
@@ -124,7 +120,7 @@ bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
   }
   e.type = type->get<std::string>();
   if (e.type != "press" && e.type != "drag" && e.type != "hold" && e.type != "release") {
-    error = "unknown event type " + dump(*type) +
+    error = "unknown event type " + jsonText(*type) +
             "; expected \"press\", \"drag\", \"hold\" or \"release\"";
     return false;
   }
@@ -136,7 +132,7 @@ bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
   } else if (name == "middle") {
     e.button = sim::Button::Middle;
   } else {
-    error = "\"button\" must be \"left\" or \"middle\", got " + dump(*button);
+    error = "\"button\" must be \"left\" or \"middle\", got " + jsonText(*button);
     return false;
   }
   return true;
@@ -359,7 +355,7 @@ struct Session::Impl {
     return state;
   }
 
-  Reply ok(const Query& query) const { return {200, dump(state(query))}; }
+  Reply ok(const Query& query) const { return {200, jsonText(state(query))}; }
 
   Reply event(const std::string& body, const Query& query) {
     std::string error;
@@ -399,7 +395,7 @@ struct Session::Impl {
     if (!value->is_number() || !std::isfinite(value->get<double>()) || value->get<double>() < 0.0 ||
         value->get<double>() > kMaxDelay)
       return badRequest("\"delay\" must be a number of seconds from 0 to " +
-                        std::to_string(static_cast<int>(kMaxDelay)) + ", got " + dump(*value));
+                        std::to_string(static_cast<int>(kMaxDelay)) + ", got " + jsonText(*value));
     if (!haveTool()) return problem(409, "the menu scripts made no haloDeck tool ($gHD_Ctx)");
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.6f", value->get<double>());

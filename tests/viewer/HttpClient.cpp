@@ -49,11 +49,16 @@ bool sendAll(int fd, const std::string& data) {
   return true;
 }
 
+// The request line and the headers given, with the usual Host unless they have one.
+std::string requestHead(const std::string& method, const std::string& path,
+                        const std::string& headers) {
+  const bool ownHost = lower(headers).rfind("host:", 0) == 0;
+  return method + " " + path + " HTTP/1.1\r\n" + (ownHost ? "" : "Host: 127.0.0.1\r\n") + headers;
+}
+
 std::string requestText(const std::string& method, const std::string& path, const std::string& body,
                         bool keepAlive, const std::string& headers = "") {
-  const bool ownHost = lower(headers).rfind("host:", 0) == 0;
-  std::string request = method + " " + path + " HTTP/1.1\r\n" +
-                        (ownHost ? "" : "Host: 127.0.0.1\r\n") + headers +
+  std::string request = requestHead(method, path, headers) +
                         (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
   if (method == "POST")
     request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
@@ -142,8 +147,7 @@ HttpReply HttpConnection::request(const std::string& method, const std::string& 
 SocketConnection::SocketConnection(int port, const std::string& headers) : fd_(connectTo(port)) {
   if (fd_ < 0) return;
   const std::string request =
-      "GET /socket HTTP/1.1\r\n" +
-      std::string(lower(headers).rfind("host:", 0) == 0 ? "" : "Host: 127.0.0.1\r\n") + headers +
+      requestHead("GET", "/socket", headers) +
       "Upgrade: websocket\r\nConnection: Upgrade\r\n"
       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
   if (!sendAll(fd_, request)) return;
@@ -154,8 +158,12 @@ SocketConnection::SocketConnection(int port, const std::string& headers) : fd_(c
     if (n <= 0) return;
     pending_.append(buffer, size_t(n));
   }
-  if (pending_.rfind("HTTP/1.", 0) == 0)
-    status_ = std::atoi(pending_.c_str() + pending_.find(' ') + 1);
+  if (pending_.rfind("HTTP/1.", 0) == 0) {
+    HttpReply head;
+    std::string lowered;
+    readHead(pending_.substr(0, headEnd), head, lowered);
+    status_ = head.status;
+  }
   pending_.erase(0, headEnd + 4);
 }
 

@@ -85,7 +85,6 @@
   // the answer to it. A call whose socket closes before it is answered is not sent
   // again: it may have been carried out.
   let socket = null;
-  let socketOpen = false;
   let waiting = null;           // {id, resolve, reject}: the call out on the socket
   let lastId = 0;
 
@@ -93,7 +92,6 @@
     if (typeof WebSocket !== 'function') return;
     const s = new WebSocket('ws://' + location.host + '/socket');
     socket = s;
-    s.onopen = () => { socketOpen = true; };
     s.onmessage = (m) => {
       const reply = JSON.parse(m.data);
       if (waiting && reply.id === waiting.id) {
@@ -103,7 +101,6 @@
       }
     };
     s.onclose = () => {
-      socketOpen = false;
       socket = null;
       if (waiting) {
         waiting.reject(new Error('the socket closed'));
@@ -121,7 +118,7 @@
   // {status, answer, server, via}: the answer's status and JSON, the simulator's
   // own time on it in milliseconds, and how it came.
   async function call(path, body, since) {
-    if (socketOpen) {
+    if (socket && socket.readyState === WebSocket.OPEN) {
       const id = ++lastId;
       const reply = await new Promise((resolve, reject) => {
         waiting = {id, resolve, reject};
@@ -341,7 +338,6 @@
   const traceList = $('trace');
   const olderNote = document.createElement('li');
   olderNote.className = 'more';
-  let listed = 0;               // entries in the list
   let followNewest = true;      // the list is scrolled to its end
   let scrollPending = false;
 
@@ -351,7 +347,6 @@
 
   function clearTrace() {
     traceList.replaceChildren();
-    listed = 0;
     followNewest = true;
   }
 
@@ -368,15 +363,13 @@
     const fragment = document.createDocumentFragment();
     for (let i = first; i < entries.length; ++i) fragment.append(traceItem(entries[i], before + i + 1));
     traceList.append(fragment);
-    listed += entries.length - first;
-    let leftOut = first > 0;
-    if (listed > TRACE_SHOWN + TRACE_SHOWN / 4) {
+    // The note changes only when entries are let go, so that those listed stay put.
+    const listed = traceList.childElementCount - (olderNote.isConnected ? 1 : 0);
+    if (first > 0 || listed > TRACE_SHOWN + TRACE_SHOWN / 4) {
       olderNote.remove();
-      for (; listed > TRACE_SHOWN; --listed) traceList.firstElementChild.remove();
-      leftOut = true;
-    }
-    if (leftOut) {
-      olderNote.textContent = (traceLength - listed) + ' older entries not listed';
+      while (traceList.childElementCount > TRACE_SHOWN) traceList.firstElementChild.remove();
+      olderNote.textContent = (traceLength - traceList.childElementCount) +
+                              ' older entries not listed';
       traceList.prepend(olderNote);
     }
     // Scrolled at the next frame, when the browser lays the page out anyway.
