@@ -268,21 +268,33 @@ std::optional<Value> layoutQuery(const UiModel& ui, const Control& c, const Flag
   return popupQuery(ui, c, flag);
 }
 
-std::vector<ControlType> ringLayoutHooks() {
+namespace {
+
+// A layout that only holds its children; one with numbered columns (and rows).
+ControlHooks holderHooks() {
   ControlHooks holder;
   holder.query = layoutQuery;
-  ControlHooks row;
-  row.edit = editLayoutColumns;
-  row.query = queryRow;
-  return {{"columnLayout", true, holder}, {"formLayout", true, holder}, {"rowLayout", true, row}};
+  return holder;
+}
+
+ControlHooks columnsHooks() {
+  ControlHooks columns;
+  columns.edit = editLayoutColumns;
+  columns.query = queryRow;
+  return columns;
+}
+
+}  // namespace
+
+std::vector<ControlType> ringLayoutHooks() {
+  return {{"columnLayout", true, holderHooks()},
+          {"formLayout", true, holderHooks()},
+          {"rowLayout", true, columnsHooks()}};
 }
 
 std::vector<ControlType> layoutTypes() {
-  ControlHooks holder;
-  holder.query = layoutQuery;
-  ControlHooks grid;
-  grid.edit = editLayoutColumns;
-  grid.query = queryRow;
+  const ControlHooks holder = holderHooks();
+  const ControlHooks grid = columnsHooks();
   ControlHooks tabs;
   tabs.edit = editTabs;
   tabs.query = queryTabs;
