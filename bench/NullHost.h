@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/Desktop.h"
+#include "app/Desktop.h"
 
 namespace bench {
 

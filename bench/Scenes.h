@@ -13,7 +13,7 @@
 
 #include "NullHost.h"
 #include "context/HaloDeckContext.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 namespace bench {
 

@@ -26,7 +26,7 @@
 #include "CommandGrammar.h"
 #include "FuzzWorld.h"
 #include "context/SlotCount.h"
-#include "host/Desktop.h"
+#include "app/Desktop.h"
 
 namespace gesturefuzz {
 

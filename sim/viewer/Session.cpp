@@ -17,8 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "check/MenuCheck.h"
-#include "host/Simulator.h"
-#include "host/TextFile.h"
+#include "app/Simulator.h"
+#include "app/TextFile.h"
 #include "mel/ErrorReport.h"
 #include "viewer/ClientJson.h"
 #include "viewer/ImageLibrary.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "mel/CommandErrors.h"
 
 namespace halodeck::viewer {

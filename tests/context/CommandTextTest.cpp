@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "context/CommandText.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 using halodeck::sim::TraceEntry;

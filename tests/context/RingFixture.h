@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "context/HaloDeckContext.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 namespace ringtest {
 

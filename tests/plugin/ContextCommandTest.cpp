@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 using halodeck::sim::TraceEntry;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "context/SlotCount.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::mel::Control;
 using halodeck::mel::Outcome;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "SimProcess.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::mel::Outcome;
 using halodeck::sim::Simulator;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "SimProcess.h"
-#include "host/PluginLoader.h"
-#include "host/Simulator.h"
+#include "app/PluginLoader.h"
+#include "app/Simulator.h"
 
 namespace fs = std::filesystem;
 using halodeck::mel::Outcome;

@@ -10,8 +10,8 @@
 #include "Json.h"
 #include "SimProcess.h"
 #include "check/MenuCheck.h"
-#include "host/PluginLoader.h"
-#include "host/Simulator.h"
+#include "app/PluginLoader.h"
+#include "app/Simulator.h"
 
 using halodeck::test::ProcessResult;
 using halodeck::test::runSim;

@@ -11,7 +11,7 @@
 
 #include "command/HaloDeckContextCmd.h"
 #include "context/HaloDeckContext.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::ArgValue;
 using halodeck::ContextAccess;

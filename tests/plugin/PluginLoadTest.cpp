@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/ContextCommands.h"
-#include "host/PluginLoader.h"
-#include "host/Simulator.h"
+#include "app/ContextCommands.h"
+#include "app/PluginLoader.h"
+#include "app/Simulator.h"
 
 using halodeck::mel::Outcome;
 using halodeck::sim::Simulator;

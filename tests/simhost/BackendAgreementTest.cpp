@@ -12,7 +12,7 @@
 
 #include "ModelHost.h"
 #include "NullHost.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "context/HaloDeckContext.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 using halodeck::sim::TraceEntry;

@@ -13,7 +13,7 @@
 #include "context/HaloDeckContext.h"
 #include "host/HostDesktop.h"
 #include "host/HostMel.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 

@@ -10,7 +10,7 @@
 
 #include "host/HostDesktop.h"
 #include "host/HostMel.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 

@@ -1,7 +1,7 @@
 // The trace's JSON Lines form: one object a call, with the fields of each kind.
 #include <gtest/gtest.h>
 
-#include "host/Trace.h"
+#include "app/Trace.h"
 
 using halodeck::sim::Trace;
 using halodeck::sim::TraceEntry;

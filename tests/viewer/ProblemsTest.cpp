@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SimCli.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "viewer/Session.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "viewer/Session.h"
 
 namespace {

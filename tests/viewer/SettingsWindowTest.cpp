@@ -10,7 +10,7 @@
 #include <string>
 
 #include "SvgText.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "viewer/Svg.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "SvgText.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "viewer/Snapshot.h"
 
 namespace {

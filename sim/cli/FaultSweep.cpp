@@ -27,7 +27,7 @@
 
 #include "SimCli.h"
 #include "context/HaloDeckContext.h"
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "viewer/Svg.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <limits>
 #include <sstream>
 
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "mel/CommandErrors.h"
 
 namespace halodeck::sim {

@@ -13,8 +13,8 @@
 
 #include "context/MelText.h"
 #include "context/SlotCount.h"
-#include "host/Simulator.h"
-#include "host/TextFile.h"
+#include "app/Simulator.h"
+#include "app/TextFile.h"
 #include "mel/ErrorReport.h"
 
 namespace halodeck::check {

@@ -5,8 +5,8 @@
 
 #include "SimCli.h"
 #include "check/MenuCheck.h"
-#include "host/PluginLoader.h"
-#include "host/Simulator.h"
+#include "app/PluginLoader.h"
+#include "app/Simulator.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
 
-#include "host/ContextCommands.h"
-#include "host/PluginLoader.h"
+#include "app/ContextCommands.h"
+#include "app/PluginLoader.h"
 #include "mel/BuiltinFlags.h"
 #include "mel/CommandErrors.h"
 

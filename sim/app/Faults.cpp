@@ -1,4 +1,4 @@
-#include "host/Faults.h"
+#include "app/Faults.h"
 
 namespace halodeck::sim {
 

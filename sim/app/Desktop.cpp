@@ -1,4 +1,4 @@
-#include "host/Desktop.h"
+#include "app/Desktop.h"
 
 #include <halodeck/Desktop.h>
 

@@ -1,10 +1,10 @@
-#include "host/ContextCommands.h"
+#include "app/ContextCommands.h"
 
 #include <halodeck/ContextAccess.h>
 #include <maya/MPxContext.h>
 #include <maya/MPxContextCommand.h>
 
-#include "host/Simulator.h"
+#include "app/Simulator.h"
 #include "mel/CommandErrors.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "host/TextFile.h"
+#include "app/TextFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Desktop.h"
-#include "host/Faults.h"
-#include "host/Trace.h"
+#include "app/Desktop.h"
+#include "app/Faults.h"
+#include "app/Trace.h"
 #include "mel/Interpreter.h"
 
 class MPxContext;

@@ -1,4 +1,4 @@
-#include "host/PluginLoader.h"
+#include "app/PluginLoader.h"
 
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "host/ContextCommands.h"
-#include "host/Simulator.h"
+#include "app/ContextCommands.h"
+#include "app/Simulator.h"
 #include "mel/CommandErrors.h"
 
 namespace halodeck::sim {

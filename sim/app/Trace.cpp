@@ -1,4 +1,4 @@
-#include "host/Trace.h"
+#include "app/Trace.h"
 
 #include <algorithm>
 #include <cmath>
