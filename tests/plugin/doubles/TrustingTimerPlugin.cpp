@@ -18,8 +18,8 @@ class TrustingTimerContext : public HaloDeckContext {
  public:
   MStatus doPress(MEvent& event) override {
     const MStatus status = HaloDeckContext::doPress(event);
-    pressTimeKnown = 1;
-    hoverTimeKnown = 1;
+    known.pressTime = 1;
+    known.hoverTime = 1;
     return status;
   }
 };
