@@ -16,7 +16,7 @@ namespace {
 
 class TrustingTimerContext : public HaloDeckContext {
  public:
-  MStatus doPress(MEvent& event) override {
+  virtual MStatus doPress(MEvent& event) {
     const MStatus status = HaloDeckContext::doPress(event);
     known.pressTime = 1;
     known.hoverTime = 1;
@@ -26,7 +26,7 @@ class TrustingTimerContext : public HaloDeckContext {
 
 class TrustingTimerCmd : public HaloDeckContextCmd {
  public:
-  MPxContext* makeObj() override {
+  virtual MPxContext* makeObj() {
     TrustingTimerContext* made = new (std::nothrow) TrustingTimerContext;
     context = made;
     return made;
