@@ -1,6 +1,6 @@
 // Command dispatch: the hover timer, a slot's command (the one command run with undo
 // on), its option-box command, the edit wheel's choice and giving the tool back.
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
@@ -76,7 +76,7 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   // The procedures of the menu scripts get the menu's name as a bare word; only a
   // plain word is handed on.
   const bool named = isMenuName(currentMenu);
-  if (std::fabs(dy) < kQuitBand) {
+  if (fabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
       HaloDeckHost::runMel(kHighlightQuit);
     } else {
