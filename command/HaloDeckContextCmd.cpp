@@ -5,7 +5,8 @@
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
 
-#include <cstddef>
+#include <stddef.h>
+
 #include <new>
 
 #include "context/HaloDeckContext.h"

@@ -1,6 +1,6 @@
 // Command dispatch: the hover timer, a slot's command (the one command run with undo
 // on), its option-box command, the edit wheel's choice and giving the tool back.
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
@@ -77,7 +77,7 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   static const MString highlightLink(
       "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 1 OVKLinkButton ; "
       "symbolCheckBox -e -v 0 OVKQuitButton ; ");
-  if (std::fabs(dy) < kQuitBand) {
+  if (fabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
       HaloDeckHost::runMel(highlightQuit);
     } else {

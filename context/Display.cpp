@@ -1,7 +1,7 @@
 // Ring display: slot windows, the highlight frame, the label window, the edit wheel
 // and the option-box button are shown by moving windows on screen and hidden by
 // moving them to the off-screen position (top -50, left 0).
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
@@ -70,8 +70,8 @@ void HaloDeckContext::highlightSlot(int slot) {
     sine = angles.sine[slot];
   } else {
     const double a = frameAngle(slot);
-    cosine = std::cos(a);
-    sine = std::sin(a);
+    cosine = cos(a);
+    sine = sin(a);
   }
   const int left =
       HaloDeckText::truncateToInt((r * cosine + centerX) - kSlotAnchorLeft - kFrameMargin);

@@ -3,7 +3,7 @@
 #include <maya/MQuaternion.h>
 #include <maya/MVector.h>
 
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
@@ -79,8 +79,8 @@ bool HaloDeckContext::measurePointer(double& distance, int& slot) {
   double theta = 0.0;
   turn.getAxisAngle(axis, theta);
 
-  const double v = std::fmod(std::fabs((1.0 - axis.z) * kHalfTurn - theta) + kShift, kWrap);
-  const double raw = std::floor(v * kSectorsPerRadian);
+  const double v = fmod(fabs((1.0 - axis.z) * kHalfTurn - theta) + kShift, kWrap);
+  const double raw = floor(v * kSectorsPerRadian);
   // raw lies in 0 to kSlotCount for every finite rotation; kSlotCount, and anything
   // a broken rotation could give (NaN included), is slot 0.
   slot = (raw >= 0.0 && raw < static_cast<double>(kSlotCount)) ? static_cast<int>(raw) : 0;
