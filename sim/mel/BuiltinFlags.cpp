@@ -122,10 +122,10 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",   "textField",     "intField", "rowColumnLayout", "scrollLayout",
-      "tabLayout",   "menuBarLayout", "menu",     "menuItem",        "popupMenu",
-      "optionMenu",  "optionMenuGrp", "filetest", "sysFile",         "getFileList",
-      "internalVar", "about",
+      "separator",   "textField",     "intField",   "rowColumnLayout", "scrollLayout",
+      "tabLayout",   "menuBarLayout", "menu",       "menuItem",        "popupMenu",
+      "optionMenu",  "optionMenuGrp", "filetest",   "sysFile",         "getFileList",
+      "internalVar", "about",         "uiTemplate", "setUITemplate",
   };
   return names;
 }
@@ -296,6 +296,14 @@ void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
                                         {"menuBarVisible", "mbv", "b", "CQE"},
                                         {"menuIndex", "mi", "si", "E"},
                                     });
+
+  // ---- UI templates
+  t["uiTemplate"] = Rows{kEditFlag,
+                         kQueryFlag,
+                         {"exists", "ex", "", "C"},
+                         {"defineTemplate", "dt", "s", "C"},
+                         {"useTemplate", "ut", "s", "C"}};
+  t["setUITemplate"] = Rows{{"pushTemplate", "pst", "", "C"}, {"popTemplate", "ppt", "", "C"}};
 
   // ---- files and the system (FileCommands.cpp)
   t["filetest"] = Rows{

@@ -23,16 +23,13 @@ Type scalarType(const std::string& word) {
   return Type::String;
 }
 
-void noVectorArray(Type t, const Token& at) {
-  if (t == Type::Vector) Lexer::failAt("vector arrays are not supported", at.line, at.column);
-}
-
 bool isCatch(const Token& t) { return t.isWord("catch") || t.isWord("catchQuiet"); }
 
 Type arrayOf(Type t) {
   switch (t) {
     case Type::Int: return Type::IntArray;
     case Type::Float: return Type::FloatArray;
+    case Type::Vector: return Type::VectorArray;
     default: return Type::StringArray;
   }
 }
@@ -375,7 +372,6 @@ class Parser {
       one->text = var.text;
       NodePtr size;
       if (lx_.peek().is("[")) {
-        noVectorArray(d->type, lx_.peek());
         lx_.next();
         one->flag = true;
         if (!lx_.peek().is("]")) size = expression();
@@ -406,7 +402,6 @@ class Parser {
     if (isTypeWord(lx_.peek())) {
       p->type = scalarType(lx_.next().text);
       if (lx_.peek().is("[")) {
-        noVectorArray(p->type, lx_.peek());
         lx_.next();
         expect("]", "in the return type");
         p->type = arrayOf(p->type);
@@ -435,7 +430,6 @@ class Parser {
         param->text = var.text;
         param->type = scalarType(typeWord.text);
         if (lx_.peek().is("[")) {
-          noVectorArray(param->type, lx_.peek());
           lx_.next();
           expect("]", "after the parameter's '['");
           param->flag = true;

@@ -1,6 +1,7 @@
 // Built-in commands that create, edit and query windows and controls in the UiModel.
 #include <climits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,25 @@ struct Names {
       std::string candidate = base + std::to_string(++n);
       if (!ui.exists(candidate)) return candidate;
     }
+  }
+};
+
+// UI templates (uiTemplate, -defineTemplate, setUITemplate, -useTemplate): the flags
+// that a template gives the controls of each command, used before a new control's
+// own flags.
+struct Templates {
+  std::set<std::string> names;
+  std::map<std::string, std::map<std::string, std::vector<FlagUse>>> defaults;  // name, type
+  std::vector<std::string> stack;  // setUITemplate -pushTemplate; "NONE" for none
+
+  // The template a control made by `p` takes: its -useTemplate, else the one pushed.
+  const std::vector<FlagUse>* forNew(const ParsedFlags& p, const std::string& type) const {
+    const FlagUse* use = p.last("useTemplate");
+    const std::string name = use ? use->values[0].s : stack.empty() ? "" : stack.back();
+    auto it = defaults.find(name);
+    if (it == defaults.end()) return nullptr;
+    auto of = it->second.find(type);
+    return of == it->second.end() ? nullptr : &of->second;
   }
 };
 
@@ -244,6 +264,20 @@ Value queryControl(const UiModel& ui, const Control& c, const FlagSpec& flagDef)
   return looked(c.looks, flagDef);
 }
 
+// In a lenient run, an attachment naming a control that was never made: a command
+// the simulator does not know may have made it, so what the host does cannot be
+// told. It is warned of and skipped.
+bool skippedLeniently(const std::string& missing, const FlagUse& use) {
+  LenientFlags* lenient = LenientFlags::current();
+  if (!lenient) return false;
+  lenient->warn("-" + std::string(use.flagDef->shortName) + " " + missing,
+                "flag -" + std::string(use.flagDef->shortName) + " of \"formLayout\" names \"" +
+                    missing +
+                    "\", which was not made (perhaps by a command the simulator does not know): "
+                    "the attachment is skipped (lenient mode)");
+  return true;
+}
+
 // formLayout -attachForm/-attachPosition/-attachControl/-attachNone: ties the edges
 // of the form's children.
 void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
@@ -254,6 +288,8 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
     a.child = use.values[0].s;
     a.edge = use.values[1].s;
     const Control* child = ui.findControl(a.child);
+    const Control* other = f == "attachControl" ? ui.findControl(use.values[3].s) : child;
+    if ((!child || !other) && skippedLeniently(!child ? a.child : use.values[3].s, use)) continue;
     if (!child || child->parent != form.name) {
       fail("flag -" + std::string(use.flagDef->shortName) + " of \"formLayout\": \"" + a.child +
            "\" is not a child of \"" + form.name + "\"");
@@ -273,7 +309,6 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
     } else if (f == "attachControl") {
       a.kind = FormAttachment::ToControl;
       a.offset = clampPixels(use.values[2].i);
-      const Control* other = ui.findControl(use.values[3].s);
       if (!other || other->parent != form.name || other == child) {
         fail("flag -ac of \"formLayout\": \"" + use.values[3].s + "\" is not another child of \"" +
              form.name + "\"");
@@ -286,6 +321,22 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
   }
 }
 
+}  // namespace
+
+// In a lenient run, a -parent that was never made (perhaps by a command the
+// simulator does not know): warned of, and the control goes into the current parent.
+bool lenientParent(const UiModel& ui, const std::string& wanted, const std::string& name) {
+  LenientFlags* lenient = LenientFlags::current();
+  if (!lenient || ui.currentParent.empty() || !ui.exists(ui.currentParent)) return false;
+  lenient->warn("-p " + wanted, "parent \"" + wanted + "\" of \"" + name +
+                                    "\" was not made (perhaps by a command the simulator does "
+                                    "not know): it goes into \"" +
+                                    ui.currentParent + "\" (lenient mode)");
+  return true;
+}
+
+namespace {
+
 std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type,
                       const std::string& name) {
   if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->parent) {
@@ -297,6 +348,7 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type
     if (const Window* w = ui.findWindow(wanted)) return w->name;
     const Control* c = ui.findControl(wanted);
     if (c && isLayoutType(c->type)) return c->name;
+    if (!c && lenientParent(ui, wanted, name)) return ui.currentParent;
     fail("parent \"" + wanted + "\" not found (it must be a window or a layout)");
   }
   if (ui.currentParent.empty() || !ui.exists(ui.currentParent)) {
@@ -305,7 +357,8 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type
   return ui.currentParent;
 }
 
-Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const Invocation& inv) {
+Value controlCommand(Evaluator& ev, Names& names, Templates& templates, const ControlKind& kind,
+                     const Invocation& inv) {
   UiModel& ui = ev.ui();
   const std::string& type = kind.type;
   const bool anyType = kind.anyType;
@@ -320,6 +373,16 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
   Control* c = obj.empty() ? nullptr : ui.findControl(obj);
   if (m == Mode::Create) {
     if (anyType) fail("\"control\" only edits and queries; create controls with their own command");
+    if (const FlagUse* define = p.last("defineTemplate")) {
+      // Makes no control: the flags given become the template's for this command.
+      const std::string& t = define->values[0].s;
+      if (!templates.names.count(t)) fail("UI template \"" + t + "\" not found");
+      std::vector<FlagUse>& kept = templates.defaults[t][type];
+      for (const FlagUse& use : p.uses) {
+        if (use.flagDef->longName != "defineTemplate") kept.push_back(use);
+      }
+      return Value::makeString(t);
+    }
     std::string name = obj.empty() ? names.make(ui, type) : obj;
     // A whole path ("menu1|item") names the control and, before it, where it is made.
     std::string wantedParent;
@@ -342,6 +405,11 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
       }
     }
     made.made = ev.placeAt(inv.line);
+    if (const std::vector<FlagUse>* given = templates.forNew(p, type)) {
+      ParsedFlags fromTemplate;
+      fromTemplate.uses = *given;
+      editControl(ui, made, fromTemplate);
+    }
     editControl(ui, made, p);
     attachChildren(ui, made, p);
     Control& stored = ui.controls[name] = std::move(made);
@@ -477,6 +545,37 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
   return Value();
 }
 
+// uiTemplate NAME makes a template, uiTemplate -exists NAME asks for one.
+Value uiTemplate(Templates& templates, const Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, builtinFlags("uiTemplate"), false);
+  const std::string& name = needObject(p, "uiTemplate", p.exists ? Mode::Create : Mode::Create);
+  if (p.exists) return Value::makeInt(templates.names.count(name) ? 1 : 0);
+  if (name.empty()) fail("\"uiTemplate\" needs a template name");
+  if (p.edit || p.query) {
+    if (!templates.names.count(name)) fail("UI template \"" + name + "\" not found");
+    return Value::makeString(name);
+  }
+  if (!templates.names.insert(name).second)
+    fail("a UI template named \"" + name + "\" already exists");
+  return Value::makeString(name);
+}
+
+// setUITemplate -pushTemplate NAME / -popTemplate / NAME: the template that new
+// controls take ("NONE": none); gives the one now in use.
+Value setUITemplate(Templates& templates, const Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, builtinFlags("setUITemplate"), false);
+  const std::string& name = needObject(p, "setUITemplate", Mode::Create);
+  if (p.has("popTemplate")) {
+    if (!templates.stack.empty()) templates.stack.pop_back();
+  } else if (!name.empty()) {
+    if (name != "NONE" && !templates.names.count(name))
+      fail("UI template \"" + name + "\" not found");
+    if (p.has("pushTemplate") || templates.stack.empty()) templates.stack.push_back(name);
+    else templates.stack.back() = name;
+  }
+  return Value::makeString(templates.stack.empty() ? "NONE" : templates.stack.back());
+}
+
 Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("deleteUI"), false);
   checkCount(quoted(inv.name), p.positional.size(), 1, kAnyNumber, Counted::Objects);
@@ -507,15 +606,20 @@ Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
 
 void addUiCommands(Evaluator& ev) {
   auto names = std::make_shared<Names>();
+  auto templates = std::make_shared<Templates>();
   UiModel& ui = ev.ui();
   auto& b = ev.builtins;
   b["window"] = [&ev, names](const Invocation& inv) { return windowCommand(ev, *names, inv); };
   for (const ControlKind& kind : controlKinds()) {
     const ControlKind* k = &kind;
-    b[kind.type] = [&ev, names, k](const Invocation& inv) {
-      return controlCommand(ev, *names, *k, inv);
+    b[kind.type] = [&ev, names, templates, k](const Invocation& inv) {
+      return controlCommand(ev, *names, *templates, *k, inv);
     };
   }
+  b["uiTemplate"] = [templates](const Invocation& inv) { return uiTemplate(*templates, inv); };
+  b["setUITemplate"] = [templates](const Invocation& inv) {
+    return setUITemplate(*templates, inv);
+  };
   b["windowPref"] = [&ev](const Invocation& inv) { return windowPref(ev, inv); };
   b["showWindow"] = [&ui](const Invocation& inv) { return showWindow(ui, inv); };
   b["setParent"] = [&ui](const Invocation& inv) { return setParent(ui, inv); };
