@@ -23,6 +23,10 @@ Type scalarType(const std::string& word) {
   return Type::String;
 }
 
+bool isBooleanWord(const std::string& w) {
+  return w == "true" || w == "on" || w == "yes" || w == "false" || w == "off" || w == "no";
+}
+
 bool isCatch(const Token& t) { return t.isWord("catch") || t.isWord("catchQuiet"); }
 
 Type arrayOf(Type t) {
@@ -108,7 +112,9 @@ class Parser {
       Lexer::failAt(std::string("expected '") + punct + "' " + context + ", found " + describe(t),
                     t.line, t.column);
     }
-    return lx_.next();
+    Token read = lx_.next();
+    if (read.is("(")) afterParen_ = lx_.mark().pos;
+    return read;
   }
 
   void endStatement(const std::string& after) {
@@ -746,9 +752,10 @@ class Parser {
       }
       case Tok::Var: return variable();
       case Tok::Ident: {
+        const bool firstInParens = lx_.mark().pos == afterParen_;
         Token word = lx_.next();
         const std::string& w = word.text;
-        if (w == "true" || w == "on" || w == "yes" || w == "false" || w == "off" || w == "no") {
+        if (isBooleanWord(w)) {
           NodePtr lit = make(Kind::IntLit, word);
           lit->ival = (w == "true" || w == "on" || w == "yes") ? 1 : 0;
           return lit;
@@ -756,6 +763,11 @@ class Parser {
         if (isCatch(word)) return catchOf(word);
         if (isTypeWord(word) && lx_.peek().is("(")) return castOf(word, true);
         if (lx_.peek().is("(")) return callArgs(word);
+        if (firstInParens) {
+          // `if (window -exists $w)`: a command in command form right inside
+          // parentheses, its value the command's, as in back quotes.
+          return commandArgs(word, false);
+        }
         Lexer::failAt("unexpected word \"" + w + "\" in an expression", word.line, word.column);
       }
       case Tok::Punct: {
@@ -771,7 +783,7 @@ class Parser {
             }
           }
           lx_.reset(m);
-          lx_.next();
+          expect("(", "");
           NodePtr e = expression();
           expect(")", "to close '('");
           return e;
@@ -798,6 +810,7 @@ class Parser {
   }
 
   Lexer lx_;
+  size_t afterParen_ = static_cast<size_t>(-1);  // where the last '(' read ends
   int maxNesting_;
   int maxTreeDepth_;
   int depth_ = 0;
