@@ -989,6 +989,16 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   for (size_t k = 0; k < params; ++k) {
     const Node& p = *def.kids[k];
     const Arg& a = inv.args[k];
+    // An array variable of the parameter's type is passed by reference, as the host
+    // passes it: what the procedure does to it, the caller's variable has done.
+    const Node* given = k < at.kids.size() ? at.kids[k].get() : nullptr;
+    if (p.flag && given && given->kind == Kind::Var && !a.isFlag) {
+      Value* callers = findVariable(given->text);
+      if (callers && callers->type == p.type) {
+        f.scopes.front().globals[p.text] = callers;
+        continue;
+      }
+    }
     Value v = a.isFlag ? Value::makeString("-" + a.text) : a.value;
     try {
       f.scopes.front().locals[p.text] = convertValue(v, p.type);
