@@ -383,7 +383,17 @@ Value controlCommand(Evaluator& ev, Names& names, Templates& templates, const Co
       }
       return Value::makeString(t);
     }
-    std::string name = obj.empty() ? names.make(ui, type) : obj;
+    // A name of blanks only is no name: public scripts write `text " "` for a spacer,
+    // twice in one layout, and the host runs them. What it calls such a control
+    // cannot be told, so a lenient run says so.
+    const bool blank = !obj.empty() && obj.find_first_not_of(" \t") == std::string::npos;
+    if (blank && LenientFlags::current()) {
+      LenientFlags::current()->warn("blank name", quoted(type) + " was given the blank name \"" +
+                                                      obj +
+                                                      "\": it is named as if none were given "
+                                                      "(lenient mode)");
+    }
+    std::string name = obj.empty() || blank ? names.make(ui, type) : obj;
     // A whole path ("menu1|item") names the control and, before it, where it is made.
     std::string wantedParent;
     if (const size_t bar = name.rfind('|'); bar != std::string::npos) {
