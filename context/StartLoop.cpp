@@ -48,7 +48,7 @@ void HaloDeckContext::runStartLoop() {
     bool read = true;
     if (button == kLeftButton) read = HaloDeckHost::readLeftButtonPressed(pressed);
     if (button == kMiddleButton) read = HaloDeckHost::readMiddleButtonPressed(pressed);
-    if (!read) gestureKnown = 0;
+    if (!read) known.gesture = 0;
     if (!read || !pressed) released = 1;
     ++pass;
     if (released == 1) break;
