@@ -92,6 +92,7 @@ const std::set<std::string_view>& unreferenced() {
       "separator",   "checkBox",        "textField",    "intField",   "floatField",
       "frameLayout", "rowColumnLayout", "scrollLayout", "tabLayout",  "menuBarLayout",
       "menu",        "menuItem",        "popupMenu",    "optionMenu", "optionMenuGrp",
+      "contextInfo",
   };
   return names;
 }
@@ -521,6 +522,7 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["setToolTo"] = Rows{};
   t["loadPlugin"] = Rows{{"quiet", "qt", "", "C"}};
   t["unloadPlugin"] = Rows{{"force", "f", "", "C"}};
+  t["contextInfo"] = Rows{{"exists", "ex", "", "C"}};
   return t;
 }
 
