@@ -125,7 +125,7 @@ const std::set<std::string_view>& unreferenced() {
       "separator",   "textField",     "intField",   "rowColumnLayout", "scrollLayout",
       "tabLayout",   "menuBarLayout", "menu",       "menuItem",        "popupMenu",
       "optionMenu",  "optionMenuGrp", "filetest",   "sysFile",         "getFileList",
-      "internalVar", "about",         "uiTemplate", "setUITemplate",
+      "internalVar", "about",         "uiTemplate", "setUITemplate", "contextInfo",
   };
   return names;
 }
@@ -607,6 +607,7 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["setToolTo"] = Rows{};
   t["loadPlugin"] = Rows{{"quiet", "qt", "", "C"}};
   t["unloadPlugin"] = Rows{{"force", "f", "", "C"}};
+  t["contextInfo"] = Rows{{"exists", "ex", "", "C"}};
   return t;
 }
 
