@@ -125,7 +125,7 @@ const std::set<std::string_view>& unreferenced() {
       "separator",   "textField",     "intField",   "rowColumnLayout", "scrollLayout",
       "tabLayout",   "menuBarLayout", "menu",       "menuItem",        "popupMenu",
       "optionMenu",  "optionMenuGrp", "filetest",   "sysFile",         "getFileList",
-      "internalVar", "about",         "uiTemplate", "setUITemplate", "contextInfo",
+      "internalVar", "about",         "uiTemplate", "setUITemplate",   "contextInfo",
   };
   return names;
 }
