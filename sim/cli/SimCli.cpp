@@ -103,7 +103,6 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   std::error_code ec;
   v.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
                               : fs::absolute(o.plugin, ec).string();
-  auto folders = std::make_shared<std::vector<std::string>>();
   // One folder for files for the viewer's whole life: a reloaded session finds what
   // the one before it saved.
   std::unique_ptr<mel::TemporaryFolder> temporary;
@@ -117,13 +116,7 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
     }
     files = temporary->path().string();
   }
-  v.prepare = [folders, menus = v.menus, lenient = o.lenient, scriptPath = scriptPathOf(o),
-               files](sim::Simulator& sim) {
-    *folders = {folderOf(menus)};
-    defineSourceCommand(sim, *folders, scriptPath);
-    sim.mel().lenient = lenient;
-    sim.mel().files().setFolder(files);
-  };
+  v.prepare = viewerPrepare(o, v.menus, files);
   v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
     out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
         << " (Ctrl-C stops it)\n"
@@ -136,6 +129,18 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
 }
 
 }  // namespace
+
+std::function<void(sim::Simulator&)> viewerPrepare(const Options& o, const std::string& menus,
+                                                   const std::string& files) {
+  auto folders = std::make_shared<std::vector<std::string>>();
+  return [folders, menus, lenient = o.lenient, scriptPath = scriptPathOf(o),
+          files](sim::Simulator& sim) {
+    *folders = {folderOf(menus)};
+    defineSourceCommand(sim, *folders, scriptPath);
+    sim.mel().lenient = lenient;
+    sim.mel().files().setFolder(files);
+  };
+}
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;

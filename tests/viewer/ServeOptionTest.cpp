@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SimCli.h"
+#include "app/Simulator.h"
+#include "mel/FileSpace.h"
 
 namespace {
 
@@ -37,6 +39,26 @@ TEST(ServeOption, TakesTheFolderForFilesAsScenariosDo) {
   EXPECT_EQ(parsed.options.files, ".");
   EXPECT_TRUE(parseOptions({"--serve"}).options.files.empty());  // a fresh one for its life
   EXPECT_FALSE(parseOptions({"--serve", "--files", "no/such/folder"}).ok);
+}
+
+TEST(ServeOption, EverySessionOfTheViewerWorksInTheSameFolderForFiles) {
+  halodeck::mel::TemporaryFolder folder;
+  const auto parsed = parseOptions({"--serve"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  const auto prepare =
+      halodeck::tools::viewerPrepare(parsed.options, "menus.mel", folder.path().string());
+  {
+    halodeck::sim::Simulator first;
+    prepare(first);
+    ASSERT_TRUE(
+        first.run("int $f = `fopen \"saved.mel\" \"w\"`; fprint $f \"kept\"; fclose $f;").ok);
+  }
+  halodeck::sim::Simulator reloaded;  // the session after a reload
+  prepare(reloaded);
+  const auto o = reloaded.run("int $f = `fopen \"saved.mel\" \"r\"`; fgetline $f");
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_EQ(o.value.s, "kept");
+  EXPECT_EQ(reloaded.mel().files().folder(), folder.path());
 }
 
 TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
