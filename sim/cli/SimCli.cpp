@@ -103,20 +103,9 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   std::error_code ec;
   v.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
                               : fs::absolute(o.plugin, ec).string();
-  // One folder for files for the viewer's whole life: a reloaded session finds what
-  // the one before it saved.
-  std::unique_ptr<mel::TemporaryFolder> temporary;
-  std::string files = o.files;
-  if (files.empty()) {
-    try {
-      temporary = std::make_unique<mel::TemporaryFolder>();
-    } catch (const std::exception& e) {
-      err << kProgram << ": " << e.what() << "\n";
-      return kExitUsage;
-    }
-    files = temporary->path().string();
-  }
-  v.prepare = viewerPrepare(o, v.menus, files);
+  // One folder for files for the viewer's whole life, made when a session first needs
+  // it: a reloaded session finds what the one before it saved.
+  v.prepare = viewerPrepare(o, v.menus, std::make_shared<mel::SharedTemporaryFolder>());
   v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
     out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
         << " (Ctrl-C stops it)\n"
@@ -130,15 +119,17 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
 
 }  // namespace
 
-std::function<void(sim::Simulator&)> viewerPrepare(const Options& o, const std::string& menus,
-                                                   const std::string& files) {
+std::function<void(sim::Simulator&)> viewerPrepare(
+    const Options& o, const std::string& menus,
+    std::shared_ptr<mel::SharedTemporaryFolder> temporary) {
   auto folders = std::make_shared<std::vector<std::string>>();
-  return [folders, menus, lenient = o.lenient, scriptPath = scriptPathOf(o),
-          files](sim::Simulator& sim) {
+  return [folders, menus, lenient = o.lenient, scriptPath = scriptPathOf(o), files = o.files,
+          temporary](sim::Simulator& sim) {
     *folders = {folderOf(menus)};
     defineSourceCommand(sim, *folders, scriptPath);
     sim.mel().lenient = lenient;
-    sim.mel().files().setFolder(files);
+    if (files.empty()) sim.mel().files().setFolder(temporary);
+    else sim.mel().files().setFolder(files);
   };
 }
 

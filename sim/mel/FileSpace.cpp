@@ -59,6 +59,12 @@ TemporaryFolder::~TemporaryFolder() {
   fs::remove_all(path_, ec);
 }
 
+fs::path SharedTemporaryFolder::path() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!folder_) folder_ = std::make_unique<TemporaryFolder>();
+  return folder_->path();
+}
+
 FileSpace::FileSpace() = default;
 
 FileSpace::~FileSpace() {
@@ -80,7 +86,15 @@ void FileSpace::setFolder(const std::string& folder) {
   environment_.clear();
 }
 
+void FileSpace::setFolder(std::shared_ptr<SharedTemporaryFolder> shared) {
+  folder_.clear();
+  shared_ = std::move(shared);
+  environmentFilled_ = false;
+  environment_.clear();
+}
+
 const fs::path& FileSpace::folder() {
+  if (folder_.empty() && shared_) folder_ = shared_->path();
   if (folder_.empty()) {
     if (!temporary_) temporary_ = std::make_unique<TemporaryFolder>();
     folder_ = temporary_->path();

@@ -42,11 +42,10 @@ TEST(ServeOption, TakesTheFolderForFilesAsScenariosDo) {
 }
 
 TEST(ServeOption, EverySessionOfTheViewerWorksInTheSameFolderForFiles) {
-  halodeck::mel::TemporaryFolder folder;
+  auto temporary = std::make_shared<halodeck::mel::SharedTemporaryFolder>();
   const auto parsed = parseOptions({"--serve"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
-  const auto prepare =
-      halodeck::tools::viewerPrepare(parsed.options, "menus.mel", folder.path().string());
+  const auto prepare = halodeck::tools::viewerPrepare(parsed.options, "menus.mel", temporary);
   {
     halodeck::sim::Simulator first;
     prepare(first);
@@ -58,7 +57,14 @@ TEST(ServeOption, EverySessionOfTheViewerWorksInTheSameFolderForFiles) {
   const auto o = reloaded.run("int $f = `fopen \"saved.mel\" \"r\"`; fgetline $f");
   ASSERT_TRUE(o.ok) << o.message;
   EXPECT_EQ(o.value.s, "kept");
-  EXPECT_EQ(reloaded.mel().files().folder(), folder.path());
+  EXPECT_EQ(reloaded.mel().files().folder(), temporary->path());
+
+  halodeck::mel::TemporaryFolder given;  // --files DIR
+  const auto withFiles = parseOptions({"--serve", "--files", given.path().string()});
+  ASSERT_TRUE(withFiles.ok) << withFiles.error;
+  halodeck::sim::Simulator session;
+  halodeck::tools::viewerPrepare(withFiles.options, "menus.mel", temporary)(session);
+  EXPECT_EQ(session.mel().files().folder(), given.path());
 }
 
 TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
