@@ -21,11 +21,6 @@ const double kReleaseDistance = 30.0;
 const double kQuickRelease = 0.4;
 const double kEditWheelReach = 25.0;
 
-// The edit wheel with none of its three choices ticked.
-const char* const kClearEditWheel =
-    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-    "symbolCheckBox -e -v 0 OVKQuitButton ;";
-
 }  // namespace
 
 MStatus HaloDeckContext::doPress(MEvent&) {
@@ -143,16 +138,17 @@ MStatus HaloDeckContext::doHold(MEvent&) {
     }
     return MS::kSuccess;
   }
-  if (gestureKnown != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
+  // The edit wheel comes up only where its choice is taken, within its reach of the
+  // centre: resting on an icon to read its label leaves the icon chosen.
+  if (gestureKnown != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0 &&
+      distance < kEditWheelReach) {
     showEditWheel(1);
     if (editWheelMode == 0.0) {
       gestureKnown = 0;  // the edit wheel could not be shown
-    } else if (distance < kEditWheelReach) {
-      // The check boxes show what a release here would do, not the previous
-      // gesture's choice: the band under the pointer within reach, none beyond it.
-      editWheelChoice(distance, 1);
     } else {
-      HaloDeckHost::runMel(kClearEditWheel);
+      // The check boxes show what a release here would do, not the previous
+      // gesture's choice.
+      editWheelChoice(distance, 1);
     }
   }
   setHoverSlot(slot);
