@@ -148,7 +148,8 @@ class HaloDeckContext : public MPxContext {
   // Icon control names of the menu that the latest sub-menu entry left (cleared by
   // doPress, a copy of iconNames made by enterSubMenu), and of the menu on show
   // (index = slot, "" = empty slot; cleared by doPress, set by loadMenu and
-  // enterSubMenu). hideWheel hides the controls of both.
+  // enterSubMenu; analyseSlot clears the entry of an icon that cannot be shown or
+  // whose command cannot be read). hideWheel hides the controls of both.
   MStringArray previousIconNames;
   MStringArray iconNames;
   // Name of the menu on show: doPress copies leftMenu or middleMenu by the button
@@ -193,8 +194,8 @@ class HaloDeckContext : public MPxContext {
   // another in its place.
   int gestureKnown;
   // Per slot, what the table and the markers are known to say of the icon, as the
-  // bits below; 0 for an empty slot. Without kSlotCommandKnown (the command query
-  // or the sub-menu marker's set failed) the slot runs nothing and opens no
+  // bits below; 0 for an empty slot. Without kSlotCommandKnown (the sub-menu
+  // marker's set failed) the slot runs nothing and opens no
   // sub-menu; without kSlotOptionKnown (the doc-tag query failed) it has no option
   // box, and resting on it puts the gesture's choice in doubt. Cleared by
   // rebuildSlots, one entry appended per slot by analyseSlot.

@@ -338,9 +338,10 @@ TEST_F(Slots, SubMenuNameInjectionRunsNothing) {
   const Strings c = calls();
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c[0], "timerX");
-  EXPECT_EQ(c.size(), 1 + kSlotCount + 5 * 2u);  // the menu left is analysed again
+  EXPECT_EQ(c.size(), 1u + kSlotCount);  // shown empty: the menu left is not shown again
   EXPECT_EQ(ctx.currentMenu, "tools; print \"owned\"");
-  EXPECT_EQ(strings(ctx.iconNames), strings(ctx.previousIconNames));
+  EXPECT_EQ(ctx.iconNames.length(), 0u);
+  EXPECT_EQ(strings(ctx.slotCommands), kEight);
   EXPECT_EQ(global("$gOVKMCurrentMenu"), "");
   EXPECT_EQ(sim.output().find("owned"), std::string::npos) << sim.output();
 }
