@@ -20,6 +20,9 @@ const double kEditWheelDelay = 1.0;
 const double kReleaseDistance = 30.0;
 const double kQuickRelease = 0.4;
 const double kEditWheelReach = 25.0;
+// The time of no sub-menu entry, as at construction: far enough in the past that no
+// release counts as quick.
+const double kLongAgo = -1.0e30;
 
 }  // namespace
 
@@ -29,6 +32,9 @@ MStatus HaloDeckContext::doPress(MEvent&) {
   pressTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   hoverTimeKnown = pressTimeKnown;
   pressTime = lastMoveTime;
+  // A quick release counts only a sub-menu entered in this gesture: a tap just after
+  // a flick through a sub-menu runs nothing.
+  menuEnterTime = kLongAgo;
   previousIconNames.clear();
   iconNames.clear();
   editWheelMode = 0.0;

@@ -78,8 +78,8 @@ class HaloDeckContext : public MPxContext {
   //
   // A gesture is one press, its drags and holds, and its release. Per gesture,
   // doPress sets buttonDown, lastMoveTime, pressTime, editWheelMode, wheelShown,
-  // dragArmed, centerX, centerY, currentMenu and the fault fields pressTimeKnown,
-  // hoverTimeKnown and gestureKnown; hoverSlot, menuEnterTime, lastPopupSlot and
+  // dragArmed, centerX, centerY, currentMenu, menuEnterTime and the fault fields
+  // pressTimeKnown, hoverTimeKnown and gestureKnown; hoverSlot, lastPopupSlot and
   // optionArmed keep their values from one gesture to the next.
 
   // 1 once the first drag event after a press has been consumed (that drag only
@@ -104,11 +104,12 @@ class HaloDeckContext : public MPxContext {
   // Time of the press (a copy of lastMoveTime). Set by doPress; read by doHold (the
   // edit wheel's delay).
   double pressTime;
-  // Time the latest sub-menu was entered. Set only by enterSubMenu; read by
-  // doRelease: a release near the centre less than 0.4 s after it runs the slot
-  // through which the sub-menu was entered. At construction far in the past
-  // (-1e30), so that no release counts as quick before the first entry; a timer
-  // read that fails at an entry leaves the earlier time, or that far past.
+  // Time the latest sub-menu of this gesture was entered. Set by enterSubMenu; read
+  // by doRelease: a release near the centre less than 0.4 s after it runs the slot
+  // through which the sub-menu was entered. Far in the past (-1e30) at
+  // construction and at every press, so that no release counts as quick before an
+  // entry of its own gesture; a timer read that fails at an entry leaves the
+  // earlier time, or that far past.
   double menuEnterTime;
   // How long the pointer must rest on a slot before its option-box button shows.
   // Set by the constructor from the option variable OVKOptionBoxDelayRelease (0.0

@@ -715,9 +715,9 @@ TEST_F(Gesture, QuickReleaseAfterASubMenuEntry) {
   }
 }
 
-// The entry time and slot carry over: a quick release at the next press runs that
-// press's menu at the slot of the entry.
-TEST_F(Gesture, QuickReleaseCarriesOverToTheNextPress) {
+// The entry does not carry over: a tap at the next press, within 0.4 s of it, runs
+// nothing of that press's menu.
+TEST_F(Gesture, QuickReleaseDoesNotCarryOverToTheNextPress) {
   press(500, 400, 0.25);
   drag(500, 400, 0.375);
   drag(500, 460, 0.5);
@@ -726,7 +726,7 @@ TEST_F(Gesture, QuickReleaseCarriesOverToTheNextPress) {
   mel("simButton left 0;");
   press(500, 400, 0.625);  // the middle menu, slot 4 an ordinary command
   release(500, 400, 0.75);
-  EXPECT_EQ(sim.output(), "mid ran\n");
+  EXPECT_EQ(sim.output(), "");
   expectGestureOver();
 }
 
