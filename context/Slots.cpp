@@ -120,6 +120,13 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
     rebuildSlots();
     layoutWheel();
   } else {
+    // The ring is not on screen, but the icons of the menu left are visible in
+    // their slot windows: hidden, slot by slot, before the sub-menu's are shown, so
+    // that a slot window never holds two icons once the ring comes up.
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const MString& left = slotIconName(previousIconNames, slot);
+      if (left != "") noteControlHide(left, commandText.set("control -e -vis 0 ", left).run());
+    }
     rebuildSlots();
     optionArmed = 0.0;
   }
