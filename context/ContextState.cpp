@@ -3,13 +3,10 @@
 #include <maya/MToolsInfo.h>
 
 #include "HaloDeckContext.h"
+#include "RingMeasures.h"
 #include "host/HostMel.h"
 
-namespace {
-// Far enough in the past that no quick release after a sub-menu entry is seen
-// before the first entry.
-const double kLongAgo = -1.0e30;
-}  // namespace
+using HaloDeckRing::kLongAgo;
 
 HaloDeckContext::HaloDeckContext()
     : dragArmed(0),
@@ -29,12 +26,10 @@ HaloDeckContext::HaloDeckContext()
       centerY(0),
       wheelRadius(0),
       lastCursorX(0),
-      lastCursorY(0),
-      pressTimeKnown(1),
-      hoverTimeKnown(1),
-      gestureKnown(1) {
+      lastCursorY(0) {
   setTitleString("OVK Tool");
-  HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay);
+  static const MString readDelay("optionVar -q OVKOptionBoxDelayRelease");
+  HaloDeckHost::runMel(readDelay, optionBoxDelay);
   wheelRadius = 60;
   setCursor(MCursor::crossHairCursor);
   setImage("Tesk/OVK/OVKCtxIcon.bmp", MPxContext::kImage1);

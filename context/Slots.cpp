@@ -23,7 +23,7 @@ void appendEmptySlot(HaloDeckContext& context) {
   context.slotCommands.append("");
   context.slotOptionCommands.append("");
   context.slotHasOption.append(0);
-  context.slotKnown.append(0);
+  context.known.slots.append(0);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void HaloDeckContext::rebuildSlots() {
   slotCommands.clear();
   slotOptionCommands.clear();
   slotHasOption.clear();
-  slotKnown.clear();
+  known.slots.clear();
   for (int slot = 0; slot < kSlotCount; ++slot) analyseSlot(slot);
 }
 
@@ -63,8 +63,6 @@ void HaloDeckContext::analyseSlot(int slot) {
     appendEmptySlot(*this);
     return;
   }
-  // The entries are appended once the command is read and the doc tag's result
-  // written into its entry, so each result is stored once.
   MString readCommand;
   if (!commandText.set("iconTextButton -q -c ", icon).run(readCommand)) {
     // Shown above, so hidden again, as any hide of the ring.
@@ -74,6 +72,7 @@ void HaloDeckContext::analyseSlot(int slot) {
     appendEmptySlot(*this);
     return;
   }
+  // The doc tag's result is written into its entry, so it is stored once.
   const unsigned int commandEntry = slotCommands.length();
   const unsigned int optionEntry = slotOptionCommands.length();
   slotCommands.append(readCommand);
@@ -93,7 +92,7 @@ void HaloDeckContext::analyseSlot(int slot) {
   // The marker is the record of a sub-menu icon: one that could not be set leaves
   // the slot in doubt.
   const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
-  slotKnown.append((markerSet ? kSlotCommandKnown : 0) | (docTagRead ? kSlotOptionKnown : 0));
+  known.slots.append((markerSet ? Known::kSlotCommand : 0) | (docTagRead ? Known::kSlotOption : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
