@@ -240,7 +240,7 @@ TEST_F(ChoiceKept, IconThatCannotBeShownOrReadIsAnEmptySlot) {
     drag(560, 400, t + 0.375);  // 60 px out over slot 2
     EXPECT_EQ(calls(), (Strings{"timerX", kHideOverlays}));
     EXPECT_EQ(corner("OVKActiveWindow"), std::make_pair(0, -50));
-    EXPECT_EQ(ctx.gestureKnown, 1);
+    EXPECT_EQ(ctx.known.gesture, 1);
     drag(500, 340, t + 0.5);  // 60 px up over slot 0
     EXPECT_EQ(corner("OVKActiveWindow"), std::make_pair(482, 317));
 
