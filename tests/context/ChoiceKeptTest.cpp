@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "RingFixture.h"
+#include "RingScript.h"
 
 namespace ringtest {
 namespace {
@@ -460,7 +461,8 @@ TEST_F(ChoiceKept, FailedSlotCommandIsNotQueued) {
   double t = 10.0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    mel(std::string("iconTextButton -e -c ") + melQuote(row.command) + " iconMove;");
+    mel(std::string("iconTextButton -e -c ") + halodeck::testsupport::melQuote(row.command) +
+        " iconMove;");
     sim.ui().recentCommands.clear();
     ringShown(t);
     drag(560, 400, t + 0.375);
