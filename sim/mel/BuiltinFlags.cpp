@@ -93,6 +93,7 @@ const std::set<std::string_view>& unreferenced() {
       "frameLayout", "rowColumnLayout", "scrollLayout", "tabLayout",   "menuBarLayout",
       "menu",        "menuItem",        "popupMenu",    "optionMenu",  "optionMenuGrp",
       "filetest",    "sysFile",         "getFileList",  "internalVar", "about",
+      "contextInfo",
   };
   return names;
 }
@@ -558,6 +559,7 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["setToolTo"] = Rows{};
   t["loadPlugin"] = Rows{{"quiet", "qt", "", "C"}};
   t["unloadPlugin"] = Rows{{"force", "f", "", "C"}};
+  t["contextInfo"] = Rows{{"exists", "ex", "", "C"}};
   return t;
 }
 
