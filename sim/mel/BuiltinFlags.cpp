@@ -48,8 +48,9 @@ Rows controlFlags(bool noBackground) {
       kEditFlag,
       kQueryFlag,
       relaxed({"exists", "ex", "", "C"}, "Q", kExistsQueried),
-      relaxed({"parent", "p", "s", "C"}, "Q",
-              "scripts ask `button -q -parent NAME`; the host answers the parent's full path"),
+      relaxed({"parent", "p", "s", "C"}, "QE",
+              "scripts ask `button -q -parent NAME` (the host answers the parent's whole path) "
+              "and move a layout with `formLayout -e -p PARENT NAME`"),
       {"visible", "vis", "b", "CQE"},
       {"width", "w", "i", "CQE"},
       {"height", "h", "i", "CQE"},

@@ -1,4 +1,5 @@
 // Built-in commands that create, edit and query windows and controls in the UiModel.
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <set>
@@ -337,6 +338,42 @@ bool lenientParent(const UiModel& ui, const std::string& wanted, const std::stri
 
 namespace {
 
+// `-edit -parent WHERE`: the control, with all it holds, moves into the window or
+// layout WHERE, after the children there; the form it leaves forgets its edges.
+void reparent(UiModel& ui, Control& c, const std::string& where) {
+  std::string to;
+  if (const Window* w = ui.findWindow(where)) {
+    to = w->name;
+  } else if (const Control* layout = ui.findControl(where); layout && isLayoutType(layout->type)) {
+    to = layout->name;
+  } else {
+    fail("parent \"" + where + "\" not found (it must be a window or a layout)");
+  }
+  std::vector<std::string> moving = ui.descendantsOf(c.name);
+  if (to == c.name || std::find(moving.begin(), moving.end(), to) != moving.end()) {
+    fail("\"" + c.name + "\" cannot be moved into \"" + to + "\", which it holds");
+  }
+  if (to == c.parent) return;
+  if (Control* form = ui.findControl(c.parent)) {
+    auto& a = form->attachments;
+    a.erase(std::remove_if(
+                a.begin(), a.end(),
+                [&](const FormAttachment& e) { return e.child == c.name || e.other == c.name; }),
+            a.end());
+  }
+  c.parent = to;
+  // Parents stay before what they hold in the creation order: the control and its
+  // contents go last, in their order.
+  moving.insert(moving.begin(), c.name);
+  std::vector<std::string>& order = ui.creationOrder;
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&](const std::string& n) {
+                               return std::find(moving.begin(), moving.end(), n) != moving.end();
+                             }),
+              order.end());
+  order.insert(order.end(), moving.begin(), moving.end());
+}
+
 std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type,
                       const std::string& name) {
   if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->parent) {
@@ -432,6 +469,7 @@ Value controlCommand(Evaluator& ev, Names& names, Templates& templates, const Co
   if (!c) fail(type + " \"" + obj + "\" not found");
   if (!anyType && c->type != type) fail("\"" + obj + "\" is a " + c->type + ", not a " + type);
   if (m == Mode::Edit) {
+    if (const FlagUse* moved = p.last("parent")) reparent(ui, *c, moved->values[0].s);
     editControl(ui, *c, p);
     attachChildren(ui, *c, p);
     return Value();

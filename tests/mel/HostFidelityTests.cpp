@@ -51,8 +51,18 @@ TEST(HostFidelity, ModesThatScriptsUseAndTheHostAnswers) {
            std::string(kWindow).append("print `button -q -parent B`;").c_str(), "W|C", ""},
           {"-ex is still no edit flag", "window W; window -e -ex W;", "",
            "can only be used in create or query mode"},
-          {"-p is still no edit flag", std::string(kWindow).append("button -e -p C B;").c_str(), "",
-           "flag -p of \"button\" can only be used in create or query mode"},
+          {"-e -p moves a control, with what it holds, after the children there",
+           "window W; columnLayout C; formLayout F; button In; setParent ..; button B; "
+           "window V; columnLayout D; formLayout -e -p D F; "
+           "print (`formLayout -q -p F` + \" \" + `button -q -p In` + \" \" + "
+           "stringArrayToString(`columnLayout -q -ca C`, \",\"));",
+           "V|D V|D|F B", ""},
+          {"a control cannot move into what it holds",
+           "window W; columnLayout C; formLayout F; columnLayout G; formLayout -e -p G F;", "",
+           "\"F\" cannot be moved into \"G\", which it holds"},
+          {"-ex is still no edit flag for controls",
+           "window W; columnLayout C; columnLayout -e -ex C;", "",
+           "can only be used in create or query mode"},
       },
       false);
 }
