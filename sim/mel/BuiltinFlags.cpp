@@ -123,10 +123,11 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",   "textField",     "intField",   "rowColumnLayout", "scrollLayout",
-      "tabLayout",   "menuBarLayout", "menu",       "menuItem",        "popupMenu",
-      "optionMenu",  "optionMenuGrp", "filetest",   "sysFile",         "getFileList",
-      "internalVar", "about",         "uiTemplate", "setUITemplate",   "contextInfo",
+      "separator",   "textField",       "intField",   "rowColumnLayout", "scrollLayout",
+      "tabLayout",   "menuBarLayout",   "menu",       "menuItem",        "popupMenu",
+      "optionMenu",  "optionMenuGrp",   "filetest",   "sysFile",         "getFileList",
+      "internalVar", "about",           "uiTemplate", "setUITemplate",   "contextInfo",
+      "radioButton", "radioCollection",
   };
   return names;
 }
@@ -231,6 +232,31 @@ void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
                                  }),
                             join(numberedFlags("columnWidth", "cw", 'i', true, "C"),
                                  numberedFlags("columnAlign", "cl", 's', true, "C")));
+
+  t["radioButton"] = join(controlFlags(true), {
+                                                  {"label", "l", "s", "CQE"},
+                                                  {"select", "sl", "", "CQE"},
+                                                  {"collection", "cl", "s", "CQ"},
+                                                  {"align", "al", "s", "CQE"},
+                                                  {"editable", "ed", "b", "CQE"},
+                                                  {"recomputeSize", "rs", "b", "CQE"},
+                                                  {"data", "da", "i", "CQE"},
+                                                  {"changeCommand", "cc", "s", "CE"},
+                                                  {"onCommand", "onc", "s", "CE"},
+                                                  {"offCommand", "ofc", "s", "CE"},
+                                              });
+  t["radioCollection"] = Rows{
+      kEditFlag,
+      kQueryFlag,
+      {"exists", "ex", "", "C"},
+      {"select", "sl", "s", "CQE"},
+      {"collectionItemArray", "cia", "", "Q"},
+      {"numberOfCollectionItems", "nci", "", "Q"},
+      {"global", "gl", "b", "CQ"},
+      {"parent", "p", "s", "C"},
+      {"defineTemplate", "dt", "s", "C"},
+      {"useTemplate", "ut", "s", "C"},
+  };
 
   // ---- layouts
   const Rows layout = join(controlFlags(true), layoutQueries());

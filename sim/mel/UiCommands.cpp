@@ -593,6 +593,57 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
   return Value();
 }
 
+// radioCollection [NAME]: a collection that the radio buttons made after it join, of
+// which one at a time is chosen; -select chooses one (-query: its name, or "NONE").
+Value radioCollection(Names& names, UiModel& ui, const Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, builtinFlags("radioCollection"), true);
+  const Mode m = modeOf(p, "radioCollection");
+  if (m == Mode::Exists) return Value::makeInt(ui.radioCollections.count(p.object()) ? 1 : 0);
+  const std::string& obj = needObject(p, "radioCollection", m);
+  if (m == Mode::Create) {
+    const std::string name = obj.empty() ? names.make(ui, "radioCollection") : obj;
+    if (ui.radioCollections.count(name))
+      fail("a radio collection named \"" + name + "\" already exists");
+    std::string parent = ui.exists(ui.currentParent) ? ui.currentParent : "";
+    if (const FlagUse* given = p.last("parent")) {
+      if (!ui.exists(given->values[0].s))
+        fail("parent \"" + given->values[0].s + "\" of the radio collection not found");
+      parent = given->values[0].s;
+    }
+    ui.radioCollections[name] = UiModel::RadioCollection{"", parent};
+    ui.currentRadioCollection = name;
+  }
+  auto it = ui.radioCollections.find(obj.empty() ? ui.currentRadioCollection : obj);
+  if (it == ui.radioCollections.end()) fail("radio collection \"" + obj + "\" not found");
+  std::vector<std::string> members;
+  for (const std::string& n : ui.creationOrder) {
+    const Control& c = ui.controls.at(n);
+    if (c.type == "radioButton" && c.looks.count("collection") &&
+        c.looks.at("collection").asString() == it->first)
+      members.push_back(n);
+  }
+  if (m == Mode::Query) {
+    const std::string_view f = queried(p, "radioCollection").flagDef->longName;
+    const std::string& chosen = it->second.chosen;
+    if (f == "select") return Value::makeString(chosen.empty() ? "NONE" : chosen);
+    if (f == "numberOfCollectionItems")
+      return Value::makeInt(static_cast<long long>(members.size()));
+    return Value::makeStringArray(members);  // collectionItemArray
+  }
+  if (const FlagUse* chosen = p.last("select")) {
+    Control* c = ui.findControl(chosen->values[0].s);
+    if (!c || std::find(members.begin(), members.end(), c->name) == members.end()) {
+      fail("flag -select of \"radioCollection\": \"" + chosen->values[0].s +
+           "\" is no radio button of \"" + it->first + "\"");
+    }
+    Control* before = ui.findControl(it->second.chosen);
+    if (before && before != c) before->value = 0;
+    c->value = 1;
+    it->second.chosen = c->name;
+  }
+  return Value::makeString(it->first);
+}
+
 // uiTemplate NAME makes a template, uiTemplate -exists NAME asks for one.
 Value uiTemplate(Templates& templates, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("uiTemplate"), false);
@@ -664,6 +715,9 @@ void addUiCommands(Evaluator& ev) {
       return controlCommand(ev, *names, *templates, *k, inv);
     };
   }
+  b["radioCollection"] = [names, &ui](const Invocation& inv) {
+    return radioCollection(*names, ui, inv);
+  };
   b["uiTemplate"] = [templates](const Invocation& inv) { return uiTemplate(*templates, inv); };
   b["setUITemplate"] = [templates](const Invocation& inv) {
     return setUITemplate(*templates, inv);

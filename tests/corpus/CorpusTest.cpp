@@ -24,7 +24,7 @@ namespace {
 
 // The figures reached: the test fails below them.
 constexpr int kFilesThatParse = 53;
-constexpr int kDriversThatReachTheEnd = 40;
+constexpr int kDriversThatReachTheEnd = 41;
 
 struct Known {
   const char* why;    // why it stops, in a line
@@ -45,10 +45,6 @@ const std::map<std::string, Known> kStopped = {
      {"a file it reads: it sources libSkin.mel, a library of its own that the corpus does not "
       "hold",
       "source: cannot find \"libSkin.mel\""}},
-    {"flypotatojun__maya__2018__scripts__MerlinOptimize.mel",
-     {"a command the simulator does not model: radioButton gives an empty name in a lenient "
-      "run, and the script's own MO_Tail takes the last part of that name's path",
-      "index -1 of $tmp is out of range"}},
 };
 
 std::vector<fs::path> filesIn(const fs::path& dir) {

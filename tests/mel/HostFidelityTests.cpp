@@ -172,6 +172,13 @@ TEST(HostFidelity, TheLanguageAsScriptsWriteIt) {
            "window W; formLayout F; columnLayout C; print `setParent -q`; setParent ..; "
            "print (\" \" + `setParent -q`);",
            "W|F|C W|F", ""},
+          {"radio buttons join the collection made before them; one is chosen",
+           "window W; columnLayout C; radioCollection R; radioButton -l \"A\" A; "
+           "radioButton -l \"B\" -sl B; print `radioCollection -q -sl R`; "
+           "radioCollection -e -sl A R; print (\" \" + `radioButton -q -sl A` + "
+           "`radioButton -q -sl B` + \" \" + `radioCollection -q -nci R`); deleteUI W; "
+           "print (\" \" + `radioCollection -ex R`);",
+           "B 10 2 0", ""},
           {"a name of blanks is no name",
            "window W; columnLayout C; text \" \"; text \" \"; "
            "print `columnLayout -q -nch C`;",
