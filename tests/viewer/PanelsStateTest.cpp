@@ -123,20 +123,24 @@ TEST(ViewerPanels, MissingImagesAreProblemsAndAnUnboundButtonIsANote) {
   ASSERT_NE(sim, nullptr);
   json state = stateOf(session);
   const Strings problems = state["problems"].get<Strings>();
-  ASSERT_EQ(problems.size(), 10u) << state["problems"];
+  ASSERT_EQ(problems.size(), 11u) << state["problems"];
   EXPECT_EQ(
       problems[0],
       at + line("QS_sphere;") +
-          ": warning: image \"OVK_sphere.xpm\" cannot be drawn, a placeholder shows instead: " +
+          ": warning: image \"OVK_sphere.bmp\" cannot be drawn, a placeholder shows instead: " +
           notFound + " (named by iconTextButton \"QS_sphere\")");
   EXPECT_EQ(
       problems[2],
       at + line("OptionBoxIcon\")") +
-          ": warning: image \"OVK_optionBox.xpm\" cannot be drawn, a placeholder shows instead: " +
+          ": warning: image \"OVK_optionBox.bmp\" cannot be drawn, a placeholder shows instead: " +
           notFound + " (named by picture \"OVK_Container0OptionBoxIcon\" and 7 more controls)");
-  EXPECT_EQ(problems[9],
+  EXPECT_EQ(problems[5], at + line("QS_FrameTop;") +
+                             ": warning: image \"OVK_frameAcross.bmp\" cannot be drawn, a "
+                             "placeholder shows instead: " +
+                             notFound + " (named by picture \"QS_FrameTop\" and 1 more control)");
+  EXPECT_EQ(problems[10],
             at + line("OVKLinkButton;") +
-                ": warning: image \"OVK_link.xpm\" cannot be drawn, a placeholder shows instead: " +
+                ": warning: image \"OVK_link.bmp\" cannot be drawn, a placeholder shows instead: " +
                 notFound + " (named by symbolCheckBox \"OVKLinkButton\")");
   const Strings notes = state["notes"].get<Strings>();
   EXPECT_EQ(notes, (Strings{at + line("$gHD_Ctx = `") +
@@ -150,7 +154,7 @@ TEST(ViewerPanels, MissingImagesAreProblemsAndAnUnboundButtonIsANote) {
   // An image named after the load (a command may set an icon's image) takes the
   // place of the old one among the problems once it is drawn: here when the ring
   // comes up.
-  ASSERT_TRUE(sim->run("iconTextButton -e -i1 \"OVK_other.xpm\" QS_cube;").ok);
+  ASSERT_TRUE(sim->run("iconTextButton -e -i1 \"OVK_other.bmp\" QS_cube;").ok);
   for (const char* type : {"press", "hold"}) {
     now += 0.1;
     ASSERT_EQ(
@@ -159,11 +163,11 @@ TEST(ViewerPanels, MissingImagesAreProblemsAndAnUnboundButtonIsANote) {
         200);
   }
   state = stateOf(session);
-  ASSERT_EQ(state["problems"].size(), 10u) << state["problems"];
+  ASSERT_EQ(state["problems"].size(), 11u) << state["problems"];
   EXPECT_EQ(
       state["problems"][1],
       at + line("QS_cube;") +
-          ": warning: image \"OVK_other.xpm\" cannot be drawn, a placeholder shows instead: " +
+          ": warning: image \"OVK_other.bmp\" cannot be drawn, a placeholder shows instead: " +
           notFound + " (named by iconTextButton \"QS_cube\")");
 
   // With the images found, only the note stays.

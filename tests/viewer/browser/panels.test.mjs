@@ -85,11 +85,11 @@ test('missing images are problems; a button bound to no menu is a note, not a pr
     const p = other.page;
     await p.waitForSelector('#problems:not([hidden])', WAIT);
     const problems = await p.locator('#problem-list li').allTextContents();
-    const sphere = problems.find((line) => line.includes('"OVK_sphere.xpm"'));
+    const sphere = problems.find((line) => line.includes('"OVK_sphere.bmp"'));
     assert.ok(sphere, JSON.stringify(problems));
-    assert.match(sphere, /^.*menus\.mel:\d+: warning: image "OVK_sphere\.xpm" cannot be drawn, a placeholder shows instead: not found in .* \(named by iconTextButton "QS_sphere"\)$/);
+    assert.match(sphere, /^.*menus\.mel:\d+: warning: image "OVK_sphere\.bmp" cannot be drawn, a placeholder shows instead: not found in .* \(named by iconTextButton "QS_sphere"\)$/);
     // One line per image, however many controls name it.
-    const marker = problems.filter((line) => line.includes('"OVK_optionBox.xpm"'));
+    const marker = problems.filter((line) => line.includes('"OVK_optionBox.bmp"'));
     assert.equal(marker.length, 1, JSON.stringify(problems));
     assert.match(marker[0], /and 7 more controls\)$/);
     assert.ok(problems.every((line) => !line.includes('middle button')), JSON.stringify(problems));
