@@ -593,8 +593,9 @@ SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
     if (!isOnScreen(w, options)) continue;
     auto style = options.styles.find(name);
     const WindowStyle& s = style == options.styles.end() ? plain : style->second;
-    if (!isRingWindow(name)) above.emplace_back(&w, &s);
-    else if (s.outlined) over.emplace_back(&w, &s);
+    if (!isRingWindow(name)) {
+      if (!options.ringOnly) above.emplace_back(&w, &s);
+    } else if (s.outlined) over.emplace_back(&w, &s);
     else picture.windows.emplace_back(name, window(ui, w, s, options));
   }
   for (const auto& [w, s] : over)

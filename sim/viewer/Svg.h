@@ -39,6 +39,9 @@ struct SvgOptions {
   // Only this part of the screen is pictured (the picture takes its size); empty:
   // the whole screen.
   std::optional<Region> region;
+  // Only the ring's windows are drawn (isRingWindow): what the tool itself moves,
+  // without the windows the menu scripts open for the user (an editor).
+  bool ringOnly = false;
   // Where the cursor stands; drawn as a small cross-hair when given.
   std::optional<std::pair<int, int>> cursor;
   // Looks of particular windows by name; every other window gets WindowStyle{}.
