@@ -168,7 +168,7 @@ std::optional<Size> naturalSize(const mel::Control& c, const SvgOptions& options
   return std::nullopt;
 }
 
-std::string controlOpen(const mel::Control& c, const Rect& r) {
+std::string controlOpen(const mel::UiModel& ui, const mel::Control& c, const Rect& r) {
   std::string g = "<g class=\"control\"" + attr("data-control", c.name) + attr("data-type", c.type);
   if (!c.label.empty()) g += attr("data-label", c.label);
   if (!c.overlayLabel.empty()) g += attr("data-overlay-label", c.overlayLabel);
@@ -178,6 +178,16 @@ std::string controlOpen(const mel::Control& c, const Rect& r) {
   if (isCheckBox(c)) g += attr("data-value", c.value);
   if (c.type == "textField" || c.type == "textFieldGrp") g += attr("data-value", c.text);
   if (c.type == "intField") g += attr("data-value", c.value);
+  if (c.type == "optionMenu" || c.type == "optionMenuGrp") {
+    std::string items;
+    for (const mel::Control* k : ui.childrenOf(c.name))
+      if (k->type == "menuItem") items += (items.empty() ? "" : "\n") + k->label;
+    // One label a line; the line breaks as character references, which XML keeps.
+    std::string value = escaped(items);
+    for (size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at))
+      value.replace(at, 1, "&#10;");
+    g += " data-items=\"" + value + "\"";
+  }
   if (c.type == "floatField")
     g += attr("data-value", mel::Value::makeFloat(c.floatValue).asString());
   g += " transform=\"translate(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")\">";
@@ -482,13 +492,14 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
   for (const Placed& p : placed) {
     const mel::Control& c = *p.control;
     if (isLayout(c)) {
-      if (c.type == "frameLayout") out += controlOpen(c, p.rect) + frame(c, p.rect) + "</g>";
-      else if (c.type == "tabLayout") out += controlOpen(c, p.rect) + tabs(ui, c, p.rect) + "</g>";
+      if (c.type == "frameLayout") out += controlOpen(ui, c, p.rect) + frame(c, p.rect) + "</g>";
+      else if (c.type == "tabLayout")
+        out += controlOpen(ui, c, p.rect) + tabs(ui, c, p.rect) + "</g>";
       else if (c.type == "menuBarLayout")
-        out += controlOpen(c, p.rect) + menuBar(ui, c.name, p.rect.width) + "</g>";
+        out += controlOpen(ui, c, p.rect) + menuBar(ui, c.name, p.rect.width) + "</g>";
       continue;
     }
-    out += controlOpen(c, p.rect);
+    out += controlOpen(ui, c, p.rect);
     if (c.type == "iconTextButton") out += iconButton(c, p.rect, options);
     else if (c.type == "picture") out += drawImage(pictureOf(c.image, options), c.image, 0, 0);
     else if (isCheckBox(c)) out += checkBox(c, p.rect, options);
