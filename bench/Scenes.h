@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "NullHost.h"
-#include "context/HaloDeckContext.h"
 #include "app/Simulator.h"
+#include "context/HaloDeckContext.h"
 
 namespace bench {
 

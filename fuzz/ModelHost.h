@@ -25,8 +25,8 @@
 
 #include "CommandGrammar.h"
 #include "FuzzWorld.h"
-#include "context/SlotCount.h"
 #include "app/Desktop.h"
+#include "context/SlotCount.h"
 
 namespace gesturefuzz {
 

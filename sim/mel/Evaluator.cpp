@@ -104,6 +104,7 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
   addSceneCommands(*this);
   addLibraryCommands(*this);
   addDialogCommands(*this);
+  addFileCommands(*this);
   addControlActions(*this);
 }
 

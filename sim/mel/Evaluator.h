@@ -86,6 +86,7 @@ class Evaluator {
   void write(std::string_view text) { host_.write(text); }
   const Limits& limits() const { return host_.limits; }
   UiModel& ui() { return ui_; }
+  FileSpace& files() { return host_.files(); }
 
   // Built-in commands read their invocation only, so a shared one can be handed over.
   std::unordered_map<std::string, BuiltinFn> builtins;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "context/HaloDeckContext.h"
 #include "app/Simulator.h"
+#include "context/HaloDeckContext.h"
 
 namespace ringtest {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "context/SlotCount.h"
 #include "app/Simulator.h"
+#include "context/SlotCount.h"
 
 using halodeck::mel::Control;
 using halodeck::mel::Outcome;
