@@ -223,6 +223,7 @@ class Evaluator {
   bool stopping_ = false;  // a limit was exceeded in this outermost run: catch lets it through
   int quietDepth_ = 0;     // catchQuiet around what runs now: errors are not written
   std::set<std::string> warnedUnknown_;  // unknown commands already warned of (lenient mode)
+  LenientFlags lenientFlags_;            // flags read leniently, in lenient mode
 };
 
 }  // namespace halodeck::mel::detail

@@ -205,6 +205,11 @@ class UiModel {
   // Windows in name order; controls of a window (direct and nested) in creation order.
   std::vector<const Control*> controlsIn(const std::string& windowName) const;
 
+  // The whole path of a window or control as the host writes it: the window, each
+  // layout (or menu) holding it, and its own name, joined by '|' ("Win|form1|OK").
+  // The name as given when it is neither.
+  std::string fullPath(const std::string& nameOrPath) const;
+
   // True when a window or control has this short name (or '|' path).
   bool exists(const std::string& nameOrPath) const;
   // Deletes a window or control and everything it holds; false when not found.

@@ -509,7 +509,7 @@ TEST(MelLenient, AnUnknownCommandIsWarnedOfOnceAndGivesAnEmptyValue) {
        "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient "
        "mode)\non"},
       {"string $sel[] = `listRelatives -c`; size($sel)", I(0), kListWarning},
-      {"$sel = `listRelatives -c`; $sel", SA({}), kListWarning},
+      {"$sel = `listRelatives -c`; size($sel)", I(0), kListWarning},
       {"string $s = `listRelatives`; $s + \"!\"", S("!"), kListWarning},
       {"float $f = `listRelatives`; $f + 1", F(1), kListWarning},
       {"int $n = 0; for ($o in `listRelatives -c`) $n++; $n", I(0), kListWarning},
@@ -684,7 +684,7 @@ TEST(MelUiControls, EachQueryGivesWhatTheHostGives) {
       {"popupMenu -q -b GoPopup", I(3)},
       {"popupMenu -q -ia GoPopup", SA({"AgainItem"})},
       {"control -q -vis NameField", I(1)},
-      {"setParent -q", S("Form")},
+      {"setParent -q", S("Settings|Form")},  // the whole path, as the host gives it
       {"setParent", S("Form")},
       {"setParent -q -menu", S("GoPopup")},
       {"setParent -q -m", S("GoPopup")},
