@@ -17,6 +17,8 @@
 
 namespace bench {
 
+using halodeck::testsupport::NullHost;
+
 struct Icon {
   std::string name;  // "" for an empty slot
   std::string command;

@@ -122,10 +122,10 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",   "textField",     "intField", "rowColumnLayout", "scrollLayout",
-      "tabLayout",   "menuBarLayout", "menu",     "menuItem",        "popupMenu",
-      "optionMenu",  "optionMenuGrp", "filetest", "sysFile",         "getFileList",
-      "internalVar", "about",
+      "separator",   "textField",     "intField",    "rowColumnLayout", "scrollLayout",
+      "tabLayout",   "menuBarLayout", "menu",        "menuItem",        "popupMenu",
+      "optionMenu",  "optionMenuGrp", "filetest",    "sysFile",         "getFileList",
+      "internalVar", "about",         "contextInfo",
   };
   return names;
 }
@@ -637,6 +637,7 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["setToolTo"] = Rows{};
   t["loadPlugin"] = Rows{{"quiet", "qt", "", "C"}};
   t["unloadPlugin"] = Rows{{"force", "f", "", "C"}};
+  t["contextInfo"] = Rows{{"exists", "ex", "", "C"}};
   return t;
 }
 

@@ -53,12 +53,6 @@ class RecordingContext : public HaloDeckContext {
   const halodeck::sim::Trace& trace_;
 };
 
-// Text as a MEL string literal.
-std::string melQuote(const std::string& text);
-
-// The windows, controls, globals and procedures every test starts from.
-std::string ringScript();
-
 class RingTest : public ::testing::Test {
  protected:
   RingTest();

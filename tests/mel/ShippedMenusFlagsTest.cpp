@@ -77,6 +77,7 @@ Table uncovered() {
   t["internalVar"] = {false, false, {{"userPrefDir", "upd", "C"}}};
   t["filetest"] = {false, false, {{"f", "f", "C"}, {"r", "r", "C"}, {"d", "d", "C"}}};
   t["sysFile"] = {false, false, {{"delete", "del", "C"}, {"rename", "ren", "C"}}};
+  t["contextInfo"] = {false, false, {{"exists", "ex", "C"}}};
   for (const char* plain : {"fopen", "fprint", "fclose", "getenv", "match", "substitute",
                             "substituteAllString", "tokenize", "clear", "warning", "source"})
     t[plain] = {};

@@ -82,15 +82,15 @@ TEST(MenuEditor, AnEditedSlotIsSavedAndShowsAtTheNextPressOfAFreshSimulator) {
       {
           "popUpEditMarkingMenu: edit the menu main",
           "editor: haloDeck: edit the menu main",
-          "slot 6: Say hello | OVK_hello.xpm | print \"Hello from the left-button menu\\n\"",
+          "slot 6: Say hello | OVK_hello.bmp | print \"Hello from the left-button menu\\n\"",
           "Not applied: the command does not parse as MEL: print (\"greetings\"",
           "Not applied: the command does not parse as MEL: } print \"ran while checking\\n\"; {",
-          "Not applied: the image \"OVK_nosuch.xpm\" is missing: pick one of the list, or give a "
+          "Not applied: the image \"OVK_nosuch.bmp\" is missing: pick one of the list, or give a "
           "file "
           "that is on the image path",
-          "icon: Say hello | OVK_hello.xpm | print \"Hello from the left-button menu\\n\"",
+          "icon: Say hello | OVK_hello.bmp | print \"Hello from the left-button menu\\n\"",
           "Slot 6 applied: the next press shows it.",
-          "icon: Greet | OVK_sphere.xpm | print \"greetings from the editor\\n\"",
+          "icon: Greet | OVK_sphere.bmp | print \"greetings from the editor\\n\"",
           "Saved: these menus load at the next start.",
       });
   // The check of a command parses it and runs none of it.
@@ -102,11 +102,11 @@ TEST(MenuEditor, AnEditedSlotIsSavedAndShowsAtTheNextPressOfAFreshSimulator) {
   const std::vector<std::string> text = lines(readText(saved));
   const std::vector<std::string> wanted = {
       "global string $gOVK_main[];",
-      "$gOVK_main[6] = OVK_AddIcon(\"main\", 6, \"Greet\", \"OVK_sphere.xpm\", "
+      "$gOVK_main[6] = OVK_AddIcon(\"main\", 6, \"Greet\", \"OVK_sphere.bmp\", "
       "\"print \\\"greetings from the editor\\\\n\\\"\", \"None\");",
-      "$gOVK_shapes[0] = OVK_AddIcon(\"shapes\", 0, \"Cone\", \"OVK_cone.xpm\", "
+      "$gOVK_shapes[0] = OVK_AddIcon(\"shapes\", 0, \"Cone\", \"OVK_cone.bmp\", "
       "\"OVKDemo_Run cone\", \"None\");",
-      "$gOVK_tools[7] = OVK_AddIcon(\"tools\", 7, \"Delete selected\", \"OVK_delete.xpm\", "
+      "$gOVK_tools[7] = OVK_AddIcon(\"tools\", 7, \"Delete selected\", \"OVK_delete.bmp\", "
       "\"OVKDemo_DeleteSelected\", \"None\");",
       "$gOVKMenus = {\"main\", \"tools\", \"shapes\"};",
       "$gOVKLeftMenu = \"main\";",
@@ -128,7 +128,7 @@ TEST(MenuEditor, AnEditedSlotIsSavedAndShowsAtTheNextPressOfAFreshSimulator) {
   const ScenarioRun next = runScenario("next-press", files, work);
   ASSERT_EQ(next.result.exitStatus, 0) << next.result.err << next.result.out;
   expectLines(next, {
-                        "slot 6 shows: Greet | OVK_sphere.xpm | visible 1",
+                        "slot 6 shows: Greet | OVK_sphere.bmp | visible 1",
                         "greetings from the editor",
                         "Back to the default menus; no saved menus load at start.",
                         "slot 6 now: Say hello",
@@ -164,11 +164,11 @@ TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
   const std::vector<std::pair<const char*, std::string>> damages = {
       {"does not parse",
        "global string $gOVK_main[];\n$gOVK_main[7] = OVK_AddIcon(\"main\", 7, "
-       "\"Broken\", \"OVK_cube.xpm\", \"print (\\\"x\\\", \"None\");\n"},
+       "\"Broken\", \"OVK_cube.bmp\", \"print (\\\"x\\\", \"None\");\n"},
       {"stops halfway",
        "global string $gOVK_main[];\n$gOVK_main = {\"\", \"\", \"\", \"\", \"\", "
        "\"\", \"\", \"\"};\n$gOVK_main[6] = OVK_AddIcon(\"main\", 6, \"Half\", "
-       "\"OVK_cube.xpm\", \"print 1\", \"None\");\nnoSuchCommand;\n"},
+       "\"OVK_cube.bmp\", \"print 1\", \"None\");\nnoSuchCommand;\n"},
       {"binds no menu", "global string $gOVK_main[];\n"},
   };
   for (const auto& [what, damaged] : damages) {
