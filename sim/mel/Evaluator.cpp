@@ -611,7 +611,7 @@ Value* Evaluator::declareImplicit(const std::string& name, Type t) {
   // what it is first used as (a string, a number, an array), as the host's command
   // would have given it.
   if (t == Type::Void && host_.lenient) {
-    return &frame_->scopes.back().locals.emplace(name, Value::makePlaceholder()).first->second;
+    return &frame().scopes->back().locals.emplace(name, Value::makePlaceholder()).first->second;
   }
   if (t == Type::Void) fail("cannot assign a command that returns nothing to $" + name);
   return &frame().scopes->back().locals.emplace(name, emptyValue(t)).first->second;
