@@ -455,6 +455,11 @@
 
   viewport.addEventListener('pointerdown', (e) => {
     if (e.target.closest('.field-editor, .choices')) return;  // typing or picking there
+    // A press elsewhere leaves the field being typed in, which sets its value before
+    // what the press does, as the host's fields do when they lose the focus. (The
+    // press keeps the browser from moving the focus itself.)
+    const typing = document.activeElement;
+    if (typing && typing.classList.contains('field-editor')) typing.blur();
     closeChoices();
     // A window of the menu scripts' own (an editor) takes the mouse as the host's
     // windows do; presses anywhere else go to the tool.

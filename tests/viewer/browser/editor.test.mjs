@@ -90,9 +90,16 @@ test('a slot edited in the menu editor with the mouse and keyboard runs its new 
   await typeInto('OVKEditCommand', 'print ("greetings"', 'Tab');
   await clickOn(control('OVKEditApplyButton'));
   assert.match(await message(), /^Not applied: the command does not parse as MEL/);
-  await typeInto('OVKEditCommand', 'print "greetings from the editor\\n"', 'Tab');
+  // Typed, then left by a click elsewhere: the click on the list's line sets the
+  // field first.
+  await clickOn(`${control('OVKEditCommand')} g.field`);
+  await page.locator('#viewport .field-editor').waitFor(WAIT);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('print "greetings from the editor\\n"');
   await clickOn(`${control('OVKEditImageList')} g.line[data-text="OVK_sphere.bmp"]`);
   await page.waitForSelector(`${control('OVKEditImage')}[data-value="OVK_sphere.bmp"]`, WAIT);
+  assert.equal(await valueOf('OVKEditCommand'), 'print "greetings from the editor\\n"');
+  assert.equal(await page.locator('#viewport .field-editor').count(), 0);
   assert.equal(await page.locator(`${control('OVKEditImageList')} g.line[data-selected="1"]`)
                    .getAttribute('data-text'), 'OVK_sphere.bmp');
   await clickOn(control('OVKEditApplyButton'));
