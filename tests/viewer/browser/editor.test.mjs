@@ -2,13 +2,16 @@
 // it: the edit wheel opened with the mouse, a slot picked, its label and command
 // typed, its image picked from the list, Apply clicked; then a gesture onto that
 // slot runs the new command. A picture of the editor is left in the test's output
-// folder (HALODECK_TEST_OUTPUT_DIR, editor.png).
+// folder (HALODECK_TEST_OUTPUT_DIR, editor.png). And the controls of a settings window
+// of a user's own (tests/data/settingsWindow.mel) used alike.
 //
 // Needs HALODECK_SIM and HALODECK_CHROMIUM, as viewer.test.mjs; CTest sets them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
 
 let viewer;
@@ -106,7 +109,7 @@ test('a slot edited in the menu editor with the mouse and keyboard runs its new 
   assert.equal(await message(), 'Slot 6 applied: the next press shows it.');
   // The editor's ring shows the slot as it now is.
   const slot = page.locator(control('OVKEditSlot6'));
-  assert.equal(await slot.getAttribute('data-label'), 'Greet');
+  assert.equal(await slot.getAttribute('data-label'), '[Greet]');  // the slot picked
   assert.equal(await slot.getAttribute('data-image'), 'OVK_sphere.bmp');
 
   const folder = process.env.HALODECK_TEST_OUTPUT_DIR || '.';
@@ -132,4 +135,53 @@ test('a slot edited in the menu editor with the mouse and keyboard runs its new 
                'greetings from the editor\n');
   assert.equal(await page.locator('#undo li').last().textContent(),
                'print "greetings from the editor\\n"');
+});
+
+test("a settings window's option menu, check box, fields and frame used with the mouse and keyboard", async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'halodeck-viewer-settings-'));
+  const menus = join(dir, 'settings.mel');
+  const script = fileURLToPath(new URL('../../data/settingsWindow.mel', import.meta.url));
+  writeFileSync(menus, `source "${script}";\nstudioSettingsWindow();\n`);
+  const settings = await openViewer([menus]);
+  const p = settings.page;
+  const done = () => pageIdle(p);
+  const click = async (selector) => {
+    const box = await p.locator(selector).boundingBox();
+    assert.ok(box, 'not on the page: ' + selector);
+    await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await done();
+  };
+  try {
+    await p.waitForSelector(win('studioSettingsWindow'), WAIT);
+    // The option menu lists its items under it; picking one sets it.
+    await click(control('studioAxisMenu'));
+    await p.locator('#viewport .choices button', {hasText: 'Z'}).click();
+    await done();
+    await p.waitForFunction((sel) => [...document.querySelectorAll(sel + ' text')]
+      .some((t) => t.textContent === 'Z'), control('studioAxisMenu'), WAIT);
+    await click(control('studioSnapBox'));
+    await p.waitForSelector(`${control('studioSnapBox')}[data-value="1"]`, WAIT);
+    // A number typed past the field's largest is kept at it (99).
+    await click(control('studioCountField'));
+    await p.keyboard.press('Control+A');
+    await p.keyboard.type('120');
+    await p.keyboard.press('Enter');
+    await done();
+    await p.waitForSelector(`${control('studioCountField')}[data-value="99"]`, WAIT);
+    // Escape leaves a field as it was.
+    await click(control('studioNameField'));
+    await p.keyboard.type('lost');
+    await p.keyboard.press('Escape');
+    await done();
+    assert.equal(await p.locator(control('studioNameField')).getAttribute('data-value'),
+                 'untitled');
+    // The frame's title folds it: what it holds is no longer drawn.
+    const frame = await p.locator(control('studioFrame')).boundingBox();
+    await p.mouse.click(frame.x + 40, frame.y + 10);
+    await done();
+    await p.waitForSelector(control('studioNameField'), {state: 'detached', ...WAIT});
+  } finally {
+    await settings.close();
+    rmSync(dir, {recursive: true, force: true});
+  }
 });
