@@ -69,8 +69,8 @@ struct Frame {
   std::deque<Scope>* scopes = nullptr;  // a deque, so pointers to outer scopes stay valid
   bool topLevel = false;
   const Node* proc = nullptr;  // the ProcDef being run
-  Value returned;
-  Value* last = nullptr;  // where statement values go (top level only)
+  Value* returned = nullptr;   // a procedure call's: where its return value goes
+  Value* last = nullptr;       // where statement values go (top level only)
   int sourceId = 0;
   // What the code running in this frame is, for the places of errors: the name of
   // its source (SourcePlace::file, kept by the evaluator) and its program, owned by
@@ -223,7 +223,7 @@ class Evaluator {
   UiModel& ui_;
   std::map<std::string, Value> globals_;
   std::deque<Scope> topScopes_;  // the variables of the code at top level
-  std::deque<Frame> frames_;     // the call stack, innermost last; the base first
+  std::vector<Frame> frames_;    // the call stack, innermost last; the base first
   RunBudget budget_{host_.limits};
   std::deque<Deferred> deferred_[3];  // by DeferPriority
   ParseCache parses_{0, kMaxCachedSourceLength};
