@@ -1,7 +1,8 @@
 // The menu editor and the link window of the example menus, through the real
 // halodeck-sim: a slot edited from the edit wheel and saved shows at the next press
 // of a fresh simulator on the same files folder; a menu linked to the middle button
-// opens at a middle press; damaged saved menus are set aside for the defaults.
+// opens at a middle press; a new sub-menu, a swap and a clear change what the tool
+// shows; damaged saved menus are set aside for the defaults.
 // The scenarios are in tests/data/editor.
 #include <gtest/gtest.h>
 
@@ -136,6 +137,33 @@ TEST(MenuEditor, AnEditedSlotIsSavedAndShowsAtTheNextPressOfAFreshSimulator) {
                     });
   EXPECT_EQ(undoable(next), std::vector<std::string>{"print \"greetings from the editor\\n\""});
   EXPECT_FALSE(fs::exists(saved));
+}
+
+TEST(MenuEditor, ANewSubMenuASwapAndAClearChangeTheMenuTheToolShows) {
+  TempDir work;
+  const ScenarioRun run = runScenario("slots", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  expectLines(run, {
+                       "A menu's name is one word of letters, digits and _.",
+                       "There is a menu \"shapes\" already: pick it in the list.",
+                       "Made the menu \"extras\", opened from slot 1.",
+                       "slot 1: OVK_main1 runs PopupSubMenu:extras",
+                       "sub-menus listed: tools, shapes, extras",
+                       "Pick the slot to swap slot 2 with.",
+                       "Swapped slot 2 and slot 3.",
+                       "slots 2 and 3: \"\" \"OVK_main3\" labelled Cube",
+                       "Slot 0 cleared.",
+                       "slot 0: \"\"",
+                       "ran cube",
+                       "entered: extras",
+                   });
+  // The flick down right ran Cube from its new slot; the move up right entered the
+  // new sub-menu.
+  EXPECT_EQ(undoable(run), std::vector<std::string>{"OVKDemo_Run cube"});
+  int entered = 0;
+  for (const nlohmann::json& e : run.trace)
+    if (e.value("cmd", "") == "$gOVKCurrentIcon = $gOVK_extras") ++entered;
+  EXPECT_EQ(entered, 1);
 }
 
 TEST(MenuEditor, TheLinkWindowPutsAMenuOnTheMiddleButtonAndIntoAnotherMenusSlot) {
