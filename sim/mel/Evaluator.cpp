@@ -129,7 +129,8 @@ void Evaluator::writeError(int line, const std::string& message) {
 }
 
 void Evaluator::report(const Outcome& o) {
-  writeError(o.line, o.message);
+  if (quietDepth_ == 0 && !(host_.writeErrorOf && host_.writeErrorOf(o)))
+    writeError(o.line, o.message);
   if (catchDepth_ == 0 && host_.onError) host_.onError(o);
 }
 

@@ -65,8 +65,12 @@ struct Entry {
 // - a procedure call, with variables of its own;
 // - a command defined from outside the interpreter, which may run MEL: it runs no
 //   code of its own and sees what the frame below it sees.
+// A frame holds only small values and pointers, so that pushing one costs little:
+// the variables and the return value it points at are kept by whoever runs it.
 struct Frame {
-  std::deque<Scope>* scopes = nullptr;  // a deque, so pointers to outer scopes stay valid
+  // Its variables, innermost scope last: a procedure call's own, or the top
+  // level's. A deque, so pointers to outer scopes stay valid.
+  std::deque<Scope>* scopes = nullptr;
   bool topLevel = false;
   const Node* proc = nullptr;  // the ProcDef being run
   Value* returned = nullptr;   // a procedure call's: where its return value goes
@@ -81,6 +85,7 @@ struct Frame {
   bool command = false;        // a command that may run MEL
   int callerSource = 0;        // a procedure call's: the source it was called from
   std::optional<Entry> entry;  // none for the base and for a run that nothing led to
+                               // (the outermost, or one a command runs: its frame has it)
   int runs = 0;                // how many runs deep its code is
   int calls = 0;               // runs and procedure calls deep: the call depth
 };
