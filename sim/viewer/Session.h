@@ -65,8 +65,12 @@ class Session {
   //
   // The state's "problems": one line for each thing wrong with the menu scripts as
   // they were last loaded, `FILE:LINE: error: message` as compilers write it (the
-  // script's own MEL error first, then what `check` found). A load that succeeds
-  // clears them.
+  // script's own MEL error first, then what `check` found, then a warning for each
+  // image a control names that cannot be drawn, at the control that named it). A
+  // load that succeeds clears them. Its "notes": the check's findings that are no
+  // problem (a button bound to no menu), `FILE:LINE: note: message`. Its "scene":
+  // {"objects": [{"name", "type"}], "selection": [names]}, the scene model as it
+  // stands.
   //
   // `since` (from the query string, may be empty) is the number of trace entries
   // the caller already has: the state lists only the entries after them. `view`

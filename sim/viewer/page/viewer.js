@@ -174,7 +174,7 @@
   // ---- drawing the state
 
   const drawn = {open: null, output: null, recent: null, undo: null, delay: undefined,
-                 problems: null, notes: null, size: null};
+                 problems: null, notes: null, scene: null, size: null};
 
   function apply(state) {
     const fresh = state.generation !== generation;
@@ -215,7 +215,10 @@
     drawList('undo', $('undo'), state.undo);
     drawList('problems', $('problem-list'), state.problems || []);
     $('problems').hidden = !(state.problems && state.problems.length);
-    drawList('notes', $('trace-notes'), imageNotes(state.images));
+    // Notes tell of what may be meant so (a button bound to no menu): no problem.
+    drawList('notes', $('note-list'), state.notes || []);
+    $('notes').hidden = !(state.notes && state.notes.length);
+    drawScene(state.scene);
     if (state.optionBoxDelay !== drawn.delay) {
       drawn.delay = state.optionBoxDelay;
       $('delay-value').textContent = state.optionBoxDelay === null
@@ -287,20 +290,25 @@
     }
   }
 
-  // The images that cannot be drawn: those not found in one line with the folders
-  // looked in, each unreadable one with its reason.
-  function imageNotes(images) {
-    if (!images) return [];
-    const notFound = images.missing.filter((m) => m.reason.startsWith('not found'));
-    const notes = images.missing.filter((m) => !m.reason.startsWith('not found'))
-      .map((m) => 'image ' + m.name + ' drawn as a placeholder: ' + m.reason);
-    if (notFound.length) {
-      notes.unshift(notFound.length + (notFound.length === 1 ? ' image' : ' images') +
-                    ' not found, drawn as placeholders: ' +
-                    notFound.map((m) => m.name).join(', ') + ' (looked in ' +
-                    (images.path.length ? images.path.join(', ') : 'no folder') + ')');
-    }
-    return notes;
+  // The scene model's objects in the order made, each with the command that made
+  // it, the selected ones in bold: what a menu command did to the scene shows here.
+  function drawScene(scene) {
+    if (!scene) return;
+    const text = JSON.stringify(scene);
+    if (drawn.scene === text) return;
+    drawn.scene = text;
+    const selected = new Set(scene.selection);
+    $('scene').replaceChildren(...scene.objects.map((o) => {
+      const li = document.createElement('li');
+      li.dataset.object = o.name;
+      if (selected.has(o.name)) li.className = 'selected';
+      const type = document.createElement('span');
+      type.className = 'type';
+      type.textContent = o.type;
+      li.append(o.name + ' ', type);
+      return li;
+    }));
+    $('scene-empty').hidden = scene.objects.length > 0;
   }
 
   function describe(e) {
@@ -338,12 +346,56 @@
   const traceList = $('trace');
   const olderNote = document.createElement('li');
   olderNote.className = 'more';
-  let followNewest = true;      // the list is scrolled to its end
+  let followNewest = true;      // the list is kept scrolled to its end
   let scrollPending = false;
+  // Only the user's own scrolling (wheel, keys, the scroll bar, a touch) leaves the
+  // newest entries: the list's own moves are not the user's. Entries come into
+  // sight laid out at their true height, not the height assumed for them, which
+  // moves the end after the list was scrolled there; that must not read as the
+  // user scrolling back.
+  let userScrolledAt = -Infinity;
+  let listScrolledAt = -Infinity;  // when the list last scrolled itself to its end
+  let userHolding = false;
+  const byUser = () => { userScrolledAt = performance.now(); };
+  for (const type of ['wheel', 'keydown', 'touchmove']) {
+    traceList.addEventListener(type, byUser, {passive: true});
+  }
+  traceList.addEventListener('pointerdown', () => { userHolding = true; byUser(); });
+  window.addEventListener('pointerup', () => {
+    if (userHolding) byUser();
+    userHolding = false;
+  });
+
+  const traceAtEnd = () =>
+    traceList.scrollTop + traceList.clientHeight >= traceList.scrollHeight - 4;
 
   traceList.addEventListener('scroll', () => {
-    followNewest = traceList.scrollTop + traceList.clientHeight >= traceList.scrollHeight - 4;
+    if (traceAtEnd()) {
+      followNewest = true;
+    } else if (userHolding ||
+               (userScrolledAt > listScrolledAt && performance.now() - userScrolledAt < 500)) {
+      followNewest = false;
+    } else if (followNewest) {
+      scrollToNewest();
+    }
   });
+
+  // Scrolled at the next frame, when the browser lays the page out anyway, and again
+  // at the frames after it while the entries brought into sight move the end.
+  function scrollToNewest() {
+    if (scrollPending) return;
+    scrollPending = true;
+    let frames = 0;
+    const step = () => {
+      listScrolledAt = performance.now();
+      traceList.scrollTop = traceList.scrollHeight;
+      requestAnimationFrame(() => {
+        if (followNewest && !traceAtEnd() && ++frames < 10) step();
+        else scrollPending = false;
+      });
+    };
+    requestAnimationFrame(step);
+  }
 
   function clearTrace() {
     traceList.replaceChildren();
@@ -372,14 +424,7 @@
                               ' older entries not listed';
       traceList.prepend(olderNote);
     }
-    // Scrolled at the next frame, when the browser lays the page out anyway.
-    if (followNewest && !scrollPending) {
-      scrollPending = true;
-      requestAnimationFrame(() => {
-        scrollPending = false;
-        traceList.scrollTop = traceList.scrollHeight;
-      });
-    }
+    if (followNewest) scrollToNewest();
   }
 
   function drawList(key, list, items) {
