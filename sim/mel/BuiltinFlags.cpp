@@ -553,6 +553,44 @@ std::map<std::string_view, FlagTable> makeTables() {
                                                          {"hyperlink", "hl", "b", "CQE"},
                                                      });
 
+  // A text field with a label beside it; the 2008 reference gives it no enter
+  // command: typing runs -changeCommand.
+  t["textFieldGrp"] = join(join(join(controlFlags(false), popupQueries()),
+                                {
+                                    {"label", "l", "s", "CQE"},
+                                    {"text", "tx", "s", "CQE"},
+                                    {"insertText", "it", "s", "CE"},
+                                    {"editable", "ed", "b", "CQE"},
+                                    {"changeCommand", "cc", "s", "CE"},
+                                    {"adjustableColumn", "adj", "i", "CE"},
+                                    {"columnWidth", "cw", "ii", "CE"},
+                                    {"columnAlign", "cal", "is", "CE"},
+                                    {"columnAttach", "cat", "isi", "CE"},
+                                }),
+                           numberedFlags("columnWidth", "cw", 'i', true, "CE"));
+  // A list of lines to pick from. -append and the (de)selections may be repeated.
+  t["textScrollList"] = join(join(controlFlags(false), popupQueries()),
+                             {
+                                 {"append", "a", "s", "CEM"},
+                                 {"removeItem", "ri", "s", "CEM"},
+                                 {"removeIndexedItem", "rii", "i", "CEM"},
+                                 {"removeAll", "ra", "", "CE"},
+                                 {"selectItem", "si", "s", "CQEM"},
+                                 {"selectIndexedItem", "sii", "i", "CQEM"},
+                                 {"deselectItem", "di", "s", "CEM"},
+                                 {"deselectIndexedItem", "dii", "i", "CEM"},
+                                 {"deselectAll", "da", "", "CE"},
+                                 {"showIndexedItem", "shi", "i", "CE"},
+                                 {"allItems", "ai", "", "Q"},
+                                 {"numberOfItems", "ni", "", "Q"},
+                                 {"numberOfSelectedItems", "nsi", "", "Q"},
+                                 {"numberOfRows", "nr", "i", "CQE"},
+                                 {"allowMultiSelection", "ams", "b", "CQE"},
+                                 {"selectCommand", "sc", "s", "CE"},
+                                 {"doubleClickCommand", "dcc", "s", "CE"},
+                                 {"deleteKeyCommand", "dkc", "s", "CE"},
+                             });
+
   // ---- layouts
   t["columnLayout"] = join(controlFlags(true), {
                                                    {"adjustableColumn", "adj", "b", "CE"},

@@ -78,7 +78,11 @@ struct Control {
   std::string annotation;    // -annotation / -ann
   int value = 0;             // -value / -v (check boxes, intField); -select (option menus)
   double floatValue = 0.0;   // -value / -v of a floatField
-  std::string text;          // -text / -tx of a textField
+  std::string text;          // -text / -tx of a textField or textFieldGrp
+  // A text scroll list's lines (-append) and the 1-based indices of those selected,
+  // in the order they were selected.
+  std::vector<std::string> items;
+  std::vector<int> selectedItems;
   int width = 0;
   int height = 0;
   std::string changeCommand;  // -changeCommand / -cc (check boxes)

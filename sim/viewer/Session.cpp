@@ -170,6 +170,56 @@ bool parseQuery(const std::string& since, const std::string& view, Query& query,
   return parseSince(since, query.since, error) && parseView(view, query.page, error);
 }
 
+// Text as a MEL string literal.
+std::string melString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The scenario command that does what the body asks of a control, or "" with `error`.
+std::string controlCommand(const std::string& body, std::string& error) {
+  std::optional<json> j = objectBody(body, error);
+  if (!j) return "";
+  auto name = j->find("control");
+  if (name == j->end() || !name->is_string() || name->get<std::string>().empty()) {
+    error =
+        "a control call needs \"control\", the control's name, and \"action\": \"click\" "
+        "or a \"value\"";
+    return "";
+  }
+  auto action = j->find("action");
+  auto value = j->find("value");
+  if ((action == j->end()) == (value == j->end())) {
+    error = "a control call needs either \"action\": \"click\" or a \"value\", not both";
+    return "";
+  }
+  const std::string control = melString(name->get<std::string>());
+  if (action != j->end()) {
+    if (!action->is_string() || action->get<std::string>() != "click") {
+      error = "\"action\" must be \"click\", got " + jsonText(*action);
+      return "";
+    }
+    return "simClick " + control + ";";
+  }
+  std::string text;
+  if (value->is_string()) text = value->get<std::string>();
+  else if (value->is_boolean()) text = value->get<bool>() ? "1" : "0";
+  else if (value->is_number()) text = jsonText(*value);
+  else {
+    error = "\"value\" must be a string, a number or true/false, got " + jsonText(*value);
+    return "";
+  }
+  return "simSetValue " + control + " " + melString(text) + ";";
+}
+
 json traceEntry(const sim::TraceEntry& e) {
   // The trace file's own format; text that is not UTF-8 cannot pass through the
   // JSON parser, so such an entry is given with its fields as they are.
@@ -464,6 +514,21 @@ struct Session::Impl {
     return ok(query);
   }
 
+  Reply control(const std::string& body, const Query& query) {
+    std::string error;
+    const std::string command = controlCommand(body, error);
+    if (command.empty()) return badRequest(error);
+    const std::string verb = command.substr(0, command.find(' '));
+    tick();
+    const mel::Outcome outcome = sim->run(command);
+    // The command's own refusal comes before anything changed but the output,
+    // which shows the error as the script editor would; any other error is a
+    // callback's, which ran as the host runs it, and the state shows what it did.
+    if (!outcome.ok && outcome.message.rfind(verb + ": ", 0) == 0)
+      return problem(409, outcome.message.substr(verb.size() + 2));
+    return ok(query);
+  }
+
   Reply delay(const std::string& body, const Query& query) {
     std::string error;
     std::optional<json> j = objectBody(body, error);
@@ -540,6 +605,14 @@ Reply Session::delay(const std::string& body, const std::string& since, const st
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
     return answerQuery(since, view, [&](const Query& query) { return impl_->delay(body, query); });
+  });
+}
+
+Reply Session::control(const std::string& body, const std::string& since, const std::string& view) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] {
+    return answerQuery(since, view,
+                       [&](const Query& query) { return impl_->control(body, query); });
   });
 }
 

@@ -238,6 +238,14 @@ TEST(HostFidelity, LenientRunsWarnWhereTheHostCannotBeToldAndGoOn) {
            "not made (perhaps by a command the simulator does not know): the attachment is "
            "skipped (lenient mode)\non",
            ""},
+          {"a list line a skipped command would have named",
+           "window W; columnLayout C; textScrollList -a \"one\" L; "
+           "textScrollList -e -si `workspace -q -rd` L; print `textScrollList -q -ni L`;",
+           "// Warning: line 1: unknown command \"workspace\" skipped: it gives an empty value "
+           "(lenient mode)\n// Warning: line 1: flag -si of \"textScrollList\" names \"\", which "
+           "\"L\" does not hold (perhaps a value a skipped command gave): skipped (lenient "
+           "mode)\n1",
+           ""},
           {"a popup menu on a control a skipped command would have made",
            "window W; columnLayout C; popupMenu -p ffg P; print `popupMenu -ex P`;",
            "// Warning: line 1: parent \"ffg\" of \"P\" was not made (perhaps by a command the "

@@ -499,6 +499,21 @@
   }
 
   viewport.addEventListener('pointerdown', (e) => {
+    if (e.target.closest('.field-editor, .choices')) return;  // typing or picking there
+    // A press elsewhere leaves the field being typed in, which sets its value before
+    // what the press does, as the host's fields do when they lose the focus. (The
+    // press keeps the browser from moving the focus itself.)
+    const typing = document.activeElement;
+    if (typing && typing.classList.contains('field-editor')) typing.blur();
+    closeChoices();
+    // A window of the menu scripts' own (an editor) takes the mouse as the host's
+    // windows do; presses anywhere else go to the tool.
+    const window = down ? null : e.target.closest('g.window.above');
+    if (window) {
+      e.preventDefault();
+      if (e.button === 0) useControl(e.target);
+      return;
+    }
     const b = BUTTONS[e.button];
     if (down || !b) return;
     e.preventDefault();
@@ -546,6 +561,113 @@
   viewport.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
   viewport.addEventListener('auxclick', (e) => e.preventDefault());
   viewport.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // ---- the script's own windows: their controls used with the mouse and keyboard
+  //
+  // A click on a button, icon button or check box clicks it; on a line of a text
+  // scroll list or a tab picks it; on a collapsable frame's title folds or opens it;
+  // on an option menu opens its items to pick one; on a field opens it for typing,
+  // and Enter or leaving it sets the text (Escape leaves it as it was). The
+  // simulator then runs the control's callbacks as the host does.
+
+  function useControlCall(body) {
+    enqueue({path: '/control', body});
+  }
+
+  // Where an element of the screen stands within the viewport, in pixels.
+  function placeInViewport(element) {
+    const r = element.getBoundingClientRect();
+    const v = viewport.getBoundingClientRect();
+    return {left: r.left - v.left - viewport.clientLeft, top: r.top - v.top - viewport.clientTop,
+            width: r.width, height: r.height};
+  }
+
+  function useControl(target) {
+    const g = target.closest('g.control');
+    if (!g) return;
+    const control = g.dataset.control;
+    switch (g.dataset.type) {
+      case 'button': case 'iconTextButton': case 'checkBox': case 'symbolCheckBox':
+        useControlCall({control, action: 'click'});
+        break;
+      case 'frameLayout':
+        if (target.closest('text, path') || placeInViewport(target).height <= 20)
+          useControlCall({control, action: 'click'});
+        break;
+      case 'textScrollList': {
+        const line = target.closest('g.line');
+        if (line) useControlCall({control, value: line.dataset.text});
+        break;
+      }
+      case 'tabLayout': {
+        const tab = target.closest('g.tab');
+        if (tab) useControlCall({control, value: tab.dataset.tab});
+        break;
+      }
+      case 'optionMenu': case 'optionMenuGrp':
+        openChoices(g);
+        break;
+      case 'textField': case 'textFieldGrp': case 'intField': case 'floatField':
+        openField(g);
+        break;
+    }
+  }
+
+  // An input over the field, holding its text, for typing.
+  function openField(g) {
+    const place = placeInViewport(g.querySelector('g.field') || g);
+    const input = document.createElement('input');
+    input.className = 'field-editor';
+    input.dataset.control = g.dataset.control;
+    const before = g.dataset.value || '';
+    input.value = before;
+    Object.assign(input.style, {left: place.left + 'px', top: place.top + 'px',
+                                width: place.width + 'px', height: place.height + 'px'});
+    viewport.append(input);
+    let done = false;
+    const finish = (set, entered) => {
+      if (done) return;
+      done = true;
+      input.remove();
+      if (set && (entered || input.value !== before))
+        useControlCall({control: g.dataset.control, value: input.value});
+    };
+    input.addEventListener('keydown', (e) => {
+      e.stopPropagation();
+      if (e.key === 'Enter') finish(true, true);
+      else if (e.key === 'Escape') finish(false, false);
+    });
+    input.addEventListener('blur', () => finish(true, false));
+    input.focus();
+    input.select();
+  }
+
+  // The items of an option menu in a list under it, to pick one.
+  function openChoices(g) {
+    const place = placeInViewport(g);
+    const list = document.createElement('div');
+    list.className = 'choices';
+    list.dataset.control = g.dataset.control;
+    Object.assign(list.style, {left: place.left + 'px', top: (place.top + place.height) + 'px',
+                               minWidth: place.width + 'px'});
+    for (const label of (g.dataset.items || '').split('\n').filter((l) => l !== '')) {
+      const item = document.createElement('button');
+      item.type = 'button';
+      item.textContent = label;
+      item.addEventListener('click', () => {
+        closeChoices();
+        useControlCall({control: g.dataset.control, value: label});
+      });
+      list.append(item);
+    }
+    list.addEventListener('keydown', (e) => { if (e.key === 'Escape') closeChoices(); });
+    viewport.append(list);
+    list.firstElementChild?.focus();
+  }
+
+  function closeChoices() {
+    for (const list of viewport.querySelectorAll('.choices')) list.remove();
+  }
 
   // ---- controls
 
