@@ -93,6 +93,8 @@ std::optional<Value> queryOptionMenu(const UiModel& ui, const Control& c, const 
   return popupQuery(ui, c, flag);
 }
 
+}  // namespace
+
 // ---- fields
 
 bool editTextField(UiModel&, Control& c, const FlagUse& use) {
@@ -112,6 +114,8 @@ std::optional<Value> queryTextField(const UiModel& ui, const Control& c, const F
   if (flag.longName == "text") return Value::makeString(c.text);
   return popupQuery(ui, c, flag);
 }
+
+namespace {
 
 bool editFloatField(UiModel&, Control& c, const FlagUse& use) {
   if (use.flagDef->longName != "value") return false;

@@ -66,6 +66,11 @@ std::optional<Value> popupQuery(const UiModel& ui, const Control& c, const FlagS
 // -numberOfColumns); false for another flag.
 bool editColumns(Control& c, const FlagUse& use);
 
+// A text field's -text and -insertText (textField, and the field of textFieldGrp),
+// and its -text query; false and popupQuery for anything else.
+bool editTextField(UiModel& ui, Control& c, const FlagUse& use);
+std::optional<Value> queryTextField(const UiModel& ui, const Control& c, const FlagSpec& flag);
+
 // In a lenient run, for a -parent that names nothing made: warns of it and says yes,
 // the control going into the current parent; false outside lenient runs.
 bool lenientParent(const UiModel& ui, const std::string& wanted, const std::string& name);

@@ -14,22 +14,9 @@ namespace halodeck::mel::detail {
 
 namespace {
 
-bool editTextFieldGrp(UiModel&, Control& c, const FlagUse& use) {
-  const std::string_view f = use.flagDef->longName;
-  if (f == "text") {
-    c.text = use.values[0].s;
-    return true;
-  }
-  if (f == "insertText") {  // typed at the insertion point: the end, as the host's default
-    c.text += use.values[0].s;
-    return true;
-  }
-  return editColumns(c, use);
-}
-
-std::optional<Value> queryTextFieldGrp(const UiModel& ui, const Control& c, const FlagSpec& flag) {
-  if (flag.longName == "text") return Value::makeString(c.text);
-  return popupQuery(ui, c, flag);
+// The group's text is a text field's; its columns are a row layout's.
+bool editTextFieldGrp(UiModel& ui, Control& c, const FlagUse& use) {
+  return editTextField(ui, c, use) || editColumns(c, use);
 }
 
 bool multiSelect(const Control& c) {
@@ -146,7 +133,7 @@ void selectLine(Control& c, size_t line) {
 std::vector<ControlType> listTypes() {
   ControlHooks group;
   group.edit = editTextFieldGrp;
-  group.query = queryTextFieldGrp;
+  group.query = queryTextField;
   ControlHooks list;
   list.edit = editTextScrollList;
   list.query = queryTextScrollList;
