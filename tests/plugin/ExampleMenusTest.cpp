@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SimProcess.h"
 #include "app/Simulator.h"
 #include "context/SlotCount.h"
 
@@ -17,21 +17,15 @@ using halodeck::mel::Outcome;
 using halodeck::mel::Rect;
 using halodeck::mel::Window;
 using halodeck::sim::Simulator;
+using halodeck::test::readText;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 const std::string kExamples = HALODECK_EXAMPLES_DIR;
 
 struct ExampleMenus : ::testing::Test {
   Simulator sim;
-  std::string script = readFile(kExamples + "/menus/haloDeckMenus.mel");
+  std::string script = readText(kExamples + "/menus/haloDeckMenus.mel");
 
   ExampleMenus() { sim.setDefaultPluginPath(HALODECK_PLUGIN_PATH); }
 
@@ -56,7 +50,7 @@ struct ExampleMenus : ::testing::Test {
 
 // The width and height an XPM file declares; false when it is not an XPM.
 bool xpmSize(const std::string& path, int& width, int& height) {
-  std::istringstream in(readFile(path));
+  std::istringstream in(readText(path));
   std::string line;
   if (!std::getline(in, line) || line.rfind("/* XPM */", 0) != 0) return false;
   while (std::getline(in, line)) {
@@ -135,7 +129,7 @@ TEST_F(ExampleMenus, IconsStayInPlaceWhicheverMarkersShowAndMarkersLieBesideThem
 // The width and height of a 24-bit uncompressed BMP file, the kind the host's
 // Windows builds of its era read; false when the file is not one, or is cut short.
 bool bmpSize(const std::string& path, int& width, int& height) {
-  const std::string b = readFile(path);
+  const std::string b = readText(path);
   if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return false;
   auto le = [&b](size_t at, size_t bytes) {
     std::uint32_t v = 0;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@ using halodeck::mel::Outcome;
 using halodeck::mel::Rect;
 using halodeck::sim::Simulator;
 using halodeck::test::ProcessResult;
+using halodeck::test::readText;
 using halodeck::test::runSim;
 using halodeck::test::TempDir;
 
@@ -26,19 +25,12 @@ namespace {
 
 const std::string kQuickStart = std::string(HALODECK_EXAMPLES_DIR) + "/menus/quickStart.mel";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct QuickStart : ::testing::Test {
   Simulator sim;
   QuickStart() { sim.setDefaultPluginPath(HALODECK_PLUGIN_PATH); }
 
   void source() {
-    const std::string script = readFile(kQuickStart);
+    const std::string script = readText(kQuickStart);
     ASSERT_FALSE(script.empty()) << "cannot read " << kQuickStart;
     const Outcome o = sim.run(script);
     ASSERT_TRUE(o.ok) << o.message << "\n" << sim.output();
@@ -126,7 +118,7 @@ TEST(QuickStartGesture, AFlickOfEitherButtonRunsTheIconChosenAndGivesTheToolBack
     SCOPED_TRACE(c.name);
     Simulator fresh;
     fresh.setDefaultPluginPath(HALODECK_PLUGIN_PATH);
-    const std::string script = readFile(kQuickStart);
+    const std::string script = readText(kQuickStart);
     ASSERT_TRUE(fresh.run("setToolTo moveSuperContext;").ok);
     ASSERT_TRUE(fresh.run(script).ok) << fresh.output();
     ASSERT_EQ(fresh.currentTool(), "haloDeckContext1");
