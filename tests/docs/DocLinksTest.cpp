@@ -7,31 +7,21 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "TextFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using halodeck::test::lines;
+using halodeck::test::readText;
+using halodeck::test::writeText;
 
 bool isFence(const std::string& line) {
   const size_t start = line.find_first_not_of(' ');
@@ -61,7 +51,7 @@ std::set<std::string> anchorsOf(const std::string& text) {
   std::map<std::string, int> seen;
   bool fenced = false;
   static const std::regex heading(R"(^#{1,6}[ \t]+(.*?)[ \t#]*$)");
-  for (const std::string& line : linesOf(text)) {
+  for (const std::string& line : lines(text)) {
     if (isFence(line)) fenced = !fenced;
     std::smatch m;
     if (fenced || !std::regex_match(line, m, heading)) continue;
@@ -86,7 +76,7 @@ std::vector<Link> linksOf(const std::string& text) {
   static const std::regex html(R"re(\b(?:src|href)\s*=\s*"([^"]*)")re");
   bool fenced = false;
   int number = 0;
-  for (const std::string& raw : linesOf(text)) {
+  for (const std::string& raw : lines(text)) {
     ++number;
     if (isFence(raw)) {
       fenced = !fenced;
@@ -111,7 +101,7 @@ bool isExternal(const std::string& target) {
 // Each relative link of `page` that does not resolve, as "PAGE:LINE: ..." lines.
 std::vector<std::string> brokenLinks(const fs::path& page) {
   std::vector<std::string> broken;
-  const std::string text = readFile(page);
+  const std::string text = readText(page);
   for (const Link& link : linksOf(text)) {
     if (link.target.empty() || isExternal(link.target)) {
       if (link.target.empty()) {
@@ -132,7 +122,7 @@ std::vector<std::string> brokenLinks(const fs::path& page) {
     if (anchor.empty()) continue;
     if (target.extension() != ".md") {
       broken.push_back(where + "an anchor into a file that is no Markdown page");
-    } else if (anchorsOf(file.empty() ? text : readFile(target)).count(anchor) == 0) {
+    } else if (anchorsOf(file.empty() ? text : readText(target)).count(anchor) == 0) {
       broken.push_back(where + "no heading of " + target.lexically_normal().string() +
                        " has the anchor #" + anchor);
     }
@@ -168,7 +158,7 @@ class ScratchPages : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path write(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
+    writeText(path, text);
     return path;
   }
   fs::path dir_;
@@ -233,7 +223,7 @@ TEST(DocLinks, EveryRelativeLinkOfTheGuideResolves) {
 
 TEST(DocLinks, TheReadmeIsShortAndOpensWithTheTwoCommands) {
   const fs::path root = sourceDir();
-  const std::vector<std::string> lines = linesOf(readFile(root / "README.md"));
+  const std::vector<std::string> lines = halodeck::test::lines(readText(root / "README.md"));
   EXPECT_LE(lines.size(), 150u);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "# HaloDeck");

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TextFiles.h"
 #include "mel/FileSpace.h"
 #include "mel/Interpreter.h"
 
@@ -18,24 +17,15 @@ namespace fs = std::filesystem;
 namespace halodeck::mel::testing {
 namespace {
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using halodeck::test::readText;
+using halodeck::test::writeText;
 
 // Every name under `dir`, with what each file holds, for telling that nothing changed.
 std::string listing(const fs::path& dir) {
   std::vector<std::string> entries;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     std::string line = fs::relative(e.path(), dir).string();
-    if (e.is_regular_file()) line += "=" + readAll(e.path());
+    if (e.is_regular_file()) line += "=" + readText(e.path());
     entries.push_back(line);
   }
   std::sort(entries.begin(), entries.end());
@@ -185,7 +175,7 @@ TEST(FileCommands, APathOutsideTheFolderIsRefusedAndNothingIsTouched) {
     SCOPED_TRACE(c.name);
     Folders folders;
     const std::string outside = folders.outside.path().string();
-    writeAll(folders.outside.path() / "kept.txt", "kept");
+    writeText(folders.outside.path() / "kept.txt", "kept");
     fs::create_directory(folders.outside.path() / "sub");
     fs::create_directory_symlink(folders.outside.path() / "sub", folders.inside.path() / "out");
     fs::create_symlink(folders.outside.path() / "kept.txt", folders.inside.path() / "secret");
@@ -262,7 +252,7 @@ TEST(FileCommands, AFolderGivenIsKeptWithWhatWasWrittenInIt) {
     mel.files().setFolder(folder.path().string());
     ASSERT_TRUE(mel.run("int $f = `fopen \"saved.mel\" \"w\"`; fprint $f \"menu\"; fclose $f;").ok);
   }
-  EXPECT_EQ(readAll(folder.path() / "saved.mel"), "menu");
+  EXPECT_EQ(readText(folder.path() / "saved.mel"), "menu");
   UiModel ui;
   Interpreter mel(ui);
   EXPECT_THROW(mel.files().setFolder((folder.path() / "none").string()), std::runtime_error);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "TextFiles.h"
+
 namespace halodeck::test {
 
 struct ProcessResult {
@@ -15,11 +17,6 @@ struct ProcessResult {
 
 // halodeck-sim with these arguments; its output is caught in files in `workDir`.
 ProcessResult runSim(const std::vector<std::string>& args, const std::filesystem::path& workDir);
-
-std::string readText(const std::filesystem::path& path);
-// The lines of a text, without their line ends (a trace file: one entry each).
-std::vector<std::string> lines(const std::string& text);
-void writeText(const std::filesystem::path& path, const std::string& text);
 
 // A fresh folder of its own for the running test, removed when it goes.
 class TempDir {

@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "TextFiles.h"
 #include "viewer/Image.h"
 #include "viewer/ImageLibrary.h"
 
 namespace {
+
+using halodeck::test::readText;
 
 namespace fs = std::filesystem;
 using halodeck::viewer::base64;
@@ -28,13 +30,6 @@ using halodeck::viewer::readBmp;
 using halodeck::viewer::readXpm;
 
 const fs::path kImages = fs::path(HALODECK_TEST_IMAGES_DIR);
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 using Pixel = std::vector<int>;  // red, green, blue, alpha
 
@@ -79,7 +74,7 @@ TEST(ImageRead, BitmapsOfTwentyFourAndEightBitsAndBitFieldsGiveTheirPixelsFromTh
     SCOPED_TRACE(row.file);
     Image image;
     std::string error;
-    ASSERT_TRUE(readBmp(fileBytes(kImages / row.file), image, error)) << error;
+    ASSERT_TRUE(readBmp(readText(kImages / row.file), image, error)) << error;
     EXPECT_EQ(image.width, row.width);
     EXPECT_EQ(image.height, row.height);
     EXPECT_EQ(pixels(image), row.pixels);
@@ -87,7 +82,7 @@ TEST(ImageRead, BitmapsOfTwentyFourAndEightBitsAndBitFieldsGiveTheirPixelsFromTh
 }
 
 TEST(ImageRead, BrokenBitmapsAreRefusedWithTheReason) {
-  const std::string good = fileBytes(kImages / "rgb24.bmp");
+  const std::string good = readText(kImages / "rgb24.bmp");
   std::string rle = good;
   rle[30] = 1;  // compression: 8-bit run lengths
   std::string wide = good;
@@ -119,7 +114,7 @@ TEST(ImageRead, BrokenBitmapsAreRefusedWithTheReason) {
 TEST(ImageRead, PixmapsGiveTheirColoursAndNoneIsTransparent) {
   Image image;
   std::string error;
-  ASSERT_TRUE(readXpm(fileBytes(kImages / "marks.xpm"), image, error)) << error;
+  ASSERT_TRUE(readXpm(readText(kImages / "marks.xpm"), image, error)) << error;
   ASSERT_EQ(image.width, 4);
   ASSERT_EQ(image.height, 3);
   const Pixel red{255, 0, 0, 255}, clear{0, 0, 0, 0}, blue{0, 0, 255, 255},
@@ -165,7 +160,7 @@ TEST(ImageRead, BrokenPixmapsAreRefusedWithTheReason) {
 TEST(ImagePng, HoldsThePixelsAsRgbaRowsEachWithNoFilter) {
   Image image;
   std::string error;
-  ASSERT_TRUE(readXpm(fileBytes(kImages / "marks.xpm"), image, error)) << error;
+  ASSERT_TRUE(readXpm(readText(kImages / "marks.xpm"), image, error)) << error;
   const std::string png = encodePng(image);
   int width = 0, height = 0;
   ASSERT_TRUE(pngSize(png, width, height));

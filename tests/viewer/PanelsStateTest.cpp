@@ -11,10 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TextFiles.h"
 #include "app/Simulator.h"
 #include "viewer/Session.h"
 
 namespace {
+
+using halodeck::test::readText;
 
 namespace fs = std::filesystem;
 using halodeck::viewer::Session;
@@ -23,13 +26,6 @@ using nlohmann::json;
 
 const std::string kQuickStart = std::string(HALODECK_EXAMPLES_DIR) + "/menus/quickStart.mel";
 using Strings = std::vector<std::string>;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The line of `text` (counting from 1) that first holds `part`; 0 when none does.
 int lineOf(const std::string& text, const std::string& part) {
@@ -104,7 +100,7 @@ TEST(ViewerPanels, MissingImagesAreProblemsAndAnUnboundButtonIsANote) {
   fs::create_directories(dir);
   // The quick start away from its images, with only the left button bound, and one
   // icon given an image of another name at run time.
-  std::string script = readFile(kQuickStart);
+  std::string script = readText(kQuickStart);
   const std::string bound = "-mlb quick -mmb quick";
   ASSERT_NE(script.find(bound), std::string::npos);
   script.replace(script.find(bound), bound.size(), "-mlb quick");

@@ -2,27 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "SvgText.h"
+#include "TextFiles.h"
 #include "app/Simulator.h"
 #include "viewer/Snapshot.h"
 
 namespace {
 
+using halodeck::test::readText;
+
 namespace fs = std::filesystem;
 using halodeck::test::element;
 using halodeck::test::group;
-
-std::string readFile(const fs::path& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
 
 class Snapshot : public ::testing::Test {
  protected:
@@ -34,7 +29,7 @@ class Snapshot : public ::testing::Test {
     sim_.setDefaultPluginPath(HALODECK_PLUGIN_PATH);
     halodeck::viewer::defineSnapshotCommand(sim_);
     const halodeck::mel::Outcome menus =
-        sim_.run(readFile(std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel"));
+        sim_.run(readText(std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel"));
     ASSERT_TRUE(menus.ok) << menus.message;
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -56,9 +51,9 @@ TEST_F(Snapshot, DrawsTheScreenAsItStandsIntoTheFile) {
                ring.string() + "\";\n");
   ASSERT_TRUE(outcome.ok) << outcome.message;
 
-  const std::string idle = readFile(before);
+  const std::string idle = readText(before);
   EXPECT_TRUE(element(idle, "data-window", "OVK_ContainerWindow2").empty()) << idle;
-  const std::string svg = readFile(ring);
+  const std::string svg = readText(ring);
   ASSERT_EQ(svg.rfind("<svg", 0), 0u);
   const halodeck::mel::Window* slot = sim_.ui().findWindow("OVK_ContainerWindow2");
   ASSERT_NE(slot, nullptr);
@@ -78,7 +73,7 @@ TEST_F(Snapshot, DrawsTheScreenAsItStandsIntoTheFile) {
 TEST_F(Snapshot, DrawsOnlyThePartOfTheScreenGiven) {
   const fs::path part = dir_ / "part.svg";
   ASSERT_TRUE(sim_.run("simSnapshot \"" + part.string() + "\" 400 300 200 150;").ok);
-  const std::string svg = readFile(part);
+  const std::string svg = readText(part);
   const std::string root = svg.substr(0, svg.find('>') + 1);
   EXPECT_NE(root.find("width=\"200\" height=\"150\""), std::string::npos) << root;
   EXPECT_NE(root.find("viewBox=\"400 300 200 150\""), std::string::npos) << root;
