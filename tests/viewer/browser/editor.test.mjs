@@ -6,29 +6,19 @@
 // of a user's own (tests/data/settingsWindow.mel) used alike.
 //
 // Needs HALODECK_SIM and HALODECK_CHROMIUM, as viewer.test.mjs; CTest sets them.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
+import {openViewer, viewerForTests, win, control, idle as pageIdle, WAIT} from './harness.mjs';
 
-let viewer;
 let page;
 let origin;
 
-before(async () => {
-  viewer = await openViewer();
-  ({page, origin} = viewer);
-});
+viewerForTests([], (v) => ({page, origin} = v));
 
-after(async () => {
-  if (viewer) await viewer.close();
-});
-
-const win = (name) => `#viewport [data-window="${name}"]`;
-const control = (name) => `#viewport [data-control="${name}"]`;
 const idle = () => pageIdle(page);
 
 async function at(x, y) {

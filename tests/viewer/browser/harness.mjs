@@ -8,6 +8,7 @@ import {spawn} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {after, before} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const WAIT = {timeout: 30000};
@@ -62,6 +63,23 @@ export async function openViewer(args = []) {
     },
   };
 }
+
+// For a test file: opens the viewer before its tests, hands it to `opened`, and closes
+// it after them.
+export function viewerForTests(args, opened) {
+  let viewer;
+  before(async () => {
+    viewer = await openViewer(args);
+    opened(viewer);
+  });
+  after(async () => {
+    if (viewer) await viewer.close();
+  });
+}
+
+// Selectors of a window and of a control drawn on the page.
+export const win = (name) => `#viewport [data-window="${name}"]`;
+export const control = (name) => `#viewport [data-control="${name}"]`;
 
 // Resolves once every request the page made has been answered.
 export async function idle(page) {

@@ -3,30 +3,20 @@
 // calls staying on its newest entries until the user scrolls back.
 //
 // Needs HALODECK_SIM and HALODECK_CHROMIUM, as viewer.test.mjs (see harness.mjs).
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {openViewer, idle, WAIT} from './harness.mjs';
+import {openViewer, viewerForTests, win, idle, WAIT} from './harness.mjs';
 
 const quickStart = fileURLToPath(new URL('../../../examples/menus/quickStart.mel', import.meta.url));
 
-let viewer;
 let page;
 let origin;
 
-before(async () => {
-  viewer = await openViewer([quickStart]);
-  ({page, origin} = viewer);
-});
-
-after(async () => {
-  if (viewer) await viewer.close();
-});
-
-const win = (name) => `#viewport [data-window="${name}"]`;
+viewerForTests([quickStart], (v) => ({page, origin} = v));
 
 // A flick of `button` from (500, 400) by (dx, dy), after the ring is up: the first
 // drag of a press is only noted, the second picks the slot, and the release comes

@@ -6,31 +6,24 @@
 // generous limit; nothing here depends on how fast it runs, except that a gesture
 // that picks an icon ends within the second after which the edit wheel would come up
 // (see release()).
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtempSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
+import {openViewer, viewerForTests, win, control, idle as pageIdle, WAIT} from './harness.mjs';
 
 let viewer;
 let page;
 let origin;  // the screen's top-left corner on the page
 
-before(async () => {
-  viewer = await openViewer();
-  ({page, origin} = viewer);
-});
-
-after(async () => {
-  if (viewer) await viewer.close();
+viewerForTests([], (v) => {
+  viewer = v;
+  ({page, origin} = v);
 });
 
 // ---- reading the screen
-
-const win = (name) => `#viewport [data-window="${name}"]`;
-const control = (name) => `#viewport [data-control="${name}"]`;
 
 async function idle() {
   await pageIdle(page);
