@@ -1,6 +1,7 @@
 #include "RingScript.h"
 
 #include "context/SlotCount.h"
+#include "mel/MelString.h"
 
 namespace halodeck::testsupport {
 
@@ -12,19 +13,6 @@ std::string corner(RingStart start, int top, int left) {
 }
 
 }  // namespace
-
-std::string melQuote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 std::string ringScript(RingStart start, const std::string& toolBefore) {
   std::string s;
@@ -52,7 +40,7 @@ std::string ringScript(RingStart start, const std::string& toolBefore) {
        "symbolCheckBox OVKQuitButton;\n";
   s += "global string $gHD_Ctx = \"haloDeckContext1\";\n"
        "global string $gBeforeOVKMTool = " +
-       melQuote(toolBefore) +
+       mel::melStringLiteral(toolBefore) +
        ";\n"
        "global string $gOVKMCurrentMenu = \"\";\n"
        "global string $gOVKCurrentIcon[];\n";
@@ -62,13 +50,14 @@ std::string ringScript(RingStart start, const std::string& toolBefore) {
 std::string iconScript(int slot, const std::string& name, const std::string& command,
                        const std::string& docTag, const std::string& label, bool hidden) {
   return "setParent OVK_Container" + std::to_string(slot) + "Layout;\niconTextButton " +
-         (hidden ? "-vis 0 " : "") + "-c " + melQuote(command) + " -dtg " + melQuote(docTag) +
-         " -l " + melQuote(label) + " " + name + ";\n";
+         (hidden ? "-vis 0 " : "") + "-c " + mel::melStringLiteral(command) + " -dtg " +
+         mel::melStringLiteral(docTag) + " -l " + mel::melStringLiteral(label) + " " + name + ";\n";
 }
 
 std::string menuScript(const std::string& menu, const std::vector<std::string>& entries) {
   std::string s = "global string $gOVK_" + menu + "[];\n$gOVK_" + menu + " = {";
-  for (size_t i = 0; i < entries.size(); ++i) s += (i ? ", " : "") + melQuote(entries[i]);
+  for (size_t i = 0; i < entries.size(); ++i)
+    s += (i ? ", " : "") + mel::melStringLiteral(entries[i]);
   return s + "};\n";
 }
 

@@ -11,10 +11,6 @@
 
 namespace halodeck::testsupport {
 
-// Text as a MEL string literal: between double quotes, with a backslash before each
-// backslash and double quote, and a line feed written as \n.
-std::string melQuote(const std::string& text);
-
 // Where the ring's windows start: on screen, each at a corner of its own, so that a
 // test sees every window the context hides; or off screen, as after a gesture.
 enum class RingStart { OnScreen, OffScreen };

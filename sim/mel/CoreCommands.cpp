@@ -7,6 +7,7 @@
 #include "Evaluator.h"
 #include "FlagParser.h"
 #include "Operators.h"
+#include "mel/MelString.h"
 
 namespace halodeck::mel::detail {
 
@@ -28,17 +29,7 @@ std::string joined(const std::vector<Value>& values) {
 
 // Writes `s` so that it reads back as the same text inside a double-quoted MEL string.
 std::string toMelString(const std::string& s, size_t maxLength) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
+  std::string out = escapedForMel(s);
   if (out.size() > maxLength)
     fail("string too long (more than " + std::to_string(maxLength) + " characters)");
   return out;

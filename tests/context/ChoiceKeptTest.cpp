@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "RingFixture.h"
-#include "RingScript.h"
+#include "mel/MelString.h"
 
 namespace ringtest {
 namespace {
@@ -461,7 +461,7 @@ TEST_F(ChoiceKept, FailedSlotCommandIsNotQueued) {
   double t = 10.0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    mel(std::string("iconTextButton -e -c ") + halodeck::testsupport::melQuote(row.command) +
+    mel(std::string("iconTextButton -e -c ") + halodeck::mel::melStringLiteral(row.command) +
         " iconMove;");
     sim.ui().recentCommands.clear();
     ringShown(t);
