@@ -35,17 +35,6 @@ std::string markerQuery(int slot) {
   return "picture -q -vis OVK_Container" + std::to_string(slot) + "SubMenuIcon";
 }
 
-// The commands that analyse one filled slot whose icon can be shown and read.
-Strings analysed(int slot, const std::string& icon, int option, int subMenu) {
-  const std::string n = std::to_string(slot);
-  return {offScreen(slot),
-          "control -e -vis 1 " + icon,
-          "iconTextButton -q -c " + icon,
-          "control -q -dtg " + icon,
-          "picture -e -vis " + std::to_string(option) + " OVK_Container" + n + "OptionBoxIcon",
-          "picture -e -vis " + std::to_string(subMenu) + " OVK_Container" + n + "SubMenuIcon"};
-}
-
 // What hideWheel issues for these names of the menu on show and the menu left.
 Strings hideWheelCommands(const Strings& shown, const Strings& left = Strings()) {
   Strings c = {kHideOverlays, kHideEditWheel};
@@ -215,8 +204,8 @@ TEST_F(ChoiceKept, IconThatCannotBeShownOrReadIsAnEmptySlot) {
     clearTrace();
     press(500, 400, t);
     EXPECT_EQ(calls(), (Strings{"timerX", "string $fakeStringArray[] =$gOVK_main"} +
-                        analysed(0, "iconUp", 0, 0) + Strings{offScreen(1)} + row.slotTwo +
-                        Strings{offScreen(3)} + analysed(4, "iconSub", 0, 1) +
+                        filledSlot(0, "iconUp", 0, 0) + Strings{offScreen(1)} + row.slotTwo +
+                        Strings{offScreen(3)} + filledSlot(4, "iconSub", 0, 1) +
                         Strings{offScreen(5), offScreen(6), offScreen(7)}));
     EXPECT_EQ(ctx.slotCommands[2], "");
     EXPECT_EQ(ctx.slotOptionCommands[2], "");
@@ -385,7 +374,7 @@ TEST_F(ChoiceKept, SubMenuBeforeTheRingHidesTheMenuItLeaves) {
                               "timerX",
                               "$gOVKCurrentIcon = $gOVK_tools"};
   const Strings toolsTable = Strings{offScreen(0), offScreen(1), offScreen(2), offScreen(3)} +
-                             analysed(4, "iconPaint", 0, 0) + analysed(5, "iconNest", 0, 1) +
+                             filledSlot(4, "iconPaint", 0, 0) + filledSlot(5, "iconNest", 0, 1) +
                              Strings{offScreen(6), offScreen(7)};
   const Strings hideMain = {"control -e -vis 0 iconUp", "control -e -vis 0 iconMove",
                             "control -e -vis 0 iconSub"};

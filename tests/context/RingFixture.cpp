@@ -42,6 +42,16 @@ std::string offScreen(int slot) {
   return "window -e -tlc -50 0 OVK_ContainerWindow" + std::to_string(slot);
 }
 
+std::vector<std::string> filledSlot(int slot, const std::string& icon, int option, int subMenu) {
+  const std::string n = std::to_string(slot);
+  return {offScreen(slot),
+          "control -e -vis 1 " + icon,
+          "iconTextButton -q -c " + icon,
+          "control -q -dtg " + icon,
+          "picture -e -vis " + std::to_string(option) + " OVK_Container" + n + "OptionBoxIcon",
+          "picture -e -vis " + std::to_string(subMenu) + " OVK_Container" + n + "SubMenuIcon"};
+}
+
 namespace {
 
 // The ring's world with every window on screen, and menu procedures that say what

@@ -105,6 +105,9 @@ std::string num(double value);
 
 // The command that takes slot window `slot` off screen.
 std::string offScreen(int slot);
+// The commands that analyse a filled slot whose icon can be shown and read: the slot
+// off screen, the icon shown and read, and its option-box and sub-menu markers.
+std::vector<std::string> filledSlot(int slot, const std::string& icon, int option, int subMenu);
 extern const char* const kHideOverlays;
 extern const char* const kHideEditWheel;
 extern const char* const kHideOption;

@@ -14,16 +14,6 @@ class Slots : public RingTest {
     ctx.iconNames.clear();
     for (const std::string& n : names) ctx.iconNames.append(n.c_str());
   }
-  // The commands of analyseSlot for a filled slot.
-  static Strings filledSlot(int slot, const std::string& icon, int option, int subMenu) {
-    const std::string n = std::to_string(slot);
-    return {offScreen(slot),
-            "control -e -vis 1 " + icon,
-            "iconTextButton -q -c " + icon,
-            "control -q -dtg " + icon,
-            "picture -e -vis " + std::to_string(option) + " OVK_Container" + n + "OptionBoxIcon",
-            "picture -e -vis " + std::to_string(subMenu) + " OVK_Container" + n + "SubMenuIcon"};
-  }
 };
 
 TEST_F(Slots, AnalysesOneFilledSlot) {
