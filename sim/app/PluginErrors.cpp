@@ -1,5 +1,6 @@
 #include "app/PluginErrors.h"
 
+#include "mel/CommandErrors.h"
 #include "mel/ErrorReport.h"
 
 namespace halodeck::sim {
@@ -9,8 +10,6 @@ namespace {
 // The tool's fetches of a menu's icon names: at a press, and at a sub-menu entry.
 const char* const kMenuFetches[] = {"string $fakeStringArray[] =$gOVK_",
                                     "$gOVKCurrentIcon = $gOVK_"};
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The words of a command, split at blanks and back quotes.
 std::vector<std::string> wordsOf(const std::string& command) {
@@ -99,7 +98,7 @@ std::string PluginErrors::describe(const std::string& command, const mel::Outcom
     if (!iconName.empty()) {
       const auto c = ui_.controls.find(iconName);
       icon = c == ui_.controls.end() ? nullptr : &c->second;
-      role = "the tool's " + quoted(command);
+      role = "the tool's " + mel::quoted(command);
     }
   }
   // Where inside the MEL it failed, when that is a file's line rather than line 1
@@ -113,8 +112,8 @@ std::string PluginErrors::describe(const std::string& command, const mel::Outcom
 
   std::string text;
   const int slot = slotOf(iconName);
-  if (slot >= 0) text = "menu " + quoted(menu_) + ", slot " + std::to_string(slot) + ", ";
-  text += "icon " + quoted(iconName);
+  if (slot >= 0) text = "menu " + mel::quoted(menu_) + ", slot " + std::to_string(slot) + ", ";
+  text += "icon " + mel::quoted(iconName);
   const std::string made = icon ? madeAt(icon->made) : "";
   if (!icon) {
     text += " (no such control)";
