@@ -127,6 +127,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options& o = parsed.options;
   bool optionsEnded = false;
   bool portGiven = false;
+  bool seedGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -169,6 +170,29 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         portGiven = true;
         continue;
       }
+      std::string count;
+      if (!optionValue(args, i, "--pairs", count, parsed.error, matched)) return parsed;
+      if (matched) {
+        if (count.empty() || count.size() > 9 ||
+            count.find_first_not_of("0123456789") != std::string::npos || std::stoll(count) < 1) {
+          parsed.error = "option --pairs needs a count from 1, got \"" + count + "\"";
+          return parsed;
+        }
+        o.pairs = std::stoll(count);
+        continue;
+      }
+      std::string seed;
+      if (!optionValue(args, i, "--seed", seed, parsed.error, matched)) return parsed;
+      if (matched) {
+        if (seed.empty() || seed.size() > 19 ||
+            seed.find_first_not_of("0123456789") != std::string::npos) {
+          parsed.error = "option --seed needs a whole number from 0, got \"" + seed + "\"";
+          return parsed;
+        }
+        o.seed = std::stoull(seed);
+        seedGiven = true;
+        continue;
+      }
       if (!optionValue(args, i, "--plugin", o.plugin, parsed.error, matched)) return parsed;
       if (matched) continue;
       if (!optionValue(args, i, "--trace", o.trace, parsed.error, matched)) return parsed;
@@ -200,6 +224,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     parsed.error = "option --port goes with --serve";
     return parsed;
   }
+  if ((o.pairs > 0 || seedGiven) && !o.faults) {
+    parsed.error = std::string("option ") + (o.pairs > 0 ? "--pairs" : "--seed") +
+                   " goes with --faults";
+    return parsed;
+  }
+  if (seedGiven && o.pairs == 0) {
+    parsed.error = "option --seed goes with --pairs";
+    return parsed;
+  }
   if (o.faults && (o.serve || !o.trace.empty())) {
     parsed.error = std::string("option --faults does not go with ") +
                    (o.serve ? "--serve" : "--trace");
@@ -224,7 +257,7 @@ std::string usage() {
          " --check [--plugin PATH] [--format json] MENUS.mel...\n"
          "       " +
          kProgram +
-         " --faults [--plugin PATH] SCENARIO.mel\n"
+         " --faults [--pairs N [--seed S]] [--plugin PATH] SCENARIO.mel\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
@@ -246,6 +279,10 @@ std::string usage() {
          "  --faults       run the scenario once per plug-in call into the host, that call\n"
          "                 failing; print each broken invariant and \"N runs, M broke an\n"
          "                 invariant\"; exit 0 only when M is 0\n"
+         "  --pairs N      with --faults: N pairs of calls drawn at random instead, both\n"
+         "                 failing in one run (every pair when there are no more)\n"
+         "  --seed S       with --pairs: the seed of the draw (default 1); the same seed\n"
+         "                 draws the same pairs\n"
          "  --help         show this text\n"
          "\n"
          "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
@@ -335,6 +372,8 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
   if (o.faults) {
     FaultSweepOptions sweep;
     sweep.scenario = o.scenario;
+    sweep.pairs = o.pairs;
+    sweep.seed = o.seed;
     std::error_code pathError;
     sweep.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
                                     : fs::absolute(o.plugin, pathError).string();
