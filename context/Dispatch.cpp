@@ -105,5 +105,7 @@ void HaloDeckContext::restoreTool() {
   // tool; the tool is given back all the same, so the viewport is never left in
   // the menu tool.
   if (!HaloDeckHost::runMel(isCurrent, current)) current = 1;
-  if (current != 0) HaloDeckHost::runMel(giveBack);
+  // A give-back that fails is asked once more, so that one refused call does not
+  // leave the viewport in the menu tool.
+  if (current != 0 && !HaloDeckHost::runMel(giveBack)) HaloDeckHost::runMel(giveBack);
 }

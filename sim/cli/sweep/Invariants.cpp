@@ -94,7 +94,10 @@ std::vector<std::string> brokenInvariants(const std::string& trouble, const RunR
                      " calls and a planned call never came");
   compareGestures(r, reference, broken);
   for (const std::string& p : r.problems) broken.push_back(p);
-  compareExtraGestures(r, reference, broken);
+  // A failed call that stops the scenario (a query whose result is refused, the
+  // plug-in's load) leaves the rest of it unrun, and the extra gestures start from
+  // another state: only what ran up to the stop is judged.
+  if (r.stopped.empty() || !reference.stopped.empty()) compareExtraGestures(r, reference, broken);
   return broken;
 }
 

@@ -13,7 +13,8 @@
 //   - after a release a window or control of the ring is on screen, unless its own
 //     hide or move was a call that failed;
 //   - the extra gestures issue other calls, or leave another picture, than they do
-//     after the fault-free run (a failed hide issued again at a press apart).
+//     after the fault-free run (a failed hide issued again at a press apart), when
+//     the scenario ran to its end as the fault-free one did.
 #pragma once
 
 #include <string>
