@@ -76,25 +76,29 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   // The procedures of the menu scripts get the menu's name as a bare word; only a
   // plain word is handed on.
   const bool named = isMenuName(currentMenu);
+  bool highlighted = true;
   if (std::fabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(kHighlightQuit);
+      highlighted = HaloDeckHost::runMel(kHighlightQuit) ? true : false;
     } else {
       HaloDeckHost::runMel("");
     }
   } else if (dy < 0.0) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(kHighlightEdit);
+      highlighted = HaloDeckHost::runMel(kHighlightEdit) ? true : false;
     } else if (named) {
       commandText.set("evalDeferred(\"popUpEditMarkingMenu ", currentMenu, "\")").run();
     }
   } else {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(kHighlightLink);
+      highlighted = HaloDeckHost::runMel(kHighlightLink) ? true : false;
     } else if (named) {
       commandText.set("OVK_LinkMenu ", currentMenu).run();
     }
   }
+  // A choice whose tick could not be shown is not what the user sees chosen: the
+  // release runs nothing.
+  if (!highlighted) gestureKnown = 0;
 }
 
 void HaloDeckContext::restoreTool() {
