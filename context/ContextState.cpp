@@ -32,9 +32,11 @@ HaloDeckContext::HaloDeckContext()
       lastCursorY(0),
       pressTimeKnown(1),
       hoverTimeKnown(1),
+      delayKnown(1),
       gestureKnown(1) {
   setTitleString("OVK Tool");
-  HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay);
+  if (!HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay))
+    delayKnown = 0;
   wheelRadius = 60;
   setCursor(MCursor::crossHairCursor);
   setImage("Tesk/OVK/OVKCtxIcon.bmp", MPxContext::kImage1);
@@ -44,7 +46,10 @@ HaloDeckContext::~HaloDeckContext() {}
 
 void HaloDeckContext::toolOnSetup(MEvent&) { setHelpString(""); }
 
-void HaloDeckContext::setOptionBoxDelay(double delay) { optionBoxDelay = delay; }
+void HaloDeckContext::setOptionBoxDelay(double delay) {
+  optionBoxDelay = delay;
+  delayKnown = 1;
+}
 
 double HaloDeckContext::getOptionBoxDelay() const { return optionBoxDelay; }
 

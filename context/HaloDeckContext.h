@@ -183,6 +183,11 @@ class HaloDeckContext : public MPxContext {
   // option box cannot come up, and a hold in the option band puts the choice in
   // doubt.
   int hoverTimeKnown;
+  // 1 when optionBoxDelay holds the option variable's value or one the command set;
+  // 0 when the constructor could not read the option variable, until
+  // setOptionBoxDelay. Read by doHold: with 0 a rest in the option band puts the
+  // choice in doubt, as the option box may or may not have come up.
+  int delayKnown;
   // 1 while nothing the gesture's choice rests on is in doubt. doPress sets it to 1,
   // or to 0 when the ring centre or the left button could not be read. doDrag and
   // doHold set it to 0 when a failed read or command leaves them unable to tell
