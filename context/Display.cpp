@@ -43,7 +43,11 @@ void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
   slotLeftText += left;
   slotTopText = "";
   slotTopText += top;
-  commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run();
+  // An icon whose window could not be put on the ring is not on show: choosing
+  // its slot runs nothing, as for a slot whose command is in doubt.
+  if (!commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run() &&
+      static_cast<unsigned int>(slot) < slotKnown.length())
+    slotKnown[static_cast<unsigned int>(slot)] = 0;
 }
 
 void HaloDeckContext::hideWheel() {
@@ -76,7 +80,10 @@ void HaloDeckContext::highlightSlot(int slot) {
   }
   const int left = HaloDeckText::truncateToInt((r * cosine + centerX) - kFrameLeft - kFrameMargin);
   const int top = HaloDeckText::truncateToInt((centerY - r * sine) - kFrameUp - kFrameMargin);
-  commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run();
+  // A highlight that could not be moved leaves the frame where it was: what the
+  // screen shows chosen is not this slot, so the release runs nothing.
+  if (!commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run())
+    gestureKnown = 0;
 }
 
 void HaloDeckContext::showEditWheel(int mode) {

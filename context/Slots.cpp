@@ -48,7 +48,8 @@ void HaloDeckContext::analyseSlot(int slot) {
     slotKnown.append(0);
     return;
   }
-  commandText.set("control -e -vis 1 ", icon).run();
+  // An icon that could not be shown is not on show: its slot runs nothing.
+  const bool iconShown = commandText.set("control -e -vis 1 ", icon).run() ? true : false;
   // The entries are appended first and the query results written into them, so
   // each result is stored once.
   const unsigned int commandEntry = slotCommands.length();
@@ -72,8 +73,8 @@ void HaloDeckContext::analyseSlot(int slot) {
   // The marker is the record of a sub-menu icon: one that could not be set leaves
   // the slot in doubt, as does a command that could not be read.
   const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
-  slotKnown.append((commandRead && markerSet ? kSlotCommandKnown : 0) |
-                   (docTagRead ? kSlotOptionKnown : 0));
+  slotKnown.append((iconShown && commandRead && markerSet ? kSlotCommandKnown : 0) |
+                   (iconShown && docTagRead ? kSlotOptionKnown : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
