@@ -85,8 +85,23 @@ struct ShownChoice {
   int slot = -1;
   bool optionButton = false;
   std::string wheelTick;  // "edit", "link", "quit" or "" (no wheel, or nothing ticked)
+  // The commands and doc tags of the icons on show in the highlighted slot.
+  std::set<std::string> commands;
+  std::set<std::string> docTags;
   bool ringSeen = false;  // the ring was on screen at some moment of the gesture
 };
+
+// The icons on show in a slot's window.
+std::vector<const mel::Control*> iconsIn(const mel::UiModel& ui, int slot) {
+  std::vector<const mel::Control*> icons;
+  const std::string window = slotWindow(slot);
+  for (const auto& [name, control] : ui.controls) {
+    if (control.type != "iconTextButton" || !control.visible) continue;
+    const mel::Window* w = windowOf(ui, control);
+    if (w && w->name == window) icons.push_back(&control);
+  }
+  return icons;
+}
 
 ShownChoice shownChoice(const mel::UiModel& ui) {
   ShownChoice shown;
@@ -106,6 +121,12 @@ ShownChoice shownChoice(const mel::UiModel& ui) {
       }
     }
   }
+  if (shown.slot >= 0) {
+    for (const mel::Control* icon : iconsIn(ui, shown.slot)) {
+      shown.commands.insert(icon->command);
+      shown.docTags.insert(icon->docTag);
+    }
+  }
   shown.optionButton = controlShown(ui, kOptionButton);
   if (windowOnScreen(ui, kEditWheelWindow)) {
     const std::pair<const char*, const char*> boxes[] = {
@@ -116,18 +137,6 @@ ShownChoice shownChoice(const mel::UiModel& ui) {
     }
   }
   return shown;
-}
-
-// The icons on show in a slot's window.
-std::vector<const mel::Control*> iconsIn(const mel::UiModel& ui, int slot) {
-  std::vector<const mel::Control*> icons;
-  const std::string window = slotWindow(slot);
-  for (const auto& [name, control] : ui.controls) {
-    if (control.type != "iconTextButton" || !control.visible) continue;
-    const mel::Window* w = windowOf(ui, control);
-    if (w && w->name == window) icons.push_back(&control);
-  }
-  return icons;
 }
 
 // ---- the menu commands that ran
@@ -157,22 +166,12 @@ std::string describe(ChoiceKind kind, const std::string& text) {
 }
 
 // Whether the screen showed this command chosen just before the release.
-bool wasShown(ChoiceKind kind, const std::string& text, const ShownChoice& shown,
-              const mel::UiModel& ui) {
-  auto highlighted = [&](auto matches) {
-    if (shown.slot < 0) return false;
-    for (const mel::Control* icon : iconsIn(ui, shown.slot))
-      if (matches(*icon)) return true;
-    return false;
-  };
+bool wasShown(ChoiceKind kind, const std::string& text, const ShownChoice& shown) {
   switch (kind) {
     case ChoiceKind::Icon:
       if (!shown.ringSeen) return true;
-      return !shown.optionButton &&
-             highlighted([&](const mel::Control& icon) { return icon.command == text; });
-    case ChoiceKind::Option:
-      return shown.optionButton &&
-             highlighted([&](const mel::Control& icon) { return icon.docTag == text; });
+      return !shown.optionButton && shown.commands.count(text) != 0;
+    case ChoiceKind::Option: return shown.optionButton && shown.docTags.count(text) != 0;
     case ChoiceKind::EditAction: return shown.wheelTick == "edit";
     case ChoiceKind::LinkAction: return shown.wheelTick == "link";
     case ChoiceKind::Queued:
@@ -291,7 +290,7 @@ class Observer {
       for (size_t i = releaseFrom_; i < entries.size(); ++i) {
         const ChoiceKind kind = kindOf(entries[i], optionCommands);
         if (kind == ChoiceKind::None || kind == ChoiceKind::Queued) continue;
-        if (!wasShown(kind, entries[i].text, shown_, ui))
+        if (!wasShown(kind, entries[i].text, shown_))
           g.unseen.push_back(describe(kind, entries[i].text));
       }
     }
