@@ -89,9 +89,11 @@ std::vector<std::string> brokenInvariants(const std::string& trouble, const RunR
                                           const RunRecord& reference) {
   if (!trouble.empty()) return {trouble};
   std::vector<std::string> broken;
-  if (!r.fired)
+  // The first planned call comes as in the fault-free run; a later one may not,
+  // the first failure having changed what the plug-in does.
+  if (!r.failedCalls.empty() && r.failedCalls.front().empty())
     broken.push_back("the run made " + std::to_string(r.counted) +
-                     " calls and a planned call never came");
+                     " calls and the planned call never came");
   compareGestures(r, reference, broken);
   for (const std::string& p : r.problems) broken.push_back(p);
   // A failed call that stops the scenario (a query whose result is refused, the

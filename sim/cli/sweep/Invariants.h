@@ -1,7 +1,7 @@
 // The invariants a faulty run must keep, judged from its record and the fault-free
 // run's. A run breaks one when
 //   - it crashes, hangs or a sanitizer reports (its trouble);
-//   - a planned call never came;
+//   - the (first) planned call never came;
 //   - a menu command runs at a gesture where the fault-free run does not run it (a
 //     failure may cancel a choice, never substitute another), or runs at a release
 //     at which the screen did not show it chosen, unless the fault-free run runs it

@@ -246,7 +246,6 @@ class Observer {
     if (!outcome.ok) record_.stopped = outcome.message;
     sim::Faults& faults = sim_.faults();
     record_.counted = faults.seen();
-    record_.fired = !plan_.failAt.empty() && faults.fired();
     for (const sim::FaultPlan& p : faults.plans())
       if (!plan_.failAt.empty()) record_.failedCalls.push_back(p.failedCall);
     faults.disarm();

@@ -21,7 +21,6 @@ void put(std::string& out, char tag, std::string_view text) {
 std::string serialize(const RunRecord& r) {
   std::string out;
   for (const std::string& call : r.failedCalls) put(out, 'F', call);
-  put(out, 'f', r.fired ? "1" : "0");
   put(out, 'N', std::to_string(r.counted));
   put(out, 'E', r.stopped);
   for (const GestureRecord& gesture : r.gestures) {
@@ -51,7 +50,6 @@ bool parse(const std::string& in, RunRecord& r) {
     const bool inGesture = !r.gestures.empty();
     switch (tag) {
       case 'F': r.failedCalls.push_back(std::move(text)); break;
-      case 'f': r.fired = text == "1"; break;
       case 'N': r.counted = std::atoll(text.c_str()); break;
       case 'E': r.stopped = std::move(text); break;
       case 'G': r.gestures.emplace_back(); break;

@@ -27,10 +27,10 @@ struct GestureRecord {
 };
 
 struct RunRecord {
-  std::vector<std::string> failedCalls;  // as the simulator describes them, in plan order
-  bool fired = false;                    // every planned call came and failed
-  long long counted = 0;                 // plug-in calls from the load to the scenario's end
-  std::string stopped;                   // the MEL error that stopped the scenario; "" if none
+  std::vector<std::string>
+      failedCalls;  // as the simulator describes them, in plan order; "" for one that never came
+  long long counted = 0;  // plug-in calls from the load to the scenario's end
+  std::string stopped;    // the MEL error that stopped the scenario; "" if none
   std::vector<GestureRecord> gestures;
   std::vector<std::string> problems;    // broken release invariants, in words
   std::vector<std::string> extraCalls;  // the extra gestures' trace, as JSON lines
