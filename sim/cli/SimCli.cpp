@@ -14,6 +14,7 @@
 #include "CheckMode.h"
 #include "FaultSweep.h"
 #include "ScriptPath.h"
+#include "StopSignals.h"
 #include "app/PluginLoader.h"
 #include "app/Simulator.h"
 #include "app/TextFile.h"
@@ -109,10 +110,13 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
     defineSourceCommand(sim, *folders, scriptPath);
     sim.mel().lenient = lenient;
   };
-  v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
+  // SIGTERM and Ctrl-C stop the viewer, within a second whatever its clients do.
+  StopSignals signals;
+  v.onListening = [&out, &signals, menus = v.menus](int port, const std::function<void()>& stop) {
     out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
         << " (Ctrl-C stops it)\n"
         << std::flush;
+    signals.setStop(stop);
   };
   v.log = &err;
   v.iconFolders = o.icons;

@@ -288,13 +288,16 @@ int serveViewer(const ViewerOptions& options) {
       // long.
       "tcp_nodelay", "1",
       // The page keeps a connection (and its socket) for all its requests; a fresh
-      // one costs a handshake.
-      "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000",
+      // one costs a handshake. A connection idle that long between two requests is
+      // closed, and a request must have come whole within request_timeout_ms: a
+      // client that opens a connection and sends nothing, or a byte at a time,
+      // gives its thread back within seconds.
+      "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000", "request_timeout_ms", "3000",
       // An idle socket is kept open by pings, which the browser answers itself.
       "enable_websocket_ping_pong", "yes", "websocket_timeout_ms", "20000",
       // Each open connection holds a thread: a few for each page, and the tests'
       // clients.
-      "num_threads", "32", nullptr};
+      "num_threads", "64", nullptr};
   mg_callbacks callbacks{};
   // The library's own complaints (a client gone mid-answer) are not the user's.
   callbacks.log_message = [](const mg_connection*, const char*) { return 1; };
