@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "viewer/ClientJson.h"
+#include "viewer/Gate.h"
 #include "viewer/Origin.h"
 #include "viewer/Page.h"
 #include "viewer/Session.h"
@@ -278,8 +279,18 @@ int serveViewer(const ViewerOptions& options) {
   SessionThread sessionThread;
   Server server{session, sessionThread};
 
+  // Clients reach the library through the gate, which listens on the port asked
+  // for; the library itself listens on a loopback port of its own.
+  Gate gate;
+  std::string why;
+  if (!gate.listen(options.port, why)) {
+    if (options.log)
+      *options.log << "cannot listen on " << kHost << ":" << options.port
+                   << " (is the port in use?)\n";
+    return 1;
+  }
   mg_init_library(0);
-  const std::string listen = std::string(kHost) + ":" + std::to_string(options.port);
+  const std::string listen = std::string(kHost) + ":0";
   const char* settings[] = {
       "listening_ports", listen.c_str(),
       // An answer goes out in a header part and a body part. With Nagle's algorithm
@@ -315,7 +326,9 @@ int serveViewer(const ViewerOptions& options) {
     mg_exit_library();
     return 1;
   }
-  server.port = ports[0].port;
+  const int libraryPort = ports[0].port;
+  // Requests name the gate's port as their host.
+  server.port = gate.port();
   mg_set_request_handler(context, "**", handleHttp, &server);
   mg_set_websocket_handler(context, "/socket", acceptSocket, nullptr, handleSocketMessage, nullptr,
                            &server);
@@ -323,6 +336,7 @@ int serveViewer(const ViewerOptions& options) {
   std::mutex mutex;
   std::condition_variable stopping;
   bool stopped = false;
+  gate.start(libraryPort);
   if (options.onListening) {
     options.onListening(server.port, [&] {
       const std::lock_guard<std::mutex> lock(mutex);
@@ -334,7 +348,10 @@ int serveViewer(const ViewerOptions& options) {
     std::unique_lock<std::mutex> lock(mutex);
     stopping.wait(lock, [&] { return stopped; });
   }
-  stopServer(context, server.port);
+  // The gate closes every client's connection first, so that none of the library's
+  // threads waits on a client while it stops.
+  gate.stop();
+  stopServer(context, libraryPort);
   mg_exit_library();
   return 0;
 }
