@@ -29,14 +29,10 @@ HaloDeckContext::HaloDeckContext()
       centerY(0),
       wheelRadius(0),
       lastCursorX(0),
-      lastCursorY(0),
-      pressTimeKnown(1),
-      hoverTimeKnown(1),
-      delayKnown(1),
-      gestureKnown(1) {
+      lastCursorY(0) {
   setTitleString("OVK Tool");
-  if (!HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay))
-    delayKnown = 0;
+  static const MString readDelay("optionVar -q OVKOptionBoxDelayRelease");
+  if (!HaloDeckHost::runMel(readDelay, optionBoxDelay)) known.delay = 0;
   wheelRadius = 60;
   setCursor(MCursor::crossHairCursor);
   setImage("Tesk/OVK/OVKCtxIcon.bmp", MPxContext::kImage1);
@@ -48,7 +44,7 @@ void HaloDeckContext::toolOnSetup(MEvent&) { setHelpString(""); }
 
 void HaloDeckContext::setOptionBoxDelay(double delay) {
   optionBoxDelay = delay;
-  delayKnown = 1;
+  known.delay = 1;
 }
 
 double HaloDeckContext::getOptionBoxDelay() const { return optionBoxDelay; }

@@ -33,7 +33,7 @@ void HaloDeckContext::rebuildSlots() {
   slotCommands.clear();
   slotOptionCommands.clear();
   slotHasOption.clear();
-  slotKnown.clear();
+  known.slots.clear();
   for (int slot = 0; slot < kSlotCount; ++slot) analyseSlot(slot);
 }
 
@@ -45,7 +45,7 @@ void HaloDeckContext::analyseSlot(int slot) {
     slotCommands.append("");
     slotOptionCommands.append("");
     slotHasOption.append(0);
-    slotKnown.append(0);
+    known.slots.append(0);
     return;
   }
   // An icon that could not be shown is not on show: its slot runs nothing.
@@ -73,8 +73,8 @@ void HaloDeckContext::analyseSlot(int slot) {
   // The marker is the record of a sub-menu icon: one that could not be set leaves
   // the slot in doubt, as does a command that could not be read.
   const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
-  slotKnown.append((iconShown && commandRead && markerSet ? kSlotCommandKnown : 0) |
-                   (iconShown && docTagRead ? kSlotOptionKnown : 0));
+  known.slots.append((iconShown && commandRead && markerSet ? Known::kSlotCommand : 0) |
+                     (iconShown && docTagRead ? Known::kSlotOption : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {

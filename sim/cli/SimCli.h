@@ -34,6 +34,9 @@ struct Options {
   bool faults = false;          // --faults: sweep every single failed host call over the scenario
   long long pairs = 0;          // --pairs N, with --faults: N sampled pairs of failed calls instead
   unsigned long long seed = 1;  // --seed S, with --pairs: which pairs are drawn
+  // --files DIR: the folder the file commands work in; empty: a fresh temporary folder
+  // of the run (of the viewer's life, with --serve)
+  std::string files;
 };
 
 struct ParsedOptions {

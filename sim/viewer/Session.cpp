@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "check/MenuCheck.h"
 #include "app/Simulator.h"
 #include "app/TextFile.h"
+#include "check/MenuCheck.h"
 #include "mel/ErrorReport.h"
 #include "viewer/ClientJson.h"
 #include "viewer/ImageLibrary.h"
