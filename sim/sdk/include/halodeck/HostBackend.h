@@ -92,8 +92,8 @@
 //   Success: x and y are the cursor's screen position in pixels, x to the right, y
 //   downward. Failure: false, x and y left as they were; a failed read still takes its
 //   place in a scripted sequence of positions, as time goes on while a read fails
-//   (the next read gets the position it would have had without the failure). With no backend installed every read fails.
-//   Re-entry: never.
+//   (the next read gets the position it would have had without the failure). With no backend
+//   installed every read fails. Re-entry: never.
 //
 // ---- buttonDown(virtualKey, down), buttonPressed(virtualKey, pressed)
 //   Called through halodeck::desktopButtonDown / desktopButtonPressed, by the
