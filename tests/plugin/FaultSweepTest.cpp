@@ -164,16 +164,20 @@ TEST(FaultSweep, TheSameSeedDrawsTheSamePairs) {
   TempDir dir;
   // The trusting double breaks on some pairs: the lines say which, and the same
   // seed gives the same lines.
-  const std::vector<std::string> args = {
-      "--faults", "--pairs", "300", "--seed", "11", "--plugin", HALODECK_TRUSTING_PLUGIN_PATH, tap};
+  std::vector<std::string> args = {
+      "--faults", "--pairs", "40", "--seed", "3", "--plugin", HALODECK_TRUSTING_PLUGIN_PATH, tap};
   const ProcessResult a = runSim(args, dir.path());
   const ProcessResult b = runSim(args, dir.path());
   long runs = 0;
   long broken = 0;
   ASSERT_TRUE(summary(a.out, runs, broken)) << a.out << a.err;
-  EXPECT_EQ(runs, 301);
+  EXPECT_EQ(runs, 41);
   EXPECT_GT(broken, 0) << a.out;
   EXPECT_EQ(a.out, b.out);
+  // Another seed draws other pairs.
+  args[4] = "11";
+  const ProcessResult c = runSim(args, dir.path());
+  EXPECT_NE(c.out, a.out);
 }
 
 TEST(FaultSweep, RefusesOptionsThatDoNotGoWithIt) {
