@@ -101,7 +101,8 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
   base.scopes = &topScopes_;
   base.topLevel = true;
   base.label = unnamedLabel_;
-  frames_.push_back(std::move(base));
+  frames_.reserve(64);
+  frames_.push_back(base);
   addCoreCommands(*this);
   addUiCommands(*this);
   addSceneCommands(*this);
@@ -125,7 +126,8 @@ void Evaluator::writeError(int line, const std::string& message) {
 }
 
 void Evaluator::report(const Outcome& o) {
-  writeError(o.line, o.message);
+  if (quietDepth_ == 0 && !(host_.writeErrorOf && host_.writeErrorOf(o)))
+    writeError(o.line, o.message);
   if (catchDepth_ == 0 && host_.onError) host_.onError(o);
 }
 
@@ -160,8 +162,8 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
 }
 
 struct Evaluator::FrameGuard {
-  std::deque<Frame>& frames;
-  FrameGuard(std::deque<Frame>& f, Frame frame) : frames(f) { frames.push_back(std::move(frame)); }
+  std::vector<Frame>& frames;
+  FrameGuard(std::vector<Frame>& f, const Frame& frame) : frames(f) { frames.push_back(frame); }
   ~FrameGuard() { frames.pop_back(); }
   FrameGuard(const FrameGuard&) = delete;
   FrameGuard& operator=(const FrameGuard&) = delete;
@@ -190,7 +192,7 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
   run.runs = runDepth() + 1;
   run.calls = callsBelow + 1;
   if (entry) run.entry = *entry;
-  FrameGuard runFrame(frames_, std::move(run));
+  FrameGuard runFrame(frames_, run);
   // Every path returns `out` itself, so that it is built in place.
   auto failed = [&](std::string message, int line, int column) {
     out.ok = false;
@@ -578,7 +580,7 @@ Evaluator::Flow Evaluator::execReturn(const Node& n) {
       fail("procedure \"" + def->text + "\" has no return type, so it cannot return a value");
     }
     try {
-      frame().returned = convertValue(v, def->type);
+      *frame().returned = convertValue(v, def->type);
     } catch (MelError& e) {
       fail("procedure \"" + def->text + "\" returns " + typeName(def->type) + ": " + e.message);
     }
@@ -911,7 +913,7 @@ Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) 
     command.call = false;
     command.command = true;
     command.entry = entryHere(at.line, at.column, Via::Command);
-    FrameGuard commandFrame(frames_, std::move(command));
+    FrameGuard commandFrame(frames_, command);
     try {
       return (*fn)(inv);
     } catch (MelError&) {
@@ -980,8 +982,10 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   }
   const Frame& caller = frame();
   const int callerSource = caller.sourceId;
+  Value returned;
   Frame f;
   f.scopes = &scopes;
+  f.returned = &returned;
   f.proc = &def;
   f.sourceId = proc.sourceId;
   f.label = proc.label;
@@ -991,9 +995,8 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   f.entry = entryHere(at.line, at.column, Via::Call);
   f.runs = caller.runs;
   f.calls = caller.calls + 1;
-  Value returned;
   {
-    FrameGuard callFrame(frames_, std::move(f));
+    FrameGuard callFrame(frames_, f);
     try {
       exec(*def.kids.back());
     } catch (EvalError& e) {
@@ -1004,7 +1007,6 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
       }
       throw;
     }
-    returned = std::move(frame().returned);
   }
   if (def.type == Type::Void) return Value();
   if (returned.isVoid()) return emptyValue(def.type);

@@ -147,6 +147,11 @@ class Interpreter {
   // whole place, also for runs that nobody sees fail (a deferred command, a
   // plug-in's command); not for an error that a catch takes.
   std::function<void(const Outcome&)> onError;
+  // When set, called with each error before it is written; when it returns true it
+  // has written the error itself (the simulator names the icon whose command failed).
+  std::function<bool(const Outcome&)> writeErrorOf;
+  // When set, called before each text is written to the output.
+  std::function<void()> beforeWrite;
 
   // Variables, for tests and the simulator: a global or top-level variable.
   const Value* variable(const std::string& nameWithDollar) const;

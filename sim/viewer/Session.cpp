@@ -341,7 +341,7 @@ struct Session::Impl {
           {"cursor", picture.cursor},
           {"close", picture.close}}},
         {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
-        {"output", sim->output()},
+        {"output", sim->outputSoFar()},
         {"trace", std::move(trace)},
         {"traceFrom", from},
         {"traceLength", entries.size()},

@@ -192,6 +192,18 @@ TEST_F(ExampleMenus, SourcedTwiceItKeepsOneContextAndTheToolToReturnTo) {
   EXPECT_EQ(sim.ui().findWindow("InfoTextWindow")->width, 60);
 }
 
+TEST_F(ExampleMenus, SourcedAgainAfterThePlugInWasReloadedItMakesANewContext) {
+  source();
+  ASSERT_TRUE(sim.run("unloadPlugin haloDeckContext; loadPlugin haloDeckContext").ok);
+  EXPECT_FALSE(sim.isTool(sim.mel().variable("$gHD_Ctx")->asString()));
+  source();
+  const std::string made = sim.mel().variable("$gHD_Ctx")->asString();
+  EXPECT_TRUE(sim.isTool(made)) << made;
+  EXPECT_EQ(sim.currentTool(), made);
+  EXPECT_EQ(sim.run("haloDeckContext -q -mmb " + made).value.asString(), "tools");
+  EXPECT_EQ(sim.output().find("Error"), std::string::npos) << sim.output();
+}
+
 TEST_F(ExampleMenus, WindowsMovedByAGestureComeBackOffScreenWhenSourcedAgain) {
   source();
   // Where the tool left the label window, as the host would remember it.

@@ -174,4 +174,16 @@ TEST_F(QuickStart, SourcedTwiceItKeepsOneContextAndTheToolToReturnTo) {
   EXPECT_EQ(sim.output().find("Warning"), std::string::npos) << sim.output();
 }
 
+TEST_F(QuickStart, SourcedAgainAfterThePlugInWasReloadedItMakesANewContext) {
+  source();
+  run("unloadPlugin haloDeckContext; loadPlugin haloDeckContext");
+  EXPECT_FALSE(sim.isTool(sim.mel().variable("$gHD_Ctx")->asString()));
+  source();
+  const std::string made = sim.mel().variable("$gHD_Ctx")->asString();
+  EXPECT_TRUE(sim.isTool(made)) << made;
+  EXPECT_EQ(sim.currentTool(), made);
+  EXPECT_EQ(value("haloDeckContext -q -mlb " + made), "quick");
+  EXPECT_EQ(sim.output().find("Error"), std::string::npos) << sim.output();
+}
+
 }  // namespace
