@@ -248,6 +248,9 @@ class Inspector {
   void warning(const Place* place, std::string message) {
     add(Severity::Warning, place, std::move(message));
   }
+  void note(const Place* place, std::string message) {
+    add(Severity::Note, place, std::move(message));
+  }
 
   const Place* globalPlace(const std::string& name) const {
     const mel::GlobalPlaces* places = sim_.mel().globalPlaces(name);
@@ -447,8 +450,8 @@ class Inspector {
     for (const auto& [flag, button] : buttons) {
       const std::string menu = boundMenu(flag);
       if (menu.empty()) {
-        warning(toolPlace, "no menu is bound to " + std::string(button) +
-                               ": a press with it shows an empty ring");
+        note(toolPlace, "no menu is bound to " + std::string(button) +
+                            ": a press with it shows an empty ring");
         continue;
       }
       if (!isMenuName(menu)) {
@@ -686,11 +689,19 @@ class Inspector {
 
 }  // namespace
 
+const char* severityName(Severity severity) {
+  switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+  }
+  return "error";
+}
+
 std::string Finding::text() const {
   std::string out = file;
   if (line > 0) out += ":" + std::to_string(line);
-  out += severity == Severity::Error ? ": error: " : ": warning: ";
-  return out + message;
+  return out + ": " + severityName(severity) + ": " + message;
 }
 
 std::vector<Finding> inspectMenus(sim::Simulator& sim, const std::string& script,
@@ -780,7 +791,7 @@ std::string findingsJson(const std::vector<Finding>& findings) {
   for (const Finding& f : findings) {
     out.push_back({{"file", f.file},
                    {"line", f.line},
-                   {"severity", f.severity == Severity::Error ? "error" : "warning"},
+                   {"severity", severityName(f.severity)},
                    {"message", f.message},
                    {"text", f.text()}});
   }

@@ -18,7 +18,12 @@ class Simulator;
 
 namespace halodeck::check {
 
-enum class Severity { Error, Warning };
+// A note tells of a choice that may be deliberate (a button bound to no menu); it
+// is no problem of the menus.
+enum class Severity { Error, Warning, Note };
+
+// "error", "warning" or "note", as the findings' text and JSON give it.
+const char* severityName(Severity severity);
 
 struct Finding {
   Severity severity = Severity::Error;
@@ -26,7 +31,7 @@ struct Finding {
   int line = 0;      // 0 when no line is known
   std::string message;
 
-  // "FILE:LINE: error: MESSAGE" ("FILE: warning: ..." without a line).
+  // "FILE:LINE: error: MESSAGE" ("FILE: warning: ..." without a line; "note" for a note).
   std::string text() const;
 };
 

@@ -91,7 +91,10 @@ SourcePlace placeIn(const Program* program, const std::string& file, int line, i
 
 }  // namespace
 
-Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
+Evaluator::Evaluator(Interpreter& host, UiModel& ui)
+    : host_(host), ui_(ui), lenientFlags_([this](const Invocation& inv, const std::string& what) {
+        write("// Warning: line " + std::to_string(inv.line) + ": " + what + "\n");
+      }) {
   unnamedLabel_ = intern("");
   commandLabel_ = intern("<command>");
   evalLabel_ = intern("<eval>");
@@ -173,6 +176,7 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
                                const std::string* label, const Entry* entry) {
   Outcome out;
   bool outermost = runDepth() == 0;
+  LenientFlags::InPlace lenient(host_.lenient ? &lenientFlags_ : nullptr);
   // The name of this source in the places of errors.
   if (!fileName.empty()) {
     label = intern(fileName);
@@ -605,8 +609,12 @@ Value* Evaluator::findVariable(const std::string& name) {
 }
 
 Value* Evaluator::declareImplicit(const std::string& name, Type t) {
-  // Most of the host's scene commands that a lenient run skips return names.
-  if (t == Type::Void && host_.lenient) t = Type::StringArray;
+  // What a command that a lenient run skipped gave: the variable takes the type of
+  // what it is first used as (a string, a number, an array), as the host's command
+  // would have given it.
+  if (t == Type::Void && host_.lenient) {
+    return &frame().scopes->back().locals.emplace(name, Value::makePlaceholder()).first->second;
+  }
   if (t == Type::Void) fail("cannot assign a command that returns nothing to $" + name);
   return &frame().scopes->back().locals.emplace(name, emptyValue(t)).first->second;
 }
@@ -714,6 +722,7 @@ Value Evaluator::evalIndex(const Node& n) {
   Value index = eval(*n.kid(0));
   Value* v = findVariable(n.text);
   if (!v) fail("undeclared variable $" + n.text);
+  if (v->isPlaceholder()) return *v;  // an element of a skipped command's result
   if (!v->isArray()) fail("$" + n.text + " is not an array (it is " + typeName(v->type) + ")");
   Value r = elementAt(*v, arrayIndex(index, n.text));
   charge(valueCost(r));
@@ -767,7 +776,10 @@ Value Evaluator::evalAssign(const Node& n) {
       v = declareImplicit(name, rhs.type);
     }
     try {
-      if (op.empty()) {
+      if (v->isPlaceholder()) {
+        // Takes the type of what it is given (see declareImplicit).
+        *v = op.empty() ? rhs : binaryOp(op, *v, rhs, maxString);
+      } else if (op.empty()) {
         *v = convertValue(rhs, v->type);
       } else if (op == "+" && v->type == Type::String && !rhs.isVoid() && !rhs.isArray()) {
         std::string add = rhs.asString();
@@ -792,6 +804,7 @@ Value Evaluator::evalAssign(const Node& n) {
     if (!op.empty() || !scalar) fail("undeclared variable $" + name);
     v = declareImplicit(name, arrayTypeOf(rhs.type));
   }
+  if (v->isPlaceholder()) *v = emptyValue(arrayTypeOf(rhs.type));
   if (!v->isArray()) fail("$" + name + " is not an array (it is " + typeName(v->type) + ")");
   size_t k = arrayIndex(index, name);
   size_t before = v->arraySize();
@@ -816,6 +829,7 @@ Value Evaluator::evalIncDec(const Node& n) {
   if (target.kind == Kind::Var) {
     Value* v = findVariable(name);
     if (!v) fail("undeclared variable $" + name);
+    if (v->isPlaceholder()) *v = Value::makeInt(0);
     Value old = *v;
     if (v->type == Type::Int) {
       v->i = static_cast<long long>(static_cast<unsigned long long>(v->i) +

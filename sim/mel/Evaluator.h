@@ -244,6 +244,7 @@ class Evaluator {
   std::map<std::string, GlobalPlaces> globalPlaces_;
   int quietDepth_ = 0;                   // catchQuiet around what runs now: errors are not written
   std::set<std::string> warnedUnknown_;  // unknown commands already warned of (lenient mode)
+  LenientFlags lenientFlags_;            // flags read leniently, in lenient mode
 };
 
 }  // namespace halodeck::mel::detail

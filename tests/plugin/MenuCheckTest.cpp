@@ -213,7 +213,7 @@ const std::vector<CheckCase>& cases() {
          "|): the tool treats the slot as empty"}}},
       {"bound menu without an array, no middle menu",
        {{"-mlb main -mmb mid", "-mlb mian"}},
-       {{"warning", "$gHD_Ctx = `",
+       {{"note", "$gHD_Ctx = `",
          "no menu is bound to the middle button (-mmb): a press with it shows an empty ring"},
         {"error", "$gHD_Ctx = `",
          "menu \"mian\" (bound to the left button (-mlb)) has no array $gOVK_mian: its ring "

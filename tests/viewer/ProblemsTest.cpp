@@ -29,6 +29,8 @@ halodeck::viewer::SessionOptions optionsFor(const std::string& menus, std::ostre
   options.plugin = HALODECK_PLUGIN_PATH;
   options.clock = [] { return 100.0; };
   options.log = &log;
+  // Menus written elsewhere that source the example menus find their images.
+  options.iconFolders = {std::string(HALODECK_EXAMPLES_DIR) + "/icons"};
   // `source` as halodeck-sim --serve gives it.
   auto folders = std::make_shared<std::vector<std::string>>();
   options.prepare = [folders, menus](halodeck::sim::Simulator& sim) {

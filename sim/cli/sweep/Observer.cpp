@@ -405,10 +405,15 @@ class Observer {
             if (kind == "drag") tool->doDrag(event);
             if (kind == "release") tool->doRelease(event);
           }
+          // The ring's windows only: a failure may cancel an edit-wheel choice, and
+          // with it the window that choice would have opened.
+          viewer::SvgOptions ring;
+          ring.ringOnly = true;
           if (s.picture)
-            record_.pictures.push_back(
-                std::string(left ? "left" : "middle") + " menu, slot " + std::to_string(slot) +
-                ", " + s.event + (tool ? "" : " (no tool)") + "\n" + viewer::renderSvg(sim_.ui()));
+            record_.pictures.push_back(std::string(left ? "left" : "middle") + " menu, slot " +
+                                       std::to_string(slot) + ", " + s.event +
+                                       (tool ? "" : " (no tool)") + "\n" +
+                                       viewer::renderSvg(sim_.ui(), ring));
         }
       }
     }
