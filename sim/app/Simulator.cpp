@@ -49,6 +49,7 @@ MelReply replyOf(Value&& v) {
       r.ints = std::move(v.ia);
       break;
     case mel::Type::FloatArray:
+    case mel::Type::VectorArray:
       r.kind = MelReply::DoubleArray;
       r.doubles = std::move(v.fa);
       break;

@@ -104,27 +104,9 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   std::error_code ec;
   v.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
                               : fs::absolute(o.plugin, ec).string();
-  auto folders = std::make_shared<std::vector<std::string>>();
-  // One folder for files for the viewer's whole life: a reloaded session finds what
-  // the one before it saved.
-  std::unique_ptr<mel::TemporaryFolder> temporary;
-  std::string files = o.files;
-  if (files.empty()) {
-    try {
-      temporary = std::make_unique<mel::TemporaryFolder>();
-    } catch (const std::exception& e) {
-      err << kProgram << ": " << e.what() << "\n";
-      return kExitUsage;
-    }
-    files = temporary->path().string();
-  }
-  v.prepare = [folders, menus = v.menus, lenient = o.lenient, scriptPath = scriptPathOf(o),
-               files](sim::Simulator& sim) {
-    *folders = {folderOf(menus)};
-    defineSourceCommand(sim, *folders, scriptPath);
-    sim.mel().lenient = lenient;
-    sim.mel().files().setFolder(files);
-  };
+  // One folder for files for the viewer's whole life, made when a session first needs
+  // it: a reloaded session finds what the one before it saved.
+  v.prepare = viewerPrepare(o, v.menus, std::make_shared<mel::SharedTemporaryFolder>());
   // SIGTERM and Ctrl-C stop the viewer, within a second whatever its clients do.
   StopSignals signals;
   v.onListening = [&out, &signals, menus = v.menus](int port, const std::function<void()>& stop) {
@@ -140,6 +122,20 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
 }
 
 }  // namespace
+
+std::function<void(sim::Simulator&)> viewerPrepare(
+    const Options& o, const std::string& menus,
+    std::shared_ptr<mel::SharedTemporaryFolder> temporary) {
+  auto folders = std::make_shared<std::vector<std::string>>();
+  return [folders, menus, lenient = o.lenient, scriptPath = scriptPathOf(o), files = o.files,
+          temporary](sim::Simulator& sim) {
+    *folders = {folderOf(menus)};
+    defineSourceCommand(sim, *folders, scriptPath);
+    sim.mel().lenient = lenient;
+    if (files.empty()) sim.mel().files().setFolder(temporary);
+    else sim.mel().files().setFolder(files);
+  };
+}
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;

@@ -4,11 +4,15 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace halodeck::sim {
 class Simulator;
+}
+namespace halodeck::mel {
+class SharedTemporaryFolder;
 }
 
 namespace halodeck::tools {
@@ -65,6 +69,13 @@ std::string defaultPluginPath(const std::string& programPath);
 void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
                          std::vector<std::string> scriptPath = {},
                          std::function<void(const std::string& file)> sourced = {});
+
+// How the viewer readies each session's simulator (a reload makes a fresh one): the
+// `source` command for the menus `menus`, lenient mode, and the folder for files,
+// the same for every session of the viewer's life: --files, else `temporary`.
+std::function<void(sim::Simulator&)> viewerPrepare(
+    const Options& options, const std::string& menus,
+    std::shared_ptr<mel::SharedTemporaryFolder> temporary);
 
 // The script path of a run: the --script-path folders, then those of MAYA_SCRIPT_PATH.
 std::vector<std::string> scriptPathOf(const Options& options);
