@@ -1,7 +1,6 @@
 #include "CheckMode.h"
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <ostream>
 
@@ -153,9 +152,7 @@ int runCheck(const std::vector<std::string>& args, const std::string& programPat
     return kExitOk;
   }
   sim::Simulator sim;
-  std::error_code ec;
-  const std::string plugin = o.plugin.empty() ? defaultPluginPath(programPath)
-                                              : fs::absolute(o.plugin, ec).string();
+  const std::string plugin = pluginPathOf(o.plugin, programPath);
   sim.setDefaultPluginPath(plugin);
   try {
     sim.plugins().load(plugin);
@@ -167,14 +164,7 @@ int runCheck(const std::vector<std::string>& args, const std::string& programPat
   std::vector<std::string> folders;
   defineSourceCommand(sim, folders, scriptPathOf(Options{}));
   sim.mel().lenient = o.lenient;
-  if (!o.filesFolder.empty()) {
-    try {
-      sim.mel().files().setFolder(o.filesFolder);
-    } catch (const std::exception& e) {
-      err << kProgram << ": option --files: " << e.what() << "\n";
-      return kExitUsage;
-    }
-  }
+  if (!useFilesFolder(sim, o.filesFolder, err)) return kExitUsage;
   const char* imagePath = std::getenv("XBMLANGPATH");
   const check::CheckResult result = check::checkScripts(
       sim, o.files, [&folders](const std::string& file) { folders = {folderOf(file)}; },

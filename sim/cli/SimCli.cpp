@@ -101,9 +101,7 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
     err << kProgram << ": cannot read menu scripts \"" << v.menus << "\": " << why << "\n";
     return kExitUsage;
   }
-  std::error_code ec;
-  v.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
-                              : fs::absolute(o.plugin, ec).string();
+  v.plugin = pluginPathOf(o.plugin, programPath);
   // One folder for files for the viewer's whole life, made when a session first needs
   // it: a reloaded session finds what the one before it saved.
   v.prepare = viewerPrepare(o, v.menus, std::make_shared<mel::SharedTemporaryFolder>());
@@ -337,6 +335,23 @@ std::string defaultPluginPath(const std::string& programPath) {
   return built.empty() ? (folder / HALODECK_PLUGIN_FILE_NAME).string() : built;
 }
 
+std::string pluginPathOf(const std::string& pluginOption, const std::string& programPath) {
+  if (pluginOption.empty()) return defaultPluginPath(programPath);
+  std::error_code ec;
+  return fs::absolute(pluginOption, ec).string();
+}
+
+bool useFilesFolder(sim::Simulator& sim, const std::string& folder, std::ostream& err) {
+  if (folder.empty()) return true;
+  try {
+    sim.mel().files().setFolder(folder);
+  } catch (const std::exception& e) {
+    err << kProgram << ": option --files: " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
 std::string defaultMenusPath(const std::string& programPath) {
   const std::string examples = HALODECK_EXAMPLE_MENUS;
   std::error_code ec;
@@ -406,9 +421,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
     sweep.scenario = o.scenario;
     sweep.pairs = o.pairs;
     sweep.seed = o.seed;
-    std::error_code pathError;
-    sweep.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
-                                    : fs::absolute(o.plugin, pathError).string();
+    sweep.plugin = pluginPathOf(o.plugin, programPath);
     return runFaultSweep(sweep, out, err);
   }
 
@@ -431,9 +444,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
   }
 
   sim::Simulator sim;
-  std::error_code ec;
-  sim.setDefaultPluginPath(o.plugin.empty() ? defaultPluginPath(programPath)
-                                            : fs::absolute(o.plugin, ec).string());
+  sim.setDefaultPluginPath(pluginPathOf(o.plugin, programPath));
   sim.mel().onOutput = [&out](std::string_view text) { out << text << std::flush; };
   std::vector<std::string> folders{folderOf(o.scenario)};
   viewer::SvgOptions pictures;
@@ -446,14 +457,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
     images->addFolders(viewer::imageSearchPath({}, "", file));
   });
   sim.mel().lenient = o.lenient;
-  if (!o.files.empty()) {
-    try {
-      sim.mel().files().setFolder(o.files);
-    } catch (const std::exception& e) {
-      err << kProgram << ": option --files: " << e.what() << "\n";
-      return kExitUsage;
-    }
-  }
+  if (!useFilesFolder(sim, o.files, err)) return kExitUsage;
   viewer::defineSnapshotCommand(sim, pictures);
 
   const mel::Outcome outcome = sim.run(source);

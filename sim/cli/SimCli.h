@@ -60,6 +60,12 @@ std::string defaultMenusPath(const std::string& programPath);
 // The module that "loadPlugin haloDeckContext" loads when --plugin is not given:
 // the one the build placed beside this program. `programPath` is argv[0].
 std::string defaultPluginPath(const std::string& programPath);
+// The module a run loads: the --plugin file made absolute, else defaultPluginPath.
+std::string pluginPathOf(const std::string& pluginOption, const std::string& programPath);
+
+// Gives the interpreter the --files folder `folder` ("" keeps its own): false, with
+// the reason on `err`, when the folder cannot be used.
+bool useFilesFolder(sim::Simulator& sim, const std::string& folder, std::ostream& err);
 
 // Adds `source "FILE"` to the simulator: runs a MEL file (".mel" added to a name
 // without an extension), a relative name looked for in the folder of the file being
