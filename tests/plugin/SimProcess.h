@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TextFiles.h"
 
 namespace halodeck::test {
@@ -17,19 +18,5 @@ struct ProcessResult {
 
 // halodeck-sim with these arguments; its output is caught in files in `workDir`.
 ProcessResult runSim(const std::vector<std::string>& args, const std::filesystem::path& workDir);
-
-// A fresh folder of its own for the running test, removed when it goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace halodeck::test

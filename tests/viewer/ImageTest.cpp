@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "TextFiles.h"
 #include "viewer/Image.h"
 #include "viewer/ImageLibrary.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using halodeck::test::readText;
+using halodeck::test::TempDir;
 
 namespace fs = std::filesystem;
 using halodeck::viewer::base64;
@@ -205,24 +207,8 @@ TEST(ImagePng, Base64HasThePadsOfTheLastGroup) {
   }
 }
 
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name)
-      : path_(fs::temp_directory_path() /
-              ("halodeck-images-" + std::to_string(::getpid()) + "-" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  std::string str() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
-
 TEST(ImageLibraryFind, TheFirstFolderOfThePathThatHasTheImageGivesIt) {
-  TempFolder root("find");
+  TempDir root;
   fs::create_directories(root / "first");
   fs::create_directories(root / "second");
   fs::copy_file(kImages / "rgb24.bmp", root / "second" / "a.bmp");
@@ -251,7 +237,7 @@ TEST(ImageLibraryFind, TheFirstFolderOfThePathThatHasTheImageGivesIt) {
 }
 
 TEST(ImageLibraryFind, FoldersAddedLaterFindWhatWasMissingAndKeepWhatWasFound) {
-  TempFolder root("added");
+  TempDir root;
   fs::create_directories(root / "first");
   fs::create_directories(root / "later");
   fs::copy_file(kImages / "palette8.bmp", root / "first" / "b.bmp");
@@ -271,7 +257,7 @@ TEST(ImageLibraryFind, FoldersAddedLaterFindWhatWasMissingAndKeepWhatWasFound) {
 }
 
 TEST(ImageLibraryFind, TheSearchPathGoesFromWhatIsGivenToTheScriptsFolders) {
-  TempFolder root("path");
+  TempDir root;
   for (const char* folder :
        {"given", "listed", "module/scripts", "module/icons", "module/scripts/icons"})
     fs::create_directories(root / folder);

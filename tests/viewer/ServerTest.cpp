@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include "HttpClient.h"
+#include "TempDir.h"
 #include "TestViewer.h"
+#include "TextFiles.h"
 
 namespace {
 
@@ -26,28 +28,10 @@ namespace fs = std::filesystem;
 using halodeck::test::HttpReply;
 using halodeck::test::httpRequest;
 using halodeck::test::kExampleMenus;
+using halodeck::test::TempDir;
 using halodeck::test::Viewer;
+using halodeck::test::writeText;
 using nlohmann::json;
-
-// A folder of its own for a test's files, removed afterwards.
-class TempDir {
- public:
-  explicit TempDir(const std::string& name)
-      : path_(fs::temp_directory_path() /
-              ("halodeck-viewer-" + std::to_string(::getpid()) + "-" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 const json* windowNamed(const json& state, const std::string& name) {
   for (const json& w : state["windows"])
@@ -291,9 +275,9 @@ TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
 // a procedure calling itself nearly as deep as the interpreter allows, at start
 // and on a reload.
 TEST(ViewerServer, MenuScriptsRunAsDeepOnARequestAsAtStart) {
-  TempDir dir("deep");
+  TempDir dir;
   const fs::path menus = dir / "menus.mel";
-  writeFile(menus,
+  writeText(menus,
             "proc int deep(int $n) { if ($n == 0) return 0; return 1 + deep($n - 1); }\n"
             "print (\"deep \" + deep(180) + \"\\n\");\n");
   Viewer viewer(menus.string());
@@ -408,9 +392,9 @@ TEST(ViewerServer, AnEmptyBodyStandsForAnEmptyObjectAndMissingFieldsAreNamed) {
 }
 
 TEST(ViewerServer, AFailingMenuScriptIsAProblemInTheStateAndTheLogUntilAReloadSucceeds) {
-  TempDir dir("problems");
+  TempDir dir;
   const fs::path menus = dir / "menus.mel";
-  writeFile(menus, "print \"starting\\n\";\nint $n = 1;\nnoSuchCommand 3;\n");
+  writeText(menus, "print \"starting\\n\";\nint $n = 1;\nnoSuchCommand 3;\n");
   std::ostringstream log;
   std::atomic<int> checks{0};
   Viewer viewer(menus.string(), [&](halodeck::viewer::ViewerOptions& options) {
@@ -452,12 +436,12 @@ TEST(ViewerServer, AFailingMenuScriptIsAProblemInTheStateAndTheLogUntilAReloadSu
 }
 
 TEST(ViewerServer, ImagesAreFoundBesideTheMenuScriptsAndTheMissingOnesListed) {
-  TempDir dir("images");
+  TempDir dir;
   fs::create_directories(dir / "scripts");
   fs::create_directories(dir / "icons");
   fs::copy_file(fs::path(HALODECK_TEST_IMAGES_DIR) / "marks.xpm", dir / "icons" / "here.xpm");
   const fs::path menus = dir / "scripts" / "menus.mel";
-  writeFile(menus,
+  writeText(menus,
             "window -tlc 10 10 -wh 80 80 Pictures;\n"
             "columnLayout;\n"
             "iconTextButton -style \"iconOnly\" -image1 \"here.xpm\" Here;\n"
