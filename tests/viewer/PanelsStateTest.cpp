@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "TextFiles.h"
 #include "app/Simulator.h"
 #include "viewer/Session.h"
@@ -20,6 +21,7 @@ namespace {
 using halodeck::test::readText;
 
 namespace fs = std::filesystem;
+using halodeck::test::TempDir;
 using halodeck::viewer::Session;
 using halodeck::viewer::SessionOptions;
 using nlohmann::json;
@@ -93,11 +95,8 @@ TEST(ViewerPanels, TheQuickStartHasNoProblemAndNoNote) {
 }
 
 TEST(ViewerPanels, MissingImagesAreProblemsAndAnUnboundButtonIsANote) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("halodeck-viewer-panels-" +
-                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TempDir temp;
+  const fs::path& dir = temp.path();
   // The quick start away from its images, with only the left button bound, and one
   // icon given an image of another name at run time.
   std::string script = readText(kQuickStart);
@@ -173,7 +172,6 @@ TEST(ViewerPanels, MissingImagesAreProblemsAndAnUnboundButtonIsANote) {
   state = stateOf(withImages);
   EXPECT_EQ(state["problems"], json::array());
   EXPECT_EQ(state["notes"].get<Strings>(), notes);
-  fs::remove_all(dir);
 }
 
 }  // namespace

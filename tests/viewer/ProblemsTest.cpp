@@ -8,17 +8,18 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "SimCli.h"
+#include "TempDir.h"
 #include "app/Simulator.h"
 #include "viewer/Session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using halodeck::test::TempDir;
 using nlohmann::json;
 
 const std::string kExampleMenus = std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel";
@@ -53,9 +54,8 @@ TEST(ViewerProblems, TheExampleMenusHaveNone) {
 }
 
 TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("halodeck-viewer-" + std::to_string(::getpid()) + "-problems");
-  fs::create_directories(dir);
+  const TempDir temp;
+  const fs::path& dir = temp.path();
   const std::string menus = (dir / "menus.mel").string();
   // The example menus, then a slot window made taller than the off-screen position hides.
   std::ofstream(menus) << "source \"" << kExampleMenus << "\";\n"
@@ -94,15 +94,13 @@ TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
   EXPECT_EQ(json::parse(session.state("").body)["menus"]["error"],
             ring + ":2:3: unknown command \"makeMyRing\" (called from " + ring +
                 ":4:1, sourced at " + menus + ":2:1)");
-  fs::remove_all(dir);
 }
 
 // What the tool's commands fail with is in the output the page shows, naming the
 // icon; the same error at every press is shown once, with a count.
 TEST(ViewerProblems, ErrorsOfTheToolsCommandsNameTheIconAndAreCounted) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("halodeck-viewer-" + std::to_string(::getpid()) + "-tool-errors");
-  fs::create_directories(dir);
+  const TempDir temp;
+  const fs::path& dir = temp.path();
   const std::string menus = (dir / "menus.mel").string();
   // Slot 1 of the left-button menu names a control that is not there.
   std::ofstream(menus) << "source \"" << kExampleMenus << "\";\n"
@@ -120,7 +118,6 @@ TEST(ViewerProblems, ErrorsOfTheToolsCommandsNameTheIconAndAreCounted) {
   EXPECT_NE(output.find(typo + "// (the error above came 2 times in a row)\n"), std::string::npos)
       << output;
   EXPECT_EQ(output.find(typo), output.rfind(typo)) << output;
-  fs::remove_all(dir);
 }
 
 }  // namespace
