@@ -140,6 +140,8 @@ class Interpreter {
   void write(std::string_view text);
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }
+  // Lets the first `bytes` of the output go.
+  void dropOutput(size_t bytes) { output_.erase(0, bytes); }
   std::function<void(std::string_view)> onOutput;
   // Called with each error as it is written to the output ("// Error: ..."), with its
   // whole place, also for runs that nobody sees fail (a deferred command, a
