@@ -331,6 +331,7 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
     attachChildren(ui, made, p);
     Control& stored = ui.controls[name] = std::move(made);
     ui.creationOrder.push_back(name);
+    ui.structureChanged();
     if (kind.layout) ui.currentParent = name;
     if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->made)
       hooks->made(ui, stored);

@@ -73,12 +73,12 @@ int widestItem(const std::vector<const Control*>& items) {
 class Layouter {
  public:
   Layouter(const UiModel& ui, const UiModel::NaturalSize& naturalSize)
-      : ui_(ui), naturalSize_(naturalSize) {
-    for (const std::string& name : ui.creationOrder) {
-      auto it = ui.controls.find(name);
-      if (it != ui.controls.end()) children_[it->second.parent].push_back(&it->second);
-    }
-  }
+      : ui_(ui), naturalSize_(naturalSize) {}
+
+  // Only the controls that show are laid out (shownControls): a hidden child of a
+  // column or form layout is given no place of its own, and costs nothing. Where a
+  // shown control is attached to a hidden one, that one's place is worked out then.
+  void layOutShownOnly() { shownOnly_ = true; }
 
   // The children of a window or layout that layouts place (not its menus), in
   // creation order.
@@ -86,18 +86,18 @@ class Layouter {
     auto done = placedChildren_.find(parent);
     if (done != placedChildren_.end()) return done->second;
     std::vector<const Control*>& out = placedChildren_[parent];
-    for (const Control* c : children_[parent]) {
+    for (const Control* c : ui_.children(parent)) {
       if (!isMenuType(c->type)) out.push_back(c);
     }
     return out;
   }
 
   const std::vector<const Control*>& allChildren(const std::string& parent) {
-    return children_[parent];
+    return ui_.children(parent);
   }
 
   int menuBarHeight(const std::string& name) {
-    for (const Control* c : children_[name]) {
+    for (const Control* c : ui_.children(name)) {
       if (c->type != "menu") continue;
       const Window* w = ui_.findWindow(name);
       if (w) {
@@ -341,6 +341,10 @@ class Layouter {
     std::vector<Rect> out;
     int along = 0;
     for (const Control* k : placed(layout.name)) {
+      if (shownOnly_ && !k->visible) {
+        out.push_back(Rect{});
+        continue;
+      }
       Extent s = wanted(*k, Extent{width, area.height - along}, depth);
       const bool fill = (adjustable || isLayoutType(k->type) || side == "both") && k->width <= 0;
       Rect r{0, along, s.width, s.height};
@@ -508,14 +512,8 @@ class Layouter {
   // The attachment of `child`'s edge in `form` (the last given wins), or null.
   const FormAttachment* attachment(const Control& form, const std::string& child,
                                    const std::string& edge) {
-    auto index = attachments_.find(&form);
-    if (index == attachments_.end()) {
-      index = attachments_.emplace(&form, AttachmentIndex{}).first;
-      for (const FormAttachment& a : form.attachments) index->second[{a.child, a.edge}] = &a;
-    }
-    auto found = index->second.find({child, edge});
-    if (found == index->second.end()) return nullptr;
-    return found->second->kind != FormAttachment::Free ? found->second : nullptr;
+    const FormAttachment* found = ui_.attachmentOf(form, child, edge);
+    return found && found->kind != FormAttachment::Free ? found : nullptr;
   }
 
   // Where an attached edge stands, from the form's top or left; false when it
@@ -589,19 +587,18 @@ class Layouter {
 
   std::vector<Rect> formPlaces(const Control& form, const Rect& area, int depth) {
     std::vector<Rect> out;
-    for (const Control* k : placed(form.name)) out.push_back(formPlace(form, *k, area, depth));
+    for (const Control* k : placed(form.name))
+      out.push_back(shownOnly_ && !k->visible ? Rect{} : formPlace(form, *k, area, depth));
     return out;
   }
 
   const UiModel& ui_;
   const UiModel::NaturalSize& naturalSize_;
-  std::map<std::string, std::vector<const Control*>> children_;  // every child, by parent
+  bool shownOnly_ = false;
   std::map<std::string, std::vector<const Control*>> placedChildren_;
   std::map<const Control*, Rect> rects_;
   std::map<std::string, bool> placedParents_;
   std::vector<const Control*> placing_;  // form children whose place is being worked out
-  using AttachmentIndex = std::map<std::pair<std::string, std::string>, const FormAttachment*>;
-  std::map<const Control*, AttachmentIndex> attachments_;            // by form: child and edge
   std::map<std::tuple<const Control*, int, int>, Extent> wanted_;    // by cell
   std::map<std::tuple<const Control*, int, int>, Rect> formPlaces_;  // by the form's area
 };
@@ -622,12 +619,39 @@ bool holdsMenuItems(const Control& c) {
 }
 
 std::vector<const Control*> UiModel::childrenOf(const std::string& parentName) const {
-  std::vector<const Control*> out;
-  for (const std::string& name : creationOrder) {
-    auto it = controls.find(name);
-    if (it != controls.end() && it->second.parent == parentName) out.push_back(&it->second);
+  return children(parentName);
+}
+
+const std::vector<const Control*>& UiModel::children(const std::string& parentName) const {
+  if (indexedModel_ != this || indexedStructure_ != structure_ ||
+      indexedCount_ != creationOrder.size()) {
+    childIndex_.clear();
+    attachmentIndex_.clear();
+    for (const std::string& name : creationOrder) {
+      auto it = controls.find(name);
+      if (it != controls.end()) childIndex_[it->second.parent].push_back(&it->second);
+    }
+    indexedModel_ = this;
+    indexedStructure_ = structure_;
+    indexedCount_ = creationOrder.size();
   }
-  return out;
+  static const std::vector<const Control*> none;
+  auto found = childIndex_.find(parentName);
+  return found == childIndex_.end() ? none : found->second;
+}
+
+const FormAttachment* UiModel::attachmentOf(const Control& form, const std::string& child,
+                                            const std::string& edge) const {
+  children(form.name);  // drops the indexes when the controls changed
+  AttachmentIndex& index = attachmentIndex_[form.name];
+  if (index.indexed > form.attachments.size()) index = AttachmentIndex{};
+  for (; index.indexed < form.attachments.size(); ++index.indexed) {
+    const FormAttachment& a = form.attachments[index.indexed];
+    index.last[{a.child, a.edge}] = index.indexed;
+  }
+  auto found = index.last.find({child, edge});
+  if (found == index.last.end()) return nullptr;
+  return &form.attachments[found->second];
 }
 
 std::optional<Rect> UiModel::controlRect(const std::string& nameOrPath,
@@ -643,6 +667,7 @@ std::vector<std::pair<const Control*, Rect>> UiModel::shownControls(
   const Window* w = findWindow(windowName);
   if (!w) return out;
   Layouter layouter(*this, naturalSize);
+  layouter.layOutShownOnly();
   // Depth first from the window, so that a parent comes before its children.
   std::vector<std::pair<const Control*, int>> todo;
   auto push = [&](const std::string& parent, int depth) {

@@ -84,6 +84,7 @@ bool UiModel::remove(const std::string& nameOrPath) {
   creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
                                      [&](const std::string& n) { return gone.count(n) != 0; }),
                       creationOrder.end());
+  structureChanged();
   if (gone.count(currentParent)) currentParent.clear();
   if (gone.count(currentMenuParent)) currentMenuParent.clear();
   return true;

@@ -239,6 +239,16 @@ class UiModel {
   int menuBarHeight(const std::string& windowOrLayout) const;
   // The controls whose parent is `parentName`, in creation order.
   std::vector<const Control*> childrenOf(const std::string& parentName) const;
+  // The same, from an index of every parent's children that is made once and kept
+  // until the controls change (structureChanged()), so that laying out or drawing
+  // a window costs what the window holds, not what the whole model holds.
+  const std::vector<const Control*>& children(const std::string& parentName) const;
+  // Said by whatever makes, deletes or reorders controls (creationOrder).
+  void structureChanged() { ++structure_; }
+  // The attachment of `child`'s edge in the form layout `form` (the last given
+  // wins), or null; from an index per form kept as its attachments are added.
+  const FormAttachment* attachmentOf(const Control& form, const std::string& child,
+                                     const std::string& edge) const;
 
   // The parent new controls are created in ("" when no window is open).
   std::string currentParent;
@@ -249,6 +259,21 @@ class UiModel {
   // place and size kept for it.
   bool windowPrefsEnabled = true;
   std::vector<std::string> creationOrder;  // control names in creation order
+
+ private:
+  unsigned long long structure_ = 0;
+  // children(): for this model, at this structure_ and this many controls.
+  mutable std::unordered_map<std::string, std::vector<const Control*>> childIndex_;
+  mutable const UiModel* indexedModel_ = nullptr;
+  mutable unsigned long long indexedStructure_ = 0;
+  mutable size_t indexedCount_ = 0;
+  // attachmentOf(): per form, its attachments indexed so far and, by child and
+  // edge, the place of the last one in Control::attachments.
+  struct AttachmentIndex {
+    size_t indexed = 0;
+    std::map<std::pair<std::string, std::string>, size_t> last;
+  };
+  mutable std::unordered_map<std::string, AttachmentIndex> attachmentIndex_;
 };
 
 }  // namespace halodeck::mel
