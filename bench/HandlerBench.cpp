@@ -9,6 +9,7 @@
 
 #include "AllocCount.h"
 #include "Cases.h"
+#include "Floor.h"
 #include "Report.h"
 
 namespace bench {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "RingScript.h"
+
 namespace bench {
 
 namespace {
@@ -22,65 +24,32 @@ Icon shapeIcon(const std::string& menu, int slot) {
   return icon;
 }
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The ring's windows, overlays, globals and procedures, all windows off screen.
-std::string ringScript() {
-  std::string s;
-  for (int i = 0; i < kSlotCount; ++i) {
-    const std::string n = std::to_string(i);
-    s += "window -tlc -50 0 -wh 34 44 OVK_ContainerWindow" + n + ";\n";
-    s += "columnLayout OVK_Container" + n + "Column;\n";
-    s += "picture -vis 0 OVK_Container" + n + "OptionBoxIcon;\n";
-    s += "picture -vis 0 OVK_Container" + n + "SubMenuIcon;\n";
-  }
-  s += "window -tlc -50 0 -wh 40 50 OVKActiveWindow;\n"
-       "columnLayout;\n"
-       "iconTextButton -vis 0 OVKOptionActiveButton;\n"
-       "window -tlc -50 0 -wh 60 20 InfoTextWindow;\n"
-       "columnLayout;\n"
-       "iconTextButton InfoTextWindowTextButton;\n"
-       "window -tlc -50 0 -wh 40 44 OVKEditWheelWindow;\n"
-       "columnLayout;\n"
-       "symbolCheckBox OVKEditButton;\n"
-       "symbolCheckBox OVKLinkButton;\n"
-       "symbolCheckBox OVKQuitButton;\n"
-       "optionVar -fv OVKOptionBoxDelayRelease 0.5;\n"
-       // The tool returns to itself, so that every release runs the whole restore.
-       "global string $gHD_Ctx = \"haloDeckContext1\";\n"
-       "global string $gBeforeOVKMTool = \"haloDeckContext1\";\n"
-       "global string $gOVKMCurrentMenu = \"\";\n"
-       "global string $gOVKCurrentIcon[];\n"
-       "global int $gOVKBenchRuns = 0;\n"
-       "global proc OVKBench_Run(string $what) { global int $gOVKBenchRuns; $gOVKBenchRuns++; }\n"
-       "global proc OVKBench_Options(string $what) { global int $gOVKBenchRuns; "
-       "$gOVKBenchRuns++; }\n"
-       "global proc popUpEditMarkingMenu(string $menu) {}\n"
-       "global proc OVK_LinkMenu(string $menu) {}\n";
-  return s;
+// The ring's world with every window off screen, the option-box delay, and menu
+// procedures that cost next to nothing. The tool returns to itself, so that every
+// release runs the whole restore.
+std::string benchWorld() {
+  return halodeck::testsupport::ringScript(halodeck::testsupport::RingStart::OffScreen,
+                                           kContextName) +
+         "optionVar -fv OVKOptionBoxDelayRelease 0.5;\n"
+         "global int $gOVKBenchRuns = 0;\n"
+         "global proc OVKBench_Run(string $what) { global int $gOVKBenchRuns; $gOVKBenchRuns++; }\n"
+         "global proc OVKBench_Options(string $what) { global int $gOVKBenchRuns; "
+         "$gOVKBenchRuns++; }\n"
+         "global proc popUpEditMarkingMenu(string $menu) {}\n"
+         "global proc OVK_LinkMenu(string $menu) {}\n";
 }
 
 std::string menuScript(const Menu& menu) {
   std::string s;
-  std::string entries;
+  std::vector<std::string> entries;
   for (size_t slot = 0; slot < menu.slots.size(); ++slot) {
     const Icon& icon = menu.slots[slot];
-    entries += (slot ? ", " : "") + quoted(icon.name);
+    entries.push_back(icon.name);
     if (icon.name.empty()) continue;
-    s += "setParent OVK_Container" + std::to_string(slot) + "Column;\n";
-    s += "iconTextButton -vis 0 -c " + quoted(icon.command) + " -dtg " + quoted(icon.docTag) +
-         " -l " + quoted(icon.label) + " " + icon.name + ";\n";
+    s += halodeck::testsupport::iconScript(static_cast<int>(slot), icon.name, icon.command,
+                                           icon.docTag, icon.label, true);
   }
-  s += "global string $gOVK_" + menu.name + "[];\n";
-  s += "$gOVK_" + menu.name + " = {" + entries + "};\n";
-  return s;
+  return s + halodeck::testsupport::menuScript(menu.name, entries);
 }
 
 }  // namespace
@@ -179,7 +148,7 @@ void NullScene::restartCursorPath(double time, double step) {
 // ---- simulated host
 
 SimScene::SimScene(const World& world) {
-  std::string script = ringScript();
+  std::string script = benchWorld();
   for (const Menu& menu : world.menus) script += menuScript(menu);
   const halodeck::mel::Outcome outcome = sim.run(script);
   if (!outcome.ok) {

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "NullHost.h"
-#include "context/HaloDeckContext.h"
 #include "app/Simulator.h"
+#include "context/HaloDeckContext.h"
 
 namespace bench {
+
+using halodeck::testsupport::NullHost;
 
 struct Icon {
   std::string name;  // "" for an empty slot

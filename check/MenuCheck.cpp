@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/MelText.h"
-#include "context/SlotCount.h"
 #include "app/Simulator.h"
 #include "app/TextFile.h"
+#include "context/MelText.h"
+#include "context/SlotCount.h"
 #include "mel/ErrorReport.h"
 
 namespace halodeck::check {

@@ -2,6 +2,9 @@
 function(halodeck_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4)
+    if(HALODECK_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
       -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align -Wnull-dereference)

@@ -1,6 +1,15 @@
-// The text of the MEL command being issued, built from pieces in storage that is
-// kept from one command to the next: once it has grown to the longest command, a
-// gesture's commands are put together without touching the heap.
+// How the context writes its MEL commands. There are two ways, and only two:
+//
+// - A command that carries a value (a name, a number, a label) is built from its
+//   pieces in the context's CommandText and run from there: set(head, pieces...)
+//   then run(). The storage is kept from one command to the next, so once it has
+//   grown to the longest command a gesture's commands are put together without
+//   touching the heap.
+// - A command that is the same at every run is a constant MString, built once on
+//   first use (a function-local static, or the per-slot table of
+//   SlotWindowCommands, composed from the same pieces) and handed to the host as it
+//   stands. It needs no building per run, and handing a kept string over costs no
+//   copy of its text.
 #pragma once
 
 #include <maya/MStatus.h>
@@ -50,6 +59,20 @@ class Piece {
   int number_;
 };
 
+// Replaces the text with the head and the pieces in order: the one way a command's
+// text is put together, for a command to run now and for a constant alike.
+inline void compose(MString& text, const char* head, const Piece& a = Piece(),
+                    const Piece& b = Piece(), const Piece& c = Piece(), const Piece& d = Piece(),
+                    const Piece& e = Piece(), const Piece& f = Piece()) {
+  text = head;
+  a.appendTo(text);
+  b.appendTo(text);
+  c.appendTo(text);
+  d.appendTo(text);
+  e.appendTo(text);
+  f.appendTo(text);
+}
+
 class CommandText {
  public:
   CommandText();
@@ -58,14 +81,7 @@ class CommandText {
   CommandText& set(const char* head, const Piece& a = Piece(), const Piece& b = Piece(),
                    const Piece& c = Piece(), const Piece& d = Piece(), const Piece& e = Piece(),
                    const Piece& f = Piece()) {
-    MString& text = texts_[building_];
-    text = head;
-    a.appendTo(text);
-    b.appendTo(text);
-    c.appendTo(text);
-    d.appendTo(text);
-    e.appendTo(text);
-    f.appendTo(text);
+    compose(texts_[building_], head, a, b, c, d, e, f);
     return *this;
   }
 

@@ -29,12 +29,10 @@ HaloDeckContext::HaloDeckContext()
       centerY(0),
       wheelRadius(0),
       lastCursorX(0),
-      lastCursorY(0),
-      pressTimeKnown(1),
-      hoverTimeKnown(1),
-      gestureKnown(1) {
+      lastCursorY(0) {
   setTitleString("OVK Tool");
-  HaloDeckHost::runMel("optionVar -q OVKOptionBoxDelayRelease", optionBoxDelay);
+  static const MString readDelay("optionVar -q OVKOptionBoxDelayRelease");
+  HaloDeckHost::runMel(readDelay, optionBoxDelay);
   wheelRadius = 60;
   setCursor(MCursor::crossHairCursor);
   setImage("Tesk/OVK/OVKCtxIcon.bmp", MPxContext::kImage1);

@@ -1,38 +1,28 @@
 // Command dispatch: the hover timer, a slot's command (the one command run with undo
 // on), its option-box command, the edit wheel's choice and giving the tool back.
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "RingMeasures.h"
 #include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
+using HaloDeckRing::kEditWheelReach;
 using HaloDeckText::isMenuName;
 using HaloDeckText::slotIconName;
 using HaloDeckText::slotText;
 
 namespace {
 
-const double kEditWheelReach = 25.0;
 // Half height of the edit wheel's quit band, pixels.
 const double kQuitBand = 8.0;
-
-// The edit wheel's highlight: one of its three buttons checked.
-const char* const kHighlightQuit =
-    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-    "symbolCheckBox -e -v 1 OVKQuitButton ;";
-const char* const kHighlightEdit =
-    "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-    "symbolCheckBox -e -v 0 OVKQuitButton ; ";
-const char* const kHighlightLink =
-    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 1 OVKLinkButton ; "
-    "symbolCheckBox -e -v 0 OVKQuitButton ; ";
 
 }  // namespace
 
 void HaloDeckContext::setHoverSlot(int slot) {
   hoverSlot = slot;
-  hoverTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
+  known.hoverTime = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   static const MString hideOptionButton("iconTextButton -e -visible 0 OVKOptionActiveButton");
   HaloDeckHost::runMel(hideOptionButton);
   optionArmed = 0.0;
@@ -40,7 +30,7 @@ void HaloDeckContext::setHoverSlot(int slot) {
 
 void HaloDeckContext::runSlotCommand(int slot) {
   // A slot whose command or sub-menu marker could not be settled runs nothing.
-  if ((HaloDeckText::slotFlag(slotKnown, slot) & kSlotCommandKnown) == 0) return;
+  if ((HaloDeckText::slotFlag(known.slots, slot) & Known::kSlotCommand) == 0) return;
   // So does one whose marker cannot be read: it may be a sub-menu icon, whose
   // command is no MEL to run.
   int opensSubMenu = 0;
@@ -58,7 +48,8 @@ void HaloDeckContext::runSlotCommand(int slot) {
 }
 
 void HaloDeckContext::runOptionCommand(int slot) {
-  HaloDeckHost::runMel("if ( `currentCtx` == $gHD_Ctx) setToolTo $gBeforeOVKMTool;");
+  static const MString giveBackFirst("if ( `currentCtx` == $gHD_Ctx) setToolTo $gBeforeOVKMTool;");
+  HaloDeckHost::runMel(giveBackFirst);
   // Copied, as the menu's command in runSlotCommand.
   const MString command = slotText(slotOptionCommands, slot);
   HaloDeckHost::runMel(command);
@@ -76,21 +67,32 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   // The procedures of the menu scripts get the menu's name as a bare word; only a
   // plain word is handed on.
   const bool named = isMenuName(currentMenu);
-  if (std::fabs(dy) < kQuitBand) {
+  // The highlight: one of the wheel's three buttons checked.
+  static const MString highlightQuit(
+      "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+      "symbolCheckBox -e -v 1 OVKQuitButton ;");
+  static const MString highlightEdit(
+      "symbolCheckBox -e -v 1 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+      "symbolCheckBox -e -v 0 OVKQuitButton ; ");
+  static const MString highlightLink(
+      "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 1 OVKLinkButton ; "
+      "symbolCheckBox -e -v 0 OVKQuitButton ; ");
+  if (fabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(kHighlightQuit);
+      HaloDeckHost::runMel(highlightQuit);
     } else {
-      HaloDeckHost::runMel("");
+      // Quitting runs nothing: the empty command.
+      HaloDeckHost::runMel(HaloDeckText::emptyText());
     }
   } else if (dy < 0.0) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(kHighlightEdit);
+      HaloDeckHost::runMel(highlightEdit);
     } else if (named) {
       commandText.set("evalDeferred(\"popUpEditMarkingMenu ", currentMenu, "\")").run();
     }
   } else {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(kHighlightLink);
+      HaloDeckHost::runMel(highlightLink);
     } else if (named) {
       commandText.set("OVK_LinkMenu ", currentMenu).run();
     }

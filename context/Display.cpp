@@ -1,25 +1,26 @@
 // Ring display: slot windows, the highlight frame, the label window, the edit wheel
 // and the option-box button are shown by moving windows on screen and hidden by
 // moving them to the off-screen position (top -50, left 0).
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "RingMeasures.h"
 #include "SlotAngles.h"
 #include "SlotWindowCommands.h"
 #include "host/HostMel.h"
 
+using HaloDeckRing::kSlotAnchorLeft;
+using HaloDeckRing::kSlotAnchorUp;
 using HaloDeckText::MelLiteral;
 using HaloDeckText::slotIconName;
 using HaloDeckText::slotWindowOffScreen;
 
 namespace {
 
-// The highlight frame's angle step (radians) and its corner offsets: those of the
-// slot windows plus 3 pixels up and to the left.
+// The highlight frame's angle step (radians) and its margin: its corner lies 3
+// pixels further up and to the left than a slot window's would.
 const double kFrameStep = 0.785398;
-const double kFrameLeft = 15.0;
-const double kFrameUp = 20.0;
 const double kFrameMargin = 3.0;
 
 // Slot k's highlight-frame angle.
@@ -39,10 +40,8 @@ void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
   HaloDeckHost::runMel(slotWindowOffScreen(slot));
   if (slotIconName(iconNames, slot) == "") return;
   // Plain decimal digits, from the ints: the host does not say how it writes a double.
-  slotLeftText = "";
-  slotLeftText += left;
-  slotTopText = "";
-  slotTopText += top;
+  HaloDeckText::compose(slotLeftText, "", left);
+  HaloDeckText::compose(slotTopText, "", top);
   commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run();
 }
 
@@ -71,11 +70,12 @@ void HaloDeckContext::highlightSlot(int slot) {
     sine = angles.sine[slot];
   } else {
     const double a = frameAngle(slot);
-    cosine = std::cos(a);
-    sine = std::sin(a);
+    cosine = cos(a);
+    sine = sin(a);
   }
-  const int left = HaloDeckText::truncateToInt((r * cosine + centerX) - kFrameLeft - kFrameMargin);
-  const int top = HaloDeckText::truncateToInt((centerY - r * sine) - kFrameUp - kFrameMargin);
+  const int left =
+      HaloDeckText::truncateToInt((r * cosine + centerX) - kSlotAnchorLeft - kFrameMargin);
+  const int top = HaloDeckText::truncateToInt((centerY - r * sine) - kSlotAnchorUp - kFrameMargin);
   commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run();
 }
 
@@ -89,7 +89,7 @@ void HaloDeckContext::showEditWheel(int mode) {
     // An edit wheel that could not be shown is not up.
     if (!status) editWheelMode = 0.0;
   } else {
-    static const MString offScreen("window -e -tlc -50 0 OVKEditWheelWindow");
+    const MString& offScreen = HaloDeckText::editWheelOffScreen();
     noteHide(offScreen, HaloDeckHost::runMel(offScreen));
   }
 }
@@ -108,8 +108,6 @@ void HaloDeckContext::showInfoText(int slot) {
 }
 
 void HaloDeckContext::hideOverlays() {
-  static const MString hide(
-      "window -e -tlc -50 0 InfoTextWindow;window -e -tlc -50 0 OVKActiveWindow;"
-      "iconTextButton -e -visible 0 OVKOptionActiveButton;");
+  const MString& hide = HaloDeckText::overlaysOffScreen();
   noteHide(hide, HaloDeckHost::runMel(hide));
 }

@@ -3,10 +3,12 @@
 // delays, and the release carries out the choice and ends the gesture.
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "RingMeasures.h"
 #include "SlotWindowCommands.h"
 #include "host/HostDesktop.h"
 #include "host/HostMel.h"
 
+using HaloDeckRing::kEditWheelReach;
 using HaloDeckText::slotFlag;
 using HaloDeckText::slotIconName;
 
@@ -19,33 +21,27 @@ const double kOptionBandOuter = 70.0;
 const double kEditWheelDelay = 1.0;
 const double kReleaseDistance = 30.0;
 const double kQuickRelease = 0.4;
-const double kEditWheelReach = 25.0;
-
-// The edit wheel with none of its three choices ticked.
-const char* const kClearEditWheel =
-    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-    "symbolCheckBox -e -v 0 OVKQuitButton ;";
 
 }  // namespace
 
 MStatus HaloDeckContext::doPress(MEvent&) {
   if (pendingHides.length() != 0) reissueFailedHides();
   buttonDown = 1;
-  pressTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
-  hoverTimeKnown = pressTimeKnown;
+  known.pressTime = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
+  known.hoverTime = known.pressTime;
   pressTime = lastMoveTime;
   previousIconNames.clear();
   iconNames.clear();
   editWheelMode = 0.0;
   wheelShown = 0;
   dragArmed = 0;
-  gestureKnown = readCursor(centerX, centerY) ? 1 : 0;
+  known.gesture = readCursor(centerX, centerY) ? 1 : 0;
   bool leftDown = false;
-  if (!HaloDeckHost::readLeftButtonDown(leftDown)) gestureKnown = 0;
+  if (!HaloDeckHost::readLeftButtonDown(leftDown)) known.gesture = 0;
   currentMenu = leftDown ? leftMenu : middleMenu;
   // Without the ring's centre, or knowing which button went down, there is no
   // menu to show: the ring stays empty and nothing can be chosen.
-  if (gestureKnown != 0) {
+  if (known.gesture != 0) {
     loadMenu();
   } else {
     rebuildSlots();
@@ -63,31 +59,31 @@ MStatus HaloDeckContext::doDrag(MEvent&) {
   int slot = 0;
   // A drag that cannot tell where the pointer is cannot tell whether it enters a
   // sub-menu: what the gesture chooses is in doubt from here on.
-  if (!measurePointer(distance, slot)) gestureKnown = 0;
-  hoverTimeKnown = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
+  if (!measurePointer(distance, slot)) known.gesture = 0;
+  known.hoverTime = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   if (editWheelMode != 0.0) editWheelChoice(distance, 1);
 
   const MString& icon = slotIconName(iconNames, slot);
   if (icon != "" && distance > kHighlightDistance) {
     if (wheelShown != 0) highlightSlot(slot);
-    if (distance > kSubMenuDistance && gestureKnown != 0) {
+    if (distance > kSubMenuDistance && known.gesture != 0) {
       // So is a gesture over a slot that may open a sub-menu when that cannot be
       // told: its table entry or marker was not settled, or the marker query or the
       // command that names the sub-menu fails now.
-      if ((slotFlag(slotKnown, slot) & kSlotCommandKnown) == 0) {
-        gestureKnown = 0;
+      if ((slotFlag(known.slots, slot) & Known::kSlotCommand) == 0) {
+        known.gesture = 0;
         return MS::kSuccess;
       }
       // The sub-menu marker's visibility is the record of a sub-menu icon.
       int opensSubMenu = 0;
       if (!HaloDeckHost::runMel(HaloDeckText::querySubMenuMarker(slot), opensSubMenu)) {
-        gestureKnown = 0;
+        known.gesture = 0;
         return MS::kSuccess;
       }
       if (opensSubMenu == 0) return MS::kSuccess;
       MString popupCommand;
       if (!commandText.set("iconTextButton -q -c ", icon).run(popupCommand)) {
-        gestureKnown = 0;
+        known.gesture = 0;
         return MS::kSuccess;
       }
       lastPopupSlot = slot;
@@ -122,37 +118,41 @@ MStatus HaloDeckContext::doHold(MEvent&) {
   // A hold that cannot tell where the pointer rests, or how long since the press,
   // cannot tell whether the option box or the edit wheel would come up: what the
   // gesture chooses is in doubt from here on, and neither comes up.
-  if (!measured || !nowRead || pressTimeKnown == 0) gestureKnown = 0;
+  if (!measured || !nowRead || known.pressTime == 0) known.gesture = 0;
 
   // A filled slot whose doc tag could not be read may have an option box.
   const bool optionUnknown = slotIconName(iconNames, slot) != "" &&
-                             (slotFlag(slotKnown, slot) & kSlotOptionKnown) == 0;
+                             (slotFlag(known.slots, slot) & Known::kSlotOption) == 0;
   if ((slotFlag(slotHasOption, slot) != 0 || optionUnknown) && distance > kOptionBandInner &&
       distance < kOptionBandOuter && slot == hoverSlot) {
     // Nor can it without the hover's start, or without knowing the option box.
-    if (hoverTimeKnown == 0 || optionUnknown) gestureKnown = 0;
-    if (gestureKnown != 0 && now - lastMoveTime > optionBoxDelay) {
+    if (known.hoverTime == 0 || optionUnknown) known.gesture = 0;
+    if (known.gesture != 0 && now - lastMoveTime > optionBoxDelay) {
       optionArmed = 1.0;
       static const MString showOptionButton("iconTextButton -e -visible 1 OVKOptionActiveButton;");
       // An option box that could not be shown is not up, and the release would run
       // what the user did not rest for.
       if (!HaloDeckHost::runMel(showOptionButton)) {
         optionArmed = 0.0;
-        gestureKnown = 0;
+        known.gesture = 0;
       }
     }
     return MS::kSuccess;
   }
-  if (gestureKnown != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
+  if (known.gesture != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
     showEditWheel(1);
     if (editWheelMode == 0.0) {
-      gestureKnown = 0;  // the edit wheel could not be shown
+      known.gesture = 0;  // the edit wheel could not be shown
     } else if (distance < kEditWheelReach) {
       // The check boxes show what a release here would do, not the previous
       // gesture's choice: the band under the pointer within reach, none beyond it.
       editWheelChoice(distance, 1);
     } else {
-      HaloDeckHost::runMel(kClearEditWheel);
+      // None of the edit wheel's three choices ticked.
+      static const MString clearEditWheel(
+          "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
+          "symbolCheckBox -e -v 0 OVKQuitButton ;");
+      HaloDeckHost::runMel(clearEditWheel);
     }
   }
   setHoverSlot(slot);
@@ -166,9 +166,9 @@ MStatus HaloDeckContext::doRelease(MEvent&) {
   const bool measured = measurePointer(distance, slot);
   double now = lastMoveTime;
   // The quick release is timed: it needs this event's time and the press's.
-  const bool timed = HaloDeckHost::readTimer(now) && pressTimeKnown != 0;
+  const bool timed = HaloDeckHost::readTimer(now) && known.pressTime != 0;
 
-  if (!measured || gestureKnown == 0) {
+  if (!measured || known.gesture == 0) {
     // Where the pointer was let go, or what the gesture chose, is not known:
     // nothing runs.
   } else if (editWheelMode != 0.0) {

@@ -32,8 +32,8 @@ void HaloDeckContext::noteHide(const MString& command, const MStatus& status) {
 
 void HaloDeckContext::noteControlHide(const MString& control, const MStatus& status) {
   if (status && pendingHides.length() == 0) return;
-  MString command("control -e -vis 0 ");
-  command += control;
+  MString command;
+  HaloDeckText::compose(command, "control -e -vis 0 ", control);
   noteHide(command, status);
 }
 

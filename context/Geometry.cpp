@@ -3,10 +3,11 @@
 #include <maya/MQuaternion.h>
 #include <maya/MVector.h>
 
-#include <cmath>
+#include <math.h>
 
 #include "HaloDeckContext.h"
 #include "MelText.h"
+#include "RingMeasures.h"
 #include "SlotAngles.h"
 #include "host/HostDesktop.h"
 
@@ -28,11 +29,9 @@ const double kShift = 3.5335;
 const double kWrap = 6.3;
 const double kSectorsPerRadian = 1.2738853503184713;
 
-// The layout's start angle and step (radians), and the window anchor offsets.
+// The layout's start angle and step (radians).
 const double kLayoutStart = -1.5708;
 const double kLayoutStep = 0.785375;
-const double kAnchorLeft = 15.0;
-const double kAnchorUp = 20.0;
 
 // Slot k's angle is the start angle with the step added k times: summed, not
 // multiplied, as a running sum along the ring gives it.
@@ -80,8 +79,8 @@ bool HaloDeckContext::measurePointer(double& distance, int& slot) {
   double theta = 0.0;
   turn.getAxisAngle(axis, theta);
 
-  const double v = std::fmod(std::fabs((1.0 - axis.z) * kHalfTurn - theta) + kShift, kWrap);
-  const double raw = std::floor(v * kSectorsPerRadian);
+  const double v = fmod(fabs((1.0 - axis.z) * kHalfTurn - theta) + kShift, kWrap);
+  const double raw = floor(v * kSectorsPerRadian);
   // raw lies in 0 to kSlotCount for every finite rotation; kSlotCount, and anything
   // a broken rotation could give (NaN included), is slot 0.
   slot = (raw >= 0.0 && raw < static_cast<double>(kSlotCount)) ? static_cast<int>(raw) : 0;
@@ -93,8 +92,10 @@ void HaloDeckContext::layoutWheel() {
       HaloDeckGeometry::tabulateSlotAngles(layoutAngle);
   const double r = static_cast<double>(wheelRadius);
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    const int left = HaloDeckText::truncateToInt(r * angles.cosine[slot] + centerX - kAnchorLeft);
-    const int top = HaloDeckText::truncateToInt(r * angles.sine[slot] + centerY - kAnchorUp);
+    const int left = HaloDeckText::truncateToInt(r * angles.cosine[slot] + centerX -
+                                                 HaloDeckRing::kSlotAnchorLeft);
+    const int top =
+        HaloDeckText::truncateToInt(r * angles.sine[slot] + centerY - HaloDeckRing::kSlotAnchorUp);
     placeSlotWindow(slot, left, top);
   }
 }

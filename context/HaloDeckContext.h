@@ -76,11 +76,16 @@ class HaloDeckContext : public MPxContext {
   // or 1 unless said otherwise; times are seconds of the host's MEL timer
   // ("timerX"); coordinates are screen pixels, x to the right, y downward.
   //
+  // The fields come in three groups: the radial menu's state (dragArmed to
+  // slotTopText), the record of what a failed host call left in doubt (known), and
+  // the context's working storage (the last cursor read, the failed hides, the
+  // command text).
+  //
   // A gesture is one press, its drags and holds, and its release. Per gesture,
   // doPress sets buttonDown, lastMoveTime, pressTime, editWheelMode, wheelShown,
-  // dragArmed, centerX, centerY, currentMenu and the fault fields pressTimeKnown,
-  // hoverTimeKnown and gestureKnown; hoverSlot, menuEnterTime, lastPopupSlot and
-  // optionArmed keep their values from one gesture to the next.
+  // dragArmed, centerX, centerY, currentMenu and the doubt record's pressTime,
+  // hoverTime and gesture; hoverSlot, menuEnterTime, lastPopupSlot and optionArmed
+  // keep their values from one gesture to the next.
 
   // 1 once the first drag event after a press has been consumed (that drag only
   // notes the movement). Cleared by doPress, set by doDrag.
@@ -99,7 +104,7 @@ class HaloDeckContext : public MPxContext {
   // Start of the current hover: the time of the press, of the latest drag event or
   // of the latest hover restart. Set by doPress, doDrag and setHoverSlot; read by
   // doHold for the option-box delay. A timer read that fails leaves the time
-  // before (see hoverTimeKnown).
+  // before (see known.hoverTime).
   double lastMoveTime;
   // Time of the press (a copy of lastMoveTime). Set by doPress; read by doHold (the
   // edit wheel's delay).
@@ -140,7 +145,7 @@ class HaloDeckContext : public MPxContext {
   // entries once a press has run. slotCommands holds the icon's command,
   // slotOptionCommands its doc tag (the option-box command; "None" or "" for none),
   // slotHasOption 1 when it has an option box; an empty slot has "", "" and 0.
-  // rebuildSlots clears all four (slotKnown too) and analyseSlot appends one entry
+  // rebuildSlots clears the three arrays and known.slots, and analyseSlot appends one entry
   // per slot, at every press and every sub-menu entry.
   MStringArray slotCommands;
   MStringArray slotOptionCommands;
@@ -165,45 +170,52 @@ class HaloDeckContext : public MPxContext {
   // placeSlotWindow only, as the command's pieces; "" at construction.
   MString slotLeftText;
   MString slotTopText;
-  // What the context knows after a host call failed. In a gesture without failures
-  // the three flags are 1 (as at construction), every filled slot's entry of
-  // slotKnown is 3 (both bits) and pendingHides is empty, and none of them changes
-  // what the context does.
-  //
+  // What the context can be sure of when a host call has failed: the record of
+  // doubt. In a gesture without failures the three flags are 1 (as at
+  // construction) and every filled slot's entry of slots holds both bits, and
+  // nothing here changes what the context does. A failure clears what it leaves
+  // unsure, and what rests on that does not happen: a failure may cancel the
+  // user's choice, never put another in its place.
+  struct Known {
+    Known() : pressTime(1), hoverTime(1), gesture(1) {}
+
+    // 1 when the press's "timerX" read succeeded (pressTime holds the press's
+    // time). Set by doPress; read by doHold and doRelease: with 0 no timed feature
+    // (option box, edit wheel, quick release) comes up in the gesture, and a hold
+    // puts the gesture's choice in doubt.
+    int pressTime;
+    // 1 when lastMoveTime holds the time of the latest hover restart. Set by
+    // doPress, doDrag and setHoverSlot from their timer read; read by doHold: with
+    // 0 the option box cannot come up, and a hold in the option band puts the
+    // choice in doubt.
+    int hoverTime;
+    // 1 while nothing the gesture's choice rests on is in doubt. doPress sets it to
+    // 1, or to 0 when the ring centre or the left button could not be read. doDrag
+    // and doHold set it to 0 when a failed read or command leaves them unable to
+    // tell what the fault-free gesture would do here (enter a sub-menu, bring up
+    // the option box or the edit wheel); runStartLoop when its release test cannot
+    // read the button. With 0 no sub-menu is entered, no timed feature comes up and
+    // the release runs nothing.
+    int gesture;
+    // Per slot, what the slot table and the markers are known to say of the icon,
+    // as the bits below; 0 for an empty slot. Without kSlotCommand (the command
+    // query or the sub-menu marker's set failed) the slot runs nothing and opens no
+    // sub-menu; without kSlotOption (the doc-tag query failed) it has no option
+    // box, and resting on it puts the gesture's choice in doubt. Cleared by
+    // rebuildSlots, one entry appended per slot by analyseSlot.
+    enum { kSlotCommand = 1, kSlotOption = 2 };
+    MIntArray slots;
+  };
+  Known known;
+
   // The last cursor position read; readCursor hands it out when a read fails. Set
   // by readCursor at every read that succeeds; 0, 0 until the first.
   int lastCursorX;
   int lastCursorY;
-  // 1 when the press's "timerX" read succeeded. Set by doPress; read by doHold and
-  // doRelease: with 0 no timed feature (option box, edit wheel, quick release)
-  // comes up in the gesture, and a hold puts the gesture's choice in doubt.
-  int pressTimeKnown;
-  // 1 when lastMoveTime holds the time of the latest hover restart. Set by doPress,
-  // doDrag and setHoverSlot from their timer read; read by doHold: with 0 the
-  // option box cannot come up, and a hold in the option band puts the choice in
-  // doubt.
-  int hoverTimeKnown;
-  // 1 while nothing the gesture's choice rests on is in doubt. doPress sets it to 1,
-  // or to 0 when the ring centre or the left button could not be read. doDrag and
-  // doHold set it to 0 when a failed read or command leaves them unable to tell
-  // what the fault-free gesture would do here (enter a sub-menu, bring up the
-  // option box or the edit wheel); runStartLoop when its release test cannot read
-  // the button. With 0 no sub-menu is entered, no timed feature comes up and the
-  // release runs nothing: a failure may cancel the user's choice, never put
-  // another in its place.
-  int gestureKnown;
-  // Per slot, what the table and the markers are known to say of the icon, as the
-  // bits below; 0 for an empty slot. Without kSlotCommandKnown (the command query
-  // or the sub-menu marker's set failed) the slot runs nothing and opens no
-  // sub-menu; without kSlotOptionKnown (the doc-tag query failed) it has no option
-  // box, and resting on it puts the gesture's choice in doubt. Cleared by
-  // rebuildSlots, one entry appended per slot by analyseSlot.
-  enum { kSlotCommandKnown = 1, kSlotOptionKnown = 2 };
-  MIntArray slotKnown;
-  // Hide commands of the ring (overlays, edit wheel, icon controls) that failed.
-  // noteHide adds a failed one and drops one that has now succeeded;
-  // reissueFailedHides, at the start of doPress, issues each again and keeps those
-  // that fail again.
+  // Hide commands of the ring (overlays, edit wheel, icon controls) that failed;
+  // empty in a session without failures. noteHide adds a failed one and drops one
+  // that has now succeeded; reissueFailedHides, at the start of doPress, issues
+  // each again and keeps those that fail again.
   MStringArray pendingHides;
   // The command being issued; its storage serves every command of the context.
   HaloDeckText::CommandText commandText;

@@ -1,6 +1,6 @@
 #include "MelText.h"
 
-#include <climits>
+#include <limits.h>
 
 namespace HaloDeckText {
 
@@ -13,10 +13,11 @@ enum NameChar { kOther, kWord, kSeparator };
 struct NameCharTable {
   unsigned char kind[256];
   NameCharTable() {
-    for (int c = 0; c < 256; ++c) kind[c] = kOther;
-    for (int c = 'a'; c <= 'z'; ++c) kind[c] = kWord;
-    for (int c = 'A'; c <= 'Z'; ++c) kind[c] = kWord;
-    for (int c = '0'; c <= '9'; ++c) kind[c] = kWord;
+    int c;
+    for (c = 0; c < 256; ++c) kind[c] = kOther;
+    for (c = 'a'; c <= 'z'; ++c) kind[c] = kWord;
+    for (c = 'A'; c <= 'Z'; ++c) kind[c] = kWord;
+    for (c = '0'; c <= '9'; ++c) kind[c] = kWord;
     kind[static_cast<unsigned char>('_')] = kWord;
     kind[static_cast<unsigned char>('|')] = kSeparator;
   }

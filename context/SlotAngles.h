@@ -2,7 +2,7 @@
 // the highlight frame use the same angles, one a slot, for every press.
 #pragma once
 
-#include <cmath>
+#include <math.h>
 
 #include "SlotCount.h"
 
@@ -18,8 +18,8 @@ inline SlotAngles tabulateSlotAngles(double (*angleOf)(int slot)) {
   SlotAngles table;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const double a = angleOf(slot);
-    table.cosine[slot] = std::cos(a);
-    table.sine[slot] = std::sin(a);
+    table.cosine[slot] = cos(a);
+    table.sine[slot] = sin(a);
   }
   return table;
 }

@@ -1,5 +1,6 @@
 #include "SlotWindowCommands.h"
 
+#include "CommandText.h"
 #include "MelText.h"
 #include "SlotCount.h"
 
@@ -7,36 +8,30 @@ namespace HaloDeckText {
 
 namespace {
 
-MString showMarker(int slot, int visible, const char* picture) {
-  MString command("picture -e -vis ");
-  command += visible;
-  command += " OVK_Container";
-  command += slot;
-  command += picture;
-  return command;
-}
-
 struct SlotWindowCommands {
   MString windowName[kSlotCount];
   MString offScreen[kSlotCount];
   MString optionMarker[kSlotCount][2];
   MString subMenuMarker[kSlotCount][2];
   MString subMenuQuery[kSlotCount];
+  MString editWheelOffScreen;
+  MString overlaysOffScreen;
 
   SlotWindowCommands() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      windowName[slot] = " OVK_ContainerWindow";
-      windowName[slot] += slot;
-      offScreen[slot] = "window -e -tlc -50 0";
-      offScreen[slot] += windowName[slot];
+      compose(windowName[slot], " OVK_ContainerWindow", slot);
+      compose(offScreen[slot], kMoveOffScreen, "OVK_ContainerWindow", slot);
       for (int visible = 0; visible < 2; ++visible) {
-        optionMarker[slot][visible] = showMarker(slot, visible, "OptionBoxIcon");
-        subMenuMarker[slot][visible] = showMarker(slot, visible, "SubMenuIcon");
+        compose(optionMarker[slot][visible], "picture -e -vis ", visible, " OVK_Container", slot,
+                "OptionBoxIcon");
+        compose(subMenuMarker[slot][visible], "picture -e -vis ", visible, " OVK_Container", slot,
+                "SubMenuIcon");
       }
-      subMenuQuery[slot] = "picture -q -vis OVK_Container";
-      subMenuQuery[slot] += slot;
-      subMenuQuery[slot] += "SubMenuIcon";
+      compose(subMenuQuery[slot], "picture -q -vis OVK_Container", slot, "SubMenuIcon");
     }
+    compose(editWheelOffScreen, kMoveOffScreen, "OVKEditWheelWindow");
+    compose(overlaysOffScreen, kMoveOffScreen, "InfoTextWindow;", kMoveOffScreen,
+            "OVKActiveWindow;", "iconTextButton -e -visible 0 OVKOptionActiveButton;");
   }
 };
 
@@ -69,5 +64,9 @@ const MString& showSubMenuMarker(int slot, int visible) {
 const MString& querySubMenuMarker(int slot) {
   return isSlot(slot) ? commands().subMenuQuery[slot] : emptyText();
 }
+
+const MString& editWheelOffScreen() { return commands().editWheelOffScreen; }
+
+const MString& overlaysOffScreen() { return commands().overlaysOffScreen; }
 
 }  // namespace HaloDeckText

@@ -33,7 +33,7 @@ void HaloDeckContext::rebuildSlots() {
   slotCommands.clear();
   slotOptionCommands.clear();
   slotHasOption.clear();
-  slotKnown.clear();
+  known.slots.clear();
   for (int slot = 0; slot < kSlotCount; ++slot) analyseSlot(slot);
 }
 
@@ -45,7 +45,7 @@ void HaloDeckContext::analyseSlot(int slot) {
     slotCommands.append("");
     slotOptionCommands.append("");
     slotHasOption.append(0);
-    slotKnown.append(0);
+    known.slots.append(0);
     return;
   }
   commandText.set("control -e -vis 1 ", icon).run();
@@ -72,8 +72,8 @@ void HaloDeckContext::analyseSlot(int slot) {
   // The marker is the record of a sub-menu icon: one that could not be set leaves
   // the slot in doubt, as does a command that could not be read.
   const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
-  slotKnown.append((commandRead && markerSet ? kSlotCommandKnown : 0) |
-                   (docTagRead ? kSlotOptionKnown : 0));
+  known.slots.append((commandRead && markerSet ? Known::kSlotCommand : 0) |
+                     (docTagRead ? Known::kSlotOption : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {

@@ -17,9 +17,10 @@ void HaloDeckContext::runStartLoop() {
   int button = kNoButton;
   int released = 0;
   MEvent event;
+  int pass;
 
   // A button read that fails reads as not pressed: the pass sees no button.
-  for (int pass = 0; pass < kPassLimit;) {
+  for (pass = 0; pass < kPassLimit;) {
     if (HaloDeckHost::leftButtonPressed()) button = kLeftButton;
     if (HaloDeckHost::middleButtonPressed()) button = kMiddleButton;
     ++pass;
@@ -32,7 +33,7 @@ void HaloDeckContext::runStartLoop() {
   int previousY = loopCursorY;
   doPress(event);
 
-  for (int pass = 0; pass < kPassLimit;) {
+  for (pass = 0; pass < kPassLimit;) {
     readCursor(loopCursorX, loopCursorY);
     const bool moved = previousX != loopCursorX || previousY != loopCursorY;
     readCursor(previousX, previousY);
@@ -47,7 +48,7 @@ void HaloDeckContext::runStartLoop() {
     bool read = true;
     if (button == kLeftButton) read = HaloDeckHost::readLeftButtonPressed(pressed);
     if (button == kMiddleButton) read = HaloDeckHost::readMiddleButtonPressed(pressed);
-    if (!read) gestureKnown = 0;
+    if (!read) known.gesture = 0;
     if (!read || !pressed) released = 1;
     ++pass;
     if (released == 1) break;

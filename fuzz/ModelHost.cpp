@@ -14,7 +14,6 @@ using halodeck::grammar::Hole;
 using halodeck::grammar::Piece;
 using halodeck::grammar::Reading;
 using halodeck::grammar::shown;
-using halodeck::sim::Button;
 
 void fault(const std::string& what, const std::string& detail) {
   std::fprintf(stderr, "\n=== gesture fuzzer: %s\n--- %s\n", what.c_str(), detail.c_str());
@@ -48,7 +47,6 @@ bool replyInt(MelReply& r, long long value) {
 }  // namespace
 
 ModelHost::ModelHost(World world) : world_(std::move(world)) {
-  desktop.setButton(Button::Left, true);
   // Every window starts on screen, so that each release must move every one away.
   for (const char* w : kRingWindows) windows_[w] = {100, 100};
   // A failed query leaves the command or doc tag empty, and the slot keeps "".
@@ -225,32 +223,6 @@ bool ModelHost::act(const Reading& reading, MelReply& r) {
     case CommandId::EditMenu:
     case CommandId::LinkMenu: return true;
   }
-  return true;
-}
-
-MStatus ModelHost::registerContextCommand(const std::string& name,
-                                          halodeck::ContextCommandCreator) {
-  return registered_.insert(name).second ? MS::kSuccess : MS::kFailure;
-}
-
-MStatus ModelHost::deregisterContextCommand(const std::string& name) {
-  return registered_.erase(name) ? MS::kSuccess : MS::kFailure;
-}
-
-bool ModelHost::cursorPosition(int& x, int& y) {
-  const std::pair<int, int> at = peeking_ ? desktop.cursor() : desktop.readCursor();
-  x = at.first;
-  y = at.second;
-  return true;
-}
-
-bool ModelHost::buttonDown(int virtualKey, bool& down) {
-  down = desktop.readKeyState(virtualKey);
-  return true;
-}
-
-bool ModelHost::buttonPressed(int virtualKey, bool& pressed) {
-  pressed = desktop.readKeyAsync(virtualKey);
   return true;
 }
 

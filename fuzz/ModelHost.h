@@ -11,8 +11,8 @@
 // - a label literal must read back as exactly the label the world gave.
 //
 // It keeps the host contract of halodeck/HostBackend.h: a failed query leaves the
-// reply untouched, a context command name is taken once, and no call re-enters the
-// plug-in. Its cursor, buttons and clock are the simulator's scripted desktop.
+// reply untouched and no call re-enters the plug-in; its cursor, buttons, clock and
+// context command names are those of every scripted host (testsupport/ScriptedHost.h).
 #pragma once
 
 #include <halodeck/HostBackend.h>
@@ -25,40 +25,29 @@
 
 #include "CommandGrammar.h"
 #include "FuzzWorld.h"
+#include "ScriptedHost.h"
 #include "context/SlotCount.h"
-#include "app/Desktop.h"
 
 namespace gesturefuzz {
 
 // Reports a fault the fuzzer found, and stops.
 [[noreturn]] void fault(const std::string& what, const std::string& detail);
 
-class ModelHost : public halodeck::HostBackend {
+class ModelHost : public halodeck::testsupport::ScriptedHost {
  public:
   explicit ModelHost(World world);
 
   bool executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
                       MelReply& reply) override;
   bool notice(const halodeck::HostNotice&) override { return true; }
-  MStatus registerContextCommand(const std::string& name,
-                                 halodeck::ContextCommandCreator creator) override;
-  MStatus deregisterContextCommand(const std::string& name) override;
-  bool cursorPosition(int& x, int& y) override;
-  bool buttonDown(int virtualKey, bool& down) override;
-  bool buttonPressed(int virtualKey, bool& pressed) override;
 
   // The SDK hands text over up to its first NUL.
   static std::string asHanded(const std::string& text) { return text.substr(0, text.find('\0')); }
   // A menu name that the settings gave: commands may name it.
   void offerMenuName(const std::string& name) { offeredMenus_.insert(asHanded(name)); }
 
-  // The cursor, the buttons and the clock that timerX reads.
-  halodeck::sim::Desktop desktop;
   // When set, timerX fails.
   bool timerFails = false;
-  // While peeking, a cursor read takes nothing from the cursor script (the checks
-  // between events read the cursor too).
-  void peek(bool on) { peeking_ = on; }
 
   // What the commands have done: each ring window's corner as (top, left), and
   // whether the option-box button is shown.
@@ -83,12 +72,10 @@ class ModelHost : public halodeck::HostBackend {
   std::set<std::string> offeredMenus_;
   std::set<std::string> offeredCommands_;
   std::set<std::string> offeredDocTags_;
-  std::set<std::string> registered_;  // context command names
   std::map<std::string, std::pair<int, int>> windows_;
   bool optionButtonVisible_ = true;
   int markers_[kSlotCount] = {};  // the sub-menu markers' visibility
   std::string expectedLabel_;
-  bool peeking_ = false;
   std::deque<std::string> recent_;
 };
 

@@ -7,6 +7,12 @@
 
 #include "command/HaloDeckContextCmd.h"
 
+// The plug-in's version, as text ("3.0"): the build defines it from the project's
+// version, so that it is written in one place.
+#if !defined(HALODECK_VERSION)
+#error "HALODECK_VERSION is missing: plugin/CMakeLists.txt defines it from the project's version"
+#endif
+
 #if defined(_WIN32)
 #define HALODECK_EXPORT extern "C" __declspec(dllexport)
 #else
@@ -18,7 +24,7 @@ const char* const kCommandName = "haloDeckContext";
 }
 
 HALODECK_EXPORT MStatus initializePlugin(MObject object) {
-  MFnPlugin plugin(object, "Nubric --- dapu", "3.0", "Any");
+  MFnPlugin plugin(object, "Nubric --- dapu", HALODECK_VERSION, "Any");
   return plugin.registerContextCommand(kCommandName, HaloDeckContextCmd::creator);
 }
 

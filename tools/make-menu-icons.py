@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Draws the example menus' images, examples/icons/OVK_*.xpm: the overlays of the ring
-(highlight frame, option-box and sub-menu markers, the armed option-box button, the
-label background, the edit wheel's edit, quit and link) and one 32x32 icon per
-example command. XPM is text and has a transparent colour ("None"), which the
-overlays need where they lie over the icons.
+"""Draws the example menus' images, examples/icons/OVK_*.bmp and OVK_*.xpm: the
+overlays of the ring (highlight frame, option-box and sub-menu markers, the armed
+option-box button, the label background, the edit wheel's edit, quit and link) and
+one 32x32 icon per example command.
+
+The menus name the BMP files: 24-bit uncompressed BMP is the image format the host's
+Windows builds of the era are sure to read (the tool's own icon is one). BMP has no
+transparent colour, so a pixel the drawing leaves clear is painted in the colour of
+the window the image lies in, as the simulator's viewer paints that window. The XPM
+files beside them (text, with "None" for clear) are the same drawings.
 
 Usage: tools/make-menu-icons.py [OUTPUT_FOLDER]   (default: examples/icons)
 """
 import math
+import struct
 import sys
 from pathlib import Path
 
@@ -25,6 +31,13 @@ PALETTE = {
     "g": "#78C878",  # green accent
     "r": "#E05A50",  # red: quit
 }
+
+
+# The windows' colours behind a clear pixel: the slot windows (and the highlight
+# frame, whose inside the slot window covers), the label window, the edit wheel.
+SLOT_WINDOW = "#F7F7F4"
+LABEL_WINDOW = "#FFF3B0"
+WHEEL_WINDOW = "#DDE8FB"
 
 
 class Canvas:
@@ -83,6 +96,25 @@ class Canvas:
         lines += ['"%s",' % "".join(row) for row in self.rows]
         lines[-1] = lines[-1].rstrip(",")
         return "\n".join(lines + ["};", ""])
+
+    def bmp(self, backdrop):
+        """The drawing as a 24-bit uncompressed BMP, clear pixels in the backdrop colour."""
+        def rgb(c):
+            colour = backdrop if PALETTE[c] == "None" else PALETTE[c]
+            return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+        row_size = (self.width * 3 + 3) // 4 * 4
+        pixels = bytearray()
+        for row in reversed(self.rows):  # BMP rows go bottom-up
+            line = bytearray()
+            for c in row:
+                r, g, b = rgb(c)
+                line += bytes((b, g, r))
+            pixels += line + bytes(row_size - len(line))
+        header_size = 14 + 40
+        file_header = struct.pack("<2sIHHI", b"BM", header_size + len(pixels), 0, 0, header_size)
+        info_header = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0,
+                                  len(pixels), 2835, 2835, 0, 0)
+        return file_header + info_header + bytes(pixels)
 
 
 def tile():
@@ -269,38 +301,41 @@ def link_glyph(c, colour, h):
     c.line(16, h / 2, 24, h / 2, 2, "w")
 
 
+# Each image: its drawing and the colour of the window it lies in.
 IMAGES = {
     # overlays
-    "OVK_highlight": highlight,
-    "OVK_optionBox": option_box,
-    "OVK_subMenu": sub_menu,
-    "OVK_optionBoxActive": option_box_active,
-    "OVK_label": label,
-    "OVK_edit": lambda: band(14, "g", edit_glyph),
-    "OVK_quit": lambda: band(16, "r", quit_glyph),
-    "OVK_link": lambda: band(14, "b", link_glyph),
+    "OVK_highlight": (highlight, SLOT_WINDOW),
+    "OVK_optionBox": (option_box, SLOT_WINDOW),
+    "OVK_subMenu": (sub_menu, SLOT_WINDOW),
+    "OVK_optionBoxActive": (option_box_active, SLOT_WINDOW),
+    "OVK_label": (label, LABEL_WINDOW),
+    "OVK_edit": (lambda: band(14, "g", edit_glyph), WHEEL_WINDOW),
+    "OVK_quit": (lambda: band(16, "r", quit_glyph), WHEEL_WINDOW),
+    "OVK_link": (lambda: band(14, "b", link_glyph), WHEEL_WINDOW),
     # the example commands
-    "OVK_sphere": sphere,
-    "OVK_cube": cube,
-    "OVK_cone": cone,
-    "OVK_cylinder": cylinder,
-    "OVK_plane": plane,
-    "OVK_torus": torus,
-    "OVK_moreShapes": more_shapes,
-    "OVK_hello": hello,
-    "OVK_move": move,
-    "OVK_rotate": rotate,
-    "OVK_scale": scale,
-    "OVK_select": select,
-    "OVK_delete": delete,
+    "OVK_sphere": (sphere, SLOT_WINDOW),
+    "OVK_cube": (cube, SLOT_WINDOW),
+    "OVK_cone": (cone, SLOT_WINDOW),
+    "OVK_cylinder": (cylinder, SLOT_WINDOW),
+    "OVK_plane": (plane, SLOT_WINDOW),
+    "OVK_torus": (torus, SLOT_WINDOW),
+    "OVK_moreShapes": (more_shapes, SLOT_WINDOW),
+    "OVK_hello": (hello, SLOT_WINDOW),
+    "OVK_move": (move, SLOT_WINDOW),
+    "OVK_rotate": (rotate, SLOT_WINDOW),
+    "OVK_scale": (scale, SLOT_WINDOW),
+    "OVK_select": (select, SLOT_WINDOW),
+    "OVK_delete": (delete, SLOT_WINDOW),
 }
 
 
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "examples" / "icons"
     folder.mkdir(parents=True, exist_ok=True)
-    for name, draw in IMAGES.items():
-        (folder / (name + ".xpm")).write_text(draw().xpm(name))
+    for name, (draw, backdrop) in IMAGES.items():
+        canvas = draw()
+        (folder / (name + ".xpm")).write_text(canvas.xpm(name))
+        (folder / (name + ".bmp")).write_bytes(canvas.bmp(backdrop))
 
 
 if __name__ == "__main__":

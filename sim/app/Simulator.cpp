@@ -351,6 +351,16 @@ void Simulator::defineHostCommands() {
     }
     return Value::makeStringArray(std::move(names));
   });
+  // contextInfo -exists NAME: whether NAME is a tool context, a built-in one or one
+  // that a plug-in's command made (and that has not gone with its plug-in). Without
+  // a flag it only checks that the context exists.
+  mel_->defineCommand("contextInfo", [this](Invocation& inv) {
+    const mel::detail::ParsedFlags p = readArgs(inv, 1, 1);
+    const bool exists = isTool(p.object());
+    if (p.has("exists")) return Value::makeInt(exists ? 1 : 0);
+    if (!exists) mel::fail("contextInfo: no tool context named \"" + p.object() + "\"");
+    return Value();
+  });
   mel_->defineCommand("unloadPlugin", [this](Invocation& inv) {
     const mel::detail::ParsedFlags p = readArgs(inv, 1, mel::kAnyNumber);
     for (const Value& v : p.positional) plugins_->unload(v.asString());

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "SimCli.h"
-#include "check/MenuCheck.h"
 #include "app/PluginLoader.h"
 #include "app/Simulator.h"
+#include "check/MenuCheck.h"
 
 namespace fs = std::filesystem;
 

@@ -26,8 +26,8 @@
 #include <maya/MEvent.h>
 
 #include "SimCli.h"
-#include "context/HaloDeckContext.h"
 #include "app/Simulator.h"
+#include "context/HaloDeckContext.h"
 #include "viewer/Svg.h"
 
 namespace fs = std::filesystem;

@@ -19,6 +19,7 @@
 #include "app/TextFile.h"
 #include "mel/CommandErrors.h"
 #include "mel/ErrorReport.h"
+#include "mel/FileSpace.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Server.h"
 #include "viewer/Snapshot.h"
@@ -103,11 +104,25 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   v.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
                               : fs::absolute(o.plugin, ec).string();
   auto folders = std::make_shared<std::vector<std::string>>();
-  v.prepare = [folders, menus = v.menus, lenient = o.lenient,
-               scriptPath = scriptPathOf(o)](sim::Simulator& sim) {
+  // One folder for files for the viewer's whole life: a reloaded session finds what
+  // the one before it saved.
+  std::unique_ptr<mel::TemporaryFolder> temporary;
+  std::string files = o.files;
+  if (files.empty()) {
+    try {
+      temporary = std::make_unique<mel::TemporaryFolder>();
+    } catch (const std::exception& e) {
+      err << kProgram << ": " << e.what() << "\n";
+      return kExitUsage;
+    }
+    files = temporary->path().string();
+  }
+  v.prepare = [folders, menus = v.menus, lenient = o.lenient, scriptPath = scriptPathOf(o),
+               files](sim::Simulator& sim) {
     *folders = {folderOf(menus)};
     defineSourceCommand(sim, *folders, scriptPath);
     sim.mel().lenient = lenient;
+    sim.mel().files().setFolder(files);
   };
   v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
     out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
@@ -173,6 +188,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (matched) continue;
       if (!optionValue(args, i, "--trace", o.trace, parsed.error, matched)) return parsed;
       if (matched) continue;
+      if (!optionValue(args, i, "--files", o.files, parsed.error, matched)) return parsed;
+      if (matched) {
+        std::error_code ec;
+        if (!fs::is_directory(o.files, ec)) {
+          parsed.error = "option --files needs a folder that exists, got \"" + o.files + "\"";
+          return parsed;
+        }
+        continue;
+      }
       std::string icons;
       if (!optionValue(args, i, "--icons", icons, parsed.error, matched)) return parsed;
       if (matched) {
@@ -200,9 +224,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     parsed.error = "option --port goes with --serve";
     return parsed;
   }
-  if (o.faults && (o.serve || !o.trace.empty())) {
-    parsed.error = std::string("option --faults does not go with ") +
-                   (o.serve ? "--serve" : "--trace");
+  if (o.faults && (o.serve || !o.trace.empty() || !o.files.empty())) {
+    // Each run of the sweep has a fresh folder for files of its own, so that no run
+    // sees what another wrote.
+    parsed.error = std::string("option --faults does not go with ") + (o.serve ? "--serve"
+                                                                       : !o.trace.empty()
+                                                                           ? "--trace"
+                                                                           : "--files");
     return parsed;
   }
   if (o.scenario.empty() && !o.help && !o.serve) {
@@ -242,6 +270,10 @@ std::string usage() {
          "                 gives an empty value, instead of stopping the script\n"
          "  --script-path DIRS  folders (':'-separated) where `source NAME` looks after the\n"
          "                 folder of the file being run, before those of MAYA_SCRIPT_PATH\n"
+         "  --files DIR    the folder the file commands (fopen, sysFile, ...) work in, and\n"
+         "                 where internalVar's folders and getenv's HOME lead; paths\n"
+         "                 outside it are refused (default: a fresh temporary folder of\n"
+         "                 the run, or of the viewer's life with --serve)\n"
          "  --check        check menu scripts instead (--check --help says more)\n"
          "  --faults       run the scenario once per plug-in call into the host, that call\n"
          "                 failing; print each broken invariant and \"N runs, M broke an\n"
@@ -375,6 +407,14 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
     images->addFolders(viewer::imageSearchPath({}, "", file));
   });
   sim.mel().lenient = o.lenient;
+  if (!o.files.empty()) {
+    try {
+      sim.mel().files().setFolder(o.files);
+    } catch (const std::exception& e) {
+      err << kProgram << ": option --files: " << e.what() << "\n";
+      return kExitUsage;
+    }
+  }
   viewer::defineSnapshotCommand(sim, pictures);
 
   const mel::Outcome outcome = sim.run(source);

@@ -32,6 +32,9 @@ struct Options {
   bool lenient = false;  // --lenient: unknown commands are warned of and give empty values
   std::vector<std::string> scriptPath;  // --script-path DIRS (each ':'-separated), in order
   bool faults = false;  // --faults: sweep every single failed host call over the scenario
+  // --files DIR: the folder the file commands work in; empty: a fresh temporary folder
+  // of the run (of the viewer's life, with --serve)
+  std::string files;
 };
 
 struct ParsedOptions {

@@ -89,9 +89,11 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",   "checkBox",        "textField",    "intField",   "floatField",
-      "frameLayout", "rowColumnLayout", "scrollLayout", "tabLayout",  "menuBarLayout",
-      "menu",        "menuItem",        "popupMenu",    "optionMenu", "optionMenuGrp",
+      "separator",   "checkBox",        "textField",    "intField",    "floatField",
+      "frameLayout", "rowColumnLayout", "scrollLayout", "tabLayout",   "menuBarLayout",
+      "menu",        "menuItem",        "popupMenu",    "optionMenu",  "optionMenuGrp",
+      "filetest",    "sysFile",         "getFileList",  "internalVar", "about",
+      "contextInfo",
   };
   return names;
 }
@@ -261,6 +263,42 @@ void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
                                         {"menuBarVisible", "mbv", "b", "CQE"},
                                         {"menuIndex", "mi", "si", "E"},
                                     });
+
+  // ---- files and the system (FileCommands.cpp)
+  t["filetest"] = Rows{
+      {"r", "r", "", "C"},  // readable
+      {"w", "w", "", "C"},  // writable
+      {"x", "x", "", "C"},  // executable
+      {"f", "f", "", "C"},  // a regular file
+      {"d", "d", "", "C"},  // a folder
+      {"h", "h", "", "C"},  // a link
+      {"l", "l", "", "C"},  // a link
+      {"s", "s", "", "C"},  // not empty
+      {"e", "e", "",
+       "C"},  // exists; from a later reference (used by scripts for the host's 2018 release)
+  };
+  t["sysFile"] = Rows{
+      {"delete", "del", "", "C"}, {"makeDir", "md", "", "C"}, {"removeEmptyDir", "red", "", "C"},
+      {"copy", "cp", "s", "C"},   {"move", "mov", "s", "C"},  {"rename", "ren", "s", "C"},
+  };
+  t["getFileList"] = Rows{{"folder", "fld", "s", "C"}, {"filespec", "fs", "s", "C"}};
+  t["internalVar"] = Rows{
+      {"userAppDir", "uad", "", "C"},       {"userPrefDir", "upd", "", "C"},
+      {"userScriptDir", "usd", "", "C"},    {"userTmpDir", "utd", "", "C"},
+      {"userWorkspaceDir", "uwd", "", "C"}, {"userPresetsDir", "ups", "", "C"},
+      {"userShelfDir", "ush", "", "C"},     {"userMarkingMenuDir", "umm", "", "C"},
+      {"userBitmapsDir", "ubd", "", "C"},
+  };
+  t["about"] = Rows{
+      {"version", "v", "", "C"},      {"application", "a", "", "C"},
+      {"product", "p", "", "C"},      {"operatingSystem", "os", "", "C"},
+      {"uiLanguage", "uil", "", "C"}, {"environmentFile", "env", "", "C"},
+      {"preferences", "pd", "", "C"}, {"batch", "b", "", "C"},
+      {"is64", "x64", "", "C"},       {"linux", "li", "", "C"},
+      {"linux64", "l64", "", "C"},    {"macOS", "mac", "", "C"},
+      {"irix", "ir", "", "C"},        {"ntOS", "nt", "", "C"},
+      {"windows", "win", "", "C"},
+  };
 
   // ---- menus
   t["menu"] = join(menuHolderFlags(), {
@@ -521,6 +559,7 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["setToolTo"] = Rows{};
   t["loadPlugin"] = Rows{{"quiet", "qt", "", "C"}};
   t["unloadPlugin"] = Rows{{"force", "f", "", "C"}};
+  t["contextInfo"] = Rows{{"exists", "ex", "", "C"}};
   return t;
 }
 

@@ -15,6 +15,8 @@ void addSceneCommands(Evaluator& ev);
 void addLibraryCommands(Evaluator& ev);
 // confirmDialog, promptDialog
 void addDialogCommands(Evaluator& ev);
+// fopen, fprint, fgetline, fclose, filetest, sysFile, getenv, internalVar, about, ...
+void addFileCommands(Evaluator& ev);
 // simClick, simSetValue: a person using a control, its callbacks run
 void addControlActions(Evaluator& ev);
 

@@ -14,11 +14,11 @@ namespace halodeck::mel::detail {
 
 namespace {
 
-// Adds a scope to a frame for the lifetime of a block.
+// Adds a scope to a frame's variables for the lifetime of a block.
 struct ScopeGuard {
-  Frame& frame;
-  explicit ScopeGuard(Frame& f) : frame(f) { frame.scopes.emplace_back(); }
-  ~ScopeGuard() { frame.scopes.pop_back(); }
+  std::deque<Scope>& scopes;
+  explicit ScopeGuard(std::deque<Scope>& s) : scopes(s) { scopes.emplace_back(); }
+  ~ScopeGuard() { scopes.pop_back(); }
   ScopeGuard(const ScopeGuard&) = delete;
   ScopeGuard& operator=(const ScopeGuard&) = delete;
 };
@@ -96,14 +96,18 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
   commandLabel_ = intern("<command>");
   evalLabel_ = intern("<eval>");
   deferredLabel_ = intern("<evalDeferred>");
-  top_.label = unnamedLabel_;
-  top_.topLevel = true;
-  top_.scopes.emplace_back();
+  topScopes_.emplace_back();
+  Frame base;
+  base.scopes = &topScopes_;
+  base.topLevel = true;
+  base.label = unnamedLabel_;
+  frames_.push_back(std::move(base));
   addCoreCommands(*this);
   addUiCommands(*this);
   addSceneCommands(*this);
   addLibraryCommands(*this);
   addDialogCommands(*this);
+  addFileCommands(*this);
   addControlActions(*this);
 }
 
@@ -128,17 +132,19 @@ void Evaluator::report(const Outcome& o) {
 std::vector<SourcePlace> Evaluator::placesFrom(SourcePlace first) const {
   std::vector<SourcePlace> out;
   if (catchDepth_ > 0) return out;
-  out.reserve(contexts_.size() + 1);
+  out.reserve(frames_.size() + 1);
   out.push_back(std::move(first));
-  for (auto it = contexts_.rbegin(); it != contexts_.rend(); ++it) {
-    out.push_back(placeIn(it->program, *it->label, it->line, it->column, it->via));
+  for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
+    if (const std::optional<Entry>& e = it->entry) {
+      out.push_back(placeIn(e->program, *e->label, e->line, e->column, e->via));
+    }
   }
   return out;
 }
 
 std::vector<SourcePlace> Evaluator::placesHere(int line, int column) const {
   if (catchDepth_ > 0) return {};
-  return placesFrom(placeIn(programHere(), *frame_->label, line, column, Via::Call));
+  return placesFrom(placeIn(programHere(), *frame().label, line, column, Via::Call));
 }
 
 EvalError Evaluator::errorAt(const Node& n, MelError&& e, bool reported) const {
@@ -153,26 +159,38 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
   return runLabelled(source, fileName, nullptr);
 }
 
+struct Evaluator::FrameGuard {
+  std::deque<Frame>& frames;
+  FrameGuard(std::deque<Frame>& f, Frame frame) : frames(f) { frames.push_back(std::move(frame)); }
+  ~FrameGuard() { frames.pop_back(); }
+  FrameGuard(const FrameGuard&) = delete;
+  FrameGuard& operator=(const FrameGuard&) = delete;
+};
+
 Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileName,
-                               const std::string* label) {
+                               const std::string* label, const Entry* entry) {
   Outcome out;
-  bool outermost = runDepth_ == 0;
+  bool outermost = runDepth() == 0;
   // The name of this source in the places of errors.
   if (!fileName.empty()) {
     label = intern(fileName);
     // A file that a command runs is one it sources.
-    if (!contexts_.empty() && contexts_.back().via == Via::Command &&
-        contexts_.back().runDepth == runDepth_) {
-      contexts_.back().via = Via::Source;
-    }
+    Frame& below = frame();
+    if (below.command && below.entry->via == Via::Command) below.entry->via = Via::Source;
   } else if (!label) {
     label = outermost ? unnamedLabel_ : commandLabel_;
   }
-  if (outermost) {
-    loops_ = 0;
-    work_ = 0;
-    stopping_ = false;
-  }
+  if (outermost) budget_.restart();
+  // The run's frame: at top level, one run deeper; its source is set once parsed.
+  const int callsBelow = frame().calls;
+  Frame run;
+  run.scopes = &topScopes_;
+  run.topLevel = true;
+  run.label = label;
+  run.runs = runDepth() + 1;
+  run.calls = callsBelow + 1;
+  if (entry) run.entry = *entry;
+  FrameGuard runFrame(frames_, std::move(run));
   // Every path returns `out` itself, so that it is built in place.
   auto failed = [&](std::string message, int line, int column) {
     out.ok = false;
@@ -187,14 +205,13 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
     failed("source too long (" + std::to_string(source.size()) + " characters)", 1, 1);
     return out;
   }
-  if (callDepth_ >= limits().maxCallDepth) {
-    stopping_ = true;
+  if (!budget_.deeper(callsBelow)) {
+    budget_.stop();
     failed("call depth exceeded", 1, 1);
     return out;
   }
-  work_ += source.size();
-  if (work_ > limits().maxWork) {
-    stopping_ = true;
+  if (!budget_.charge(source.size())) {
+    budget_.stop();
     failed("work limit exceeded", 1, 1);
     return out;
   }
@@ -217,13 +234,10 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
 
   bool reported = false;
   {
-    Restore<int> runs(runDepth_, runDepth_ + 1);
-    Restore<int> calls(callDepth_, callDepth_ + 1);
-    Restore<Frame*> frame(frame_, &top_);
-    Restore<Value*> last(top_.last, &out.value);
-    Restore<int> runSource(top_.sourceId, sourceId);
-    Restore<const std::string*> runLabel(top_.label, label);
-    Restore<const std::shared_ptr<const Program>*> runProgram(top_.program, &program);
+    Frame& here = frame();
+    here.last = &out.value;
+    here.sourceId = sourceId;
+    here.program = &program;
     for (const NodePtr& stmt : program->statements) {
       try {
         exec(*stmt);
@@ -262,23 +276,9 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
   return out;
 }
 
-struct Evaluator::ContextGuard {
-  std::vector<Context>& contexts;
-  ContextGuard(std::vector<Context>& c, Context context) : contexts(c) {
-    contexts.push_back(context);
-  }
-  ~ContextGuard() { contexts.pop_back(); }
-  ContextGuard(const ContextGuard&) = delete;
-  ContextGuard& operator=(const ContextGuard&) = delete;
-};
-
 Value Evaluator::evalNested(std::string_view source, const Invocation& at) {
-  Outcome o;
-  {
-    ContextGuard context(
-        contexts_, Context{frame_->label, programHere(), at.line, at.column, Via::Eval, runDepth_});
-    o = runLabelled(source, {}, evalLabel_);
-  }
+  const Entry entry = entryHere(at.line, at.column, Via::Eval);
+  Outcome o = runLabelled(source, {}, evalLabel_, &entry);
   if (!o.ok) {
     throw ReportedError{MelError{std::move(o.message), std::move(o.places), std::move(o.cause)}};
   }
@@ -287,7 +287,7 @@ Value Evaluator::evalNested(std::string_view source, const Invocation& at) {
 
 void Evaluator::defer(std::string command, DeferPriority priority, const Invocation& at) {
   deferred_[static_cast<size_t>(priority)].push_back(
-      Deferred{std::move(command), frame_->label, frame_->program ? *frame_->program : nullptr,
+      Deferred{std::move(command), frame().label, frame().program ? *frame().program : nullptr,
                at.line, at.column});
 }
 
@@ -304,15 +304,15 @@ void Evaluator::flushDeferred() {
     if (!queue) return;
     const Deferred command = std::move(queue->front());
     queue->pop_front();
-    if (++loops_ > limits().maxLoopIterations) {
+    if (!budget_.tick()) {
       for (std::deque<Deferred>& q : deferred_) q.clear();
       write("// Error: loop limit exceeded while running deferred commands\n");
       return;
     }
-    ContextGuard context(contexts_, Context{command.label, command.program.get(), command.line,
-                                            command.column, Via::Deferred, runDepth_});
+    const Entry entry{command.label, command.program.get(), command.line, command.column,
+                      Via::Deferred};
     // Reports its own errors; the outer outcome stays as it is.
-    runLabelled(command.command, {}, deferredLabel_);
+    runLabelled(command.command, {}, deferredLabel_, &entry);
   }
 }
 
@@ -334,17 +334,20 @@ const std::string& Evaluator::sourceName(int sourceId) const {
 Place Evaluator::placeAt(int line) const {
   Place p;
   // The outermost procedure call of this run stands in the run's own text.
-  const CallSite* outermost = nullptr;
-  for (auto it = callSites_.rbegin(); it != callSites_.rend() && it->runDepth == runDepth_; ++it)
-    outermost = &*it;
-  if (outermost && frame_->proc) {
-    p.file = sourceName(outermost->sourceId);
-    p.line = outermost->line;
-    p.procedure = frame_->proc->text;
-    p.procedureFile = sourceName(frame_->sourceId);
+  const Frame* outermost = nullptr;
+  const int runs = runDepth();
+  for (auto it = frames_.rbegin(); it != frames_.rend() && it->runs == runs; ++it) {
+    if (it->call) outermost = &*it;
+  }
+  const Frame& here = frame();
+  if (outermost && here.proc) {
+    p.file = sourceName(outermost->callerSource);
+    p.line = outermost->entry->line;
+    p.procedure = here.proc->text;
+    p.procedureFile = sourceName(here.sourceId);
     p.procedureLine = line;
   } else {
-    p.file = sourceName(frame_->sourceId);
+    p.file = sourceName(here.sourceId);
     p.line = line;
   }
   return p;
@@ -371,7 +374,7 @@ const GlobalPlaces* Evaluator::globalPlaces(const std::string& name) const {
 }
 
 const Value* Evaluator::topLevelVariable(const std::string& name) const {
-  const Scope& top = top_.scopes.front();
+  const Scope& top = topScopes_.front();
   if (auto l = top.locals.find(name); l != top.locals.end()) return &l->second;
   if (auto g = top.globals.find(name); g != top.globals.end()) return g->second;
   if (auto g = globals_.find(name); g != globals_.end()) return &g->second;
@@ -381,12 +384,11 @@ const Value* Evaluator::topLevelVariable(const std::string& name) const {
 // ---- limits ----
 
 void Evaluator::tick() {
-  if (++loops_ > limits().maxLoopIterations) stop("loop limit exceeded");
+  if (!budget_.tick()) stop("loop limit exceeded");
 }
 
 void Evaluator::charge(size_t units) {
-  work_ += units;
-  if (work_ > limits().maxWork) stop("work limit exceeded");
+  if (!budget_.charge(units)) stop("work limit exceeded");
 }
 
 void Evaluator::checkStack() {
@@ -394,7 +396,7 @@ void Evaluator::checkStack() {
 }
 
 void Evaluator::stop(std::string message) {
-  stopping_ = true;
+  budget_.stop();
   fail(std::move(message));
 }
 
@@ -434,11 +436,11 @@ Evaluator::Flow Evaluator::execNode(const Node& n) {
 }
 
 void Evaluator::setLast(Value v) {
-  if (frame_->last) *frame_->last = std::move(v);
+  if (Value* last = frame().last) *last = std::move(v);
 }
 
 Evaluator::Flow Evaluator::execBlock(const Node& n) {
-  ScopeGuard scope(*frame_);
+  ScopeGuard scope(*frame().scopes);
   for (const NodePtr& k : n.kids) {
     Flow f = exec(*k);
     if (f != Flow::Normal) return f;
@@ -481,7 +483,7 @@ Evaluator::Flow Evaluator::execSwitch(const Node& n) {
   for (size_t k = 1; k < cases && start == cases; ++k) {
     if (!n.kids[k]->kid(0)) start = k;
   }
-  ScopeGuard scope(*frame_);
+  ScopeGuard scope(*frame().scopes);
   for (size_t k = start; k < cases; ++k) {
     const Node& c = *n.kids[k];
     for (size_t st = 1; st < c.kids.size(); ++st) {
@@ -530,7 +532,7 @@ void Evaluator::execDeclaration(const Node& d) {
         fail(withName(e.message, name));
       }
     }
-    Scope& scope = frame_->scopes.back();
+    Scope& scope = frame().scopes->back();
     Value* slot = nullptr;
     auto sameType = [&](const Value& existing, const char* what) {
       if (existing.type != t) {
@@ -568,7 +570,7 @@ void Evaluator::execDeclaration(const Node& d) {
 }
 
 Evaluator::Flow Evaluator::execReturn(const Node& n) {
-  const Node* def = frame_->proc;
+  const Node* def = frame().proc;
   if (!def) fail("'return' outside a procedure");
   if (n.kid(0)) {
     Value v = eval(*n.kid(0));
@@ -576,7 +578,7 @@ Evaluator::Flow Evaluator::execReturn(const Node& n) {
       fail("procedure \"" + def->text + "\" has no return type, so it cannot return a value");
     }
     try {
-      frame_->returned = convertValue(v, def->type);
+      frame().returned = convertValue(v, def->type);
     } catch (MelError& e) {
       fail("procedure \"" + def->text + "\" returns " + typeName(def->type) + ": " + e.message);
     }
@@ -589,11 +591,12 @@ Evaluator::Flow Evaluator::execReturn(const Node& n) {
 // ---- variables ----
 
 Value* Evaluator::findVariable(const std::string& name) {
-  for (auto it = frame_->scopes.rbegin(); it != frame_->scopes.rend(); ++it) {
+  const Frame& here = frame();
+  for (auto it = here.scopes->rbegin(); it != here.scopes->rend(); ++it) {
     if (auto l = it->locals.find(name); l != it->locals.end()) return &l->second;
     if (auto g = it->globals.find(name); g != it->globals.end()) return g->second;
   }
-  if (frame_->topLevel) {
+  if (here.topLevel) {
     if (auto g = globals_.find(name); g != globals_.end()) return &g->second;
   }
   return nullptr;
@@ -603,7 +606,7 @@ Value* Evaluator::declareImplicit(const std::string& name, Type t) {
   // Most of the host's scene commands that a lenient run skips return names.
   if (t == Type::Void && host_.lenient) t = Type::StringArray;
   if (t == Type::Void) fail("cannot assign a command that returns nothing to $" + name);
-  return &frame_->scopes.back().locals.emplace(name, emptyValue(t)).first->second;
+  return &frame().scopes->back().locals.emplace(name, emptyValue(t)).first->second;
 }
 
 size_t Evaluator::arrayIndex(const Value& v, const std::string& var) const {
@@ -698,7 +701,7 @@ Value Evaluator::evalCatch(const Node& n) {
     Restore<int> caught(catchDepth_, catchDepth_ + 1);
     eval(*n.kid(0));
   } catch (EvalError& e) {
-    if (stopping_) throw;
+    if (budget_.stopping()) throw;
     if (!e.reported) writeError(e.line, e.message);
     return Value::makeInt(1);
   }
@@ -841,14 +844,14 @@ Value Evaluator::evalIncDec(const Node& n) {
 // position of the argument they come from.
 bool Evaluator::canTakeLiteralCall(const LiteralCall& literal) const {
   constexpr std::uintptr_t kArgumentFrames = 4096;  // evaluating an argument, below here
-  if (work_ + literal.work > limits().maxWork) return false;
+  if (!budget_.affords(literal.work)) return false;
   const std::uintptr_t here = stackPosition();
   return here > kArgumentFrames && !stackNearlyFullAt(here - kArgumentFrames);
 }
 
 Value Evaluator::evalInvocation(const Node& n) {
   if (const LiteralCall* literal = n.literalCall.get(); literal && canTakeLiteralCall(*literal)) {
-    work_ += literal->work;
+    budget_.charge(literal->work);  // afforded: within the limit
     if (!literal->builtinLookedUp) {
       auto b = builtins.find(n.text);
       literal->builtin = b == builtins.end() ? nullptr : &b->second;
@@ -903,8 +906,12 @@ Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) 
   if (auto b = builtins.find(name); b != builtins.end()) return b->second(inv);
   if (auto u = userCommands.find(name); u != userCommands.end()) {
     std::shared_ptr<CommandFn> fn = u->second;  // survives removeCommand while running
-    ContextGuard context(contexts_, Context{frame_->label, programHere(), at.line, at.column,
-                                            Via::Command, runDepth_});
+    // The command's frame sees what the code that runs it sees.
+    Frame command = frame();
+    command.call = false;
+    command.command = true;
+    command.entry = entryHere(at.line, at.column, Via::Command);
+    FrameGuard commandFrame(frames_, std::move(command));
     try {
       return (*fn)(inv);
     } catch (MelError&) {
@@ -955,53 +962,53 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   Procedure proc = procedures.at(name);  // a copy keeps the definition alive if it is redefined
   const Node& def = *proc.def;
   tick();
-  if (callDepth_ >= limits().maxCallDepth) stop("call depth exceeded");
+  if (!budget_.deeper(frame().calls)) stop("call depth exceeded");
   size_t params = static_cast<size_t>(def.ival);
   if (inv.args.size() != params) {
     checkCount("procedure " + quoted(name), inv.args.size(), params, params);
   }
-  Frame f;
-  f.scopes.emplace_back();
-  f.proc = &def;
-  f.sourceId = proc.sourceId;
-  f.label = proc.label;
-  f.program = &proc.program;
+  std::deque<Scope> scopes(1);
   for (size_t k = 0; k < params; ++k) {
     const Node& p = *def.kids[k];
     const Arg& a = inv.args[k];
     Value v = a.isFlag ? Value::makeString("-" + a.text) : a.value;
     try {
-      f.scopes.front().locals[p.text] = convertValue(v, p.type);
+      scopes.front().locals[p.text] = convertValue(v, p.type);
     } catch (MelError& e) {
       fail("argument " + std::to_string(k + 1) + " of \"" + name + "\": " + e.message);
     }
   }
-  int callerSource = frame_->sourceId;
-  struct CallSiteGuard {
-    std::vector<CallSite>& sites;
-    ~CallSiteGuard() { sites.pop_back(); }
-  };
-  callSites_.push_back(CallSite{callerSource, at.line, runDepth_});
-  CallSiteGuard site{callSites_};
-  ContextGuard context(
-      contexts_, Context{frame_->label, programHere(), at.line, at.column, Via::Call, runDepth_});
+  const Frame& caller = frame();
+  const int callerSource = caller.sourceId;
+  Frame f;
+  f.scopes = &scopes;
+  f.proc = &def;
+  f.sourceId = proc.sourceId;
+  f.label = proc.label;
+  f.program = &proc.program;
+  f.call = true;
+  f.callerSource = callerSource;
+  f.entry = entryHere(at.line, at.column, Via::Call);
+  f.runs = caller.runs;
+  f.calls = caller.calls + 1;
+  Value returned;
   {
-    Restore<Frame*> frame(frame_, &f);
-    Restore<int> depth(callDepth_, callDepth_ + 1);
+    FrameGuard callFrame(frames_, std::move(f));
     try {
       exec(*def.kids.back());
     } catch (EvalError& e) {
       // A line number of another source means nothing here: point at the call.
-      if (f.sourceId != callerSource) {
+      if (proc.sourceId != callerSource) {
         e.line = at.line;
         e.column = at.column;
       }
       throw;
     }
+    returned = std::move(frame().returned);
   }
   if (def.type == Type::Void) return Value();
-  if (f.returned.isVoid()) return emptyValue(def.type);
-  return std::move(f.returned);
+  if (returned.isVoid()) return emptyValue(def.type);
+  return returned;
 }
 
 }  // namespace halodeck::mel::detail

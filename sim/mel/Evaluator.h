@@ -1,11 +1,12 @@
 // The engine behind Interpreter: variables and scopes, procedures, command
-// dispatch, limits and the deferred-command queue.
+// dispatch, the call stack, limits and the deferred-command queue.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "Ast.h"
 #include "ParseCache.h"
+#include "RunBudget.h"
 #include "mel/Interpreter.h"
 
 namespace halodeck::mel::detail {
@@ -41,8 +43,30 @@ struct Scope {
   std::map<std::string, Value*> globals;  // globals this scope declared with `global`
 };
 
+// Where a frame was entered from: a place in the code of the frame below it (the
+// name of that code's source, its program, the line and column) and how the code
+// there led here. Its pointers stay valid while the frame is on the stack.
+struct Entry {
+  const std::string* label;
+  const Program* program;
+  int line;
+  int column;
+  Via via;
+};
+
+// One frame of the call stack. The one stack both runs the code (the innermost
+// frame's variables, procedure and source are what the code running now uses) and
+// tells an error's place (the entries of the frames, innermost first, are the
+// places that led to it). A frame is one of:
+// - the base, below every run;
+// - a run of code at top level: a source handed to the interpreter, the text of an
+//   eval or of a deferred command, MEL that a command runs; its variables are the
+//   top level's;
+// - a procedure call, with variables of its own;
+// - a command defined from outside the interpreter, which may run MEL: it runs no
+//   code of its own and sees what the frame below it sees.
 struct Frame {
-  std::deque<Scope> scopes;  // a deque, so pointers to outer scopes stay valid
+  std::deque<Scope>* scopes = nullptr;  // a deque, so pointers to outer scopes stay valid
   bool topLevel = false;
   const Node* proc = nullptr;  // the ProcDef being run
   Value returned;
@@ -53,6 +77,12 @@ struct Frame {
   // whoever runs the frame.
   const std::string* label = nullptr;
   const std::shared_ptr<const Program>* program = nullptr;
+  bool call = false;           // a procedure call
+  bool command = false;        // a command that may run MEL
+  int callerSource = 0;        // a procedure call's: the source it was called from
+  std::optional<Entry> entry;  // none for the base and for a run that nothing led to
+  int runs = 0;                // how many runs deep its code is
+  int calls = 0;               // runs and procedure calls deep: the call depth
 };
 
 struct Procedure {
@@ -86,6 +116,7 @@ class Evaluator {
   void write(std::string_view text) { host_.write(text); }
   const Limits& limits() const { return host_.limits; }
   UiModel& ui() { return ui_; }
+  FileSpace& files() { return host_.files(); }
 
   // Built-in commands read their invocation only, so a shared one can be handed over.
   std::unordered_map<std::string, BuiltinFn> builtins;
@@ -151,8 +182,10 @@ class Evaluator {
   // "// Error: line L: message", unless catchQuiet keeps it quiet.
   void writeError(int line, const std::string& message);
   // Runs at top level, `label` naming the source for the places of errors (null:
-  // the file name, or none).
-  Outcome runLabelled(std::string_view source, std::string_view fileName, const std::string* label);
+  // the file name, or none), `entry` the place that led to the run (null: none, or
+  // the command that runs it).
+  Outcome runLabelled(std::string_view source, std::string_view fileName, const std::string* label,
+                      const Entry* entry = nullptr);
   // The whole place of an error at `line` and `column` of the code running now, or
   // of `first`: it, then every place that led there. Empty inside a catch, which
   // never shows it.
@@ -161,31 +194,21 @@ class Evaluator {
   // An error from `e` at node `n`: its whole place is the one it brings, or here.
   EvalError errorAt(const Node& n, MelError&& e, bool reported) const;
   const std::string* intern(std::string_view label);
-  const Program* programHere() const { return frame_->program ? frame_->program->get() : nullptr; }
+  // The innermost frame of the call stack: the code running now.
+  Frame& frame() { return frames_.back(); }
+  const Frame& frame() const { return frames_.back(); }
+  int runDepth() const { return frames_.back().runs; }
+  const Program* programHere() const { return frame().program ? frame().program->get() : nullptr; }
+  // The place of the code running now at `line` and `column`, reached by `via`.
+  Entry entryHere(int line, int column, Via via) const {
+    return Entry{frame().label, programHere(), line, column, via};
+  }
   // Records where a global variable (`slot` being its value) got its value; element
   // -1 for the whole variable.
   void noteGlobal(const std::string& name, const Value* slot, int line, long long element);
   const std::string& sourceName(int sourceId) const;
 
-  // A procedure call in progress: where it was called from.
-  struct CallSite {
-    int sourceId;
-    int line;
-    int runDepth;
-  };
-
-  // A place that the code running now came through: a procedure's call, a command
-  // that runs MEL, an eval or a deferred command in progress. Its pointers stay
-  // valid while it is on the stack.
-  struct Context {
-    const std::string* label;
-    const Program* program;
-    int line;
-    int column;
-    Via via;
-    int runDepth;  // of the code at this place
-  };
-  struct ContextGuard;
+  struct FrameGuard;
 
   // A command evalDeferred queued, with the place of that evalDeferred.
   struct Deferred {
@@ -199,17 +222,14 @@ class Evaluator {
   Interpreter& host_;
   UiModel& ui_;
   std::map<std::string, Value> globals_;
-  Frame top_;
-  Frame* frame_ = &top_;
+  std::deque<Scope> topScopes_;  // the variables of the code at top level
+  std::deque<Frame> frames_;     // the call stack, innermost last; the base first
+  RunBudget budget_{host_.limits};
   std::deque<Deferred> deferred_[3];  // by DeferPriority
   ParseCache parses_{0, kMaxCachedSourceLength};
   const LiteralCall* literalInFlight_ = nullptr;  // handed to the built-in running now
-  int runDepth_ = 0;
-  int callDepth_ = 0;
   int nextSourceId_ = 0;
-  std::map<int, std::string> sourceNames_;  // of the runs given a file name
-  std::vector<CallSite> callSites_;
-  std::vector<Context> contexts_;              // innermost last
+  std::map<int, std::string> sourceNames_;     // of the runs given a file name
   std::set<std::string, std::less<>> labels_;  // every source name a place has used
   const std::string* unnamedLabel_;            // ""
   const std::string* commandLabel_;            // "<command>"
@@ -217,10 +237,7 @@ class Evaluator {
   const std::string* deferredLabel_;           // "<evalDeferred>"
   int catchDepth_ = 0;  // catch or catchQuiet around what runs now: errors' places are not needed
   std::map<std::string, GlobalPlaces> globalPlaces_;
-  long long loops_ = 0;
-  unsigned long long work_ = 0;
-  bool stopping_ = false;  // a limit was exceeded in this outermost run: catch lets it through
-  int quietDepth_ = 0;     // catchQuiet around what runs now: errors are not written
+  int quietDepth_ = 0;                   // catchQuiet around what runs now: errors are not written
   std::set<std::string> warnedUnknown_;  // unknown commands already warned of (lenient mode)
 };
 

@@ -2,6 +2,7 @@
 #include "mel/Interpreter.h"
 
 #include "Evaluator.h"
+#include "mel/FileSpace.h"
 
 namespace halodeck::mel {
 
@@ -10,7 +11,8 @@ struct Interpreter::Impl {
   Impl(Interpreter& host, UiModel& ui) : ev(host, ui) {}
 };
 
-Interpreter::Interpreter(UiModel& ui) : impl_(std::make_unique<Impl>(*this, ui)), ui_(ui) {}
+Interpreter::Interpreter(UiModel& ui)
+    : files_(std::make_unique<FileSpace>()), impl_(std::make_unique<Impl>(*this, ui)), ui_(ui) {}
 
 Interpreter::~Interpreter() = default;
 

@@ -14,6 +14,8 @@
 
 namespace halodeck::mel {
 
+class FileSpace;
+
 // How a run came to a place of an error's chain from the place after it.
 enum class Via {
   Call,      // a procedure called there
@@ -159,9 +161,12 @@ class Interpreter {
   // a script written for the host runs past the host's scene commands.
   bool lenient = false;
   UiModel& ui() { return ui_; }
+  // The folder of the file commands and the environment scripts see.
+  FileSpace& files() { return *files_; }
 
  private:
   struct Impl;
+  std::unique_ptr<FileSpace> files_;  // before impl_: the commands use it until they are gone
   std::unique_ptr<Impl> impl_;
   UiModel& ui_;
   std::string output_;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "context/CommandText.h"
 #include "app/Simulator.h"
+#include "context/CommandText.h"
 
 using halodeck::sim::Simulator;
 using halodeck::sim::TraceEntry;

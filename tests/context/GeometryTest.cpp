@@ -124,7 +124,8 @@ struct Anchor {
 TEST_F(Geometry, LaysTheEightSlotWindowsOutOnTheRing) {
   const Anchor table[] = {{0, 484, 320}, {1, 527, 337}, {2, 544, 379}, {3, 527, 422},
                           {4, 485, 439}, {5, 442, 422}, {6, 425, 380}, {7, 442, 337}};
-  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 0; i < kSlotCount; ++i)
+    ctx.iconNames.append(MString(("icon" + std::to_string(i)).c_str()));
   centre(500, 400);
   ctx.layoutWheel();
   std::vector<std::string> expected;
@@ -142,7 +143,8 @@ TEST_F(Geometry, LaysTheEightSlotWindowsOutOnTheRing) {
 
 TEST_F(Geometry, TruncatesAnchorsTowardZero) {
   const Anchor table[] = {{0, -5, -49}, {4, -4, 69}, {5, -47, 52}, {6, -64, 10}, {7, -47, -32}};
-  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 0; i < kSlotCount; ++i)
+    ctx.iconNames.append(MString(("icon" + std::to_string(i)).c_str()));
   centre(10, 30);
   ctx.layoutWheel();
   for (const Anchor& a : table) {
@@ -181,7 +183,7 @@ TEST_F(Geometry, PlacingAnEmptySlotKeepsTheCornerTexts) {
   ctx.placeSlotWindow(0, 300, 400);
   ctx.placeSlotWindow(5, 300, 400);  // past the array's end
   // A menu may list more than eight names; the ring has no window for the ninth.
-  for (int i = 1; i < 12; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 1; i < 12; ++i) ctx.iconNames.append(MString(("icon" + std::to_string(i)).c_str()));
   ctx.placeSlotWindow(9, 300, 400);
   ctx.placeSlotWindow(-1, 300, 400);
   EXPECT_EQ(calls(), (std::vector<std::string>{offScreen(0), offScreen(5)}));
@@ -191,7 +193,8 @@ TEST_F(Geometry, PlacingAnEmptySlotKeepsTheCornerTexts) {
 
 // Coordinates beyond the int range are clamped to it before they are written.
 TEST_F(Geometry, ExtremeCentresGiveClampedCorners) {
-  for (int i = 0; i < kSlotCount; ++i) ctx.iconNames.append(MString("icon") + i);
+  for (int i = 0; i < kSlotCount; ++i)
+    ctx.iconNames.append(MString(("icon" + std::to_string(i)).c_str()));
   centre(INT_MAX, INT_MIN);
   ctx.layoutWheel();
   ctx.showEditWheel(1);

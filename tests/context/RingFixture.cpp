@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "RingScript.h"
+
 namespace ringtest {
 
 const char* const kHideOverlays =
@@ -17,19 +19,6 @@ namespace {
 const char* const kRingWindows[] = {"InfoTextWindow", "OVKActiveWindow", "OVKEditWheelWindow"};
 
 }  // namespace
-
-std::string melQuote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 std::vector<std::string> strings(const MStringArray& array) {
   std::vector<std::string> out;
@@ -53,43 +42,25 @@ std::string offScreen(int slot) {
   return "window -e -tlc -50 0 OVK_ContainerWindow" + std::to_string(slot);
 }
 
-std::string ringScript() {
-  std::string s;
-  // Every window starts on screen, so a test sees each one that the context hides.
-  for (int i = 0; i < kSlotCount; ++i) {
-    const std::string n = std::to_string(i);
-    s += "window -tlc 200 " + std::to_string(100 + 50 * i) + " -wh 40 50 OVK_ContainerWindow" + n +
-         ";\n";
-    s += "columnLayout OVK_Container" + n + "Layout;\n";
-    s += "picture -vis 0 OVK_Container" + n + "OptionBoxIcon;\n";
-    s += "picture -vis 0 OVK_Container" + n + "SubMenuIcon;\n";
-  }
-  s += "window -tlc 300 100 -wh 46 56 OVKActiveWindow;\n"
-       "columnLayout;\n"
-       "iconTextButton -vis 0 OVKOptionActiveButton;\n"
-       "window -tlc 300 200 -wh 10 24 InfoTextWindow;\n"
-       "columnLayout;\n"
-       "iconTextButton InfoTextWindowTextButton;\n"
-       "window -tlc 300 300 -wh 40 44 OVKEditWheelWindow;\n"
-       "columnLayout;\n"
-       "symbolCheckBox OVKEditButton;\n"
-       "symbolCheckBox OVKLinkButton;\n"
-       "symbolCheckBox OVKQuitButton;\n"
-       "global string $gHD_Ctx = \"haloDeckContext1\";\n"
-       "global string $gBeforeOVKMTool = \"selectSuperContext\";\n"
-       "global string $gOVKMCurrentMenu = \"\";\n"
-       "global string $gOVKCurrentIcon[];\n"
-       "global proc popUpEditMarkingMenu(string $menu) {\n"
-       "  print (\"edit \" + $menu + \" in \" + `currentCtx` + \"\\n\");\n"
-       "}\n"
-       "global proc OVK_LinkMenu(string $menu) {\n"
-       "  print (\"link \" + $menu + \" in \" + `currentCtx` + \"\\n\");\n"
-       "}\n";
-  return s;
+namespace {
+
+// The ring's world with every window on screen, and menu procedures that say what
+// they were called with and in which tool.
+std::string ringWorld() {
+  return halodeck::testsupport::ringScript(halodeck::testsupport::RingStart::OnScreen,
+                                           "selectSuperContext") +
+         "global proc popUpEditMarkingMenu(string $menu) {\n"
+         "  print (\"edit \" + $menu + \" in \" + `currentCtx` + \"\\n\");\n"
+         "}\n"
+         "global proc OVK_LinkMenu(string $menu) {\n"
+         "  print (\"link \" + $menu + \" in \" + `currentCtx` + \"\\n\");\n"
+         "}\n";
 }
 
+}  // namespace
+
 RingTest::RingTest() {
-  mel(ringScript());
+  mel(ringWorld());
   sim.addContext("haloDeckContext1", &ctx);
   mel("setToolTo haloDeckContext1;");
   ctx.setLeftMenu("main");
@@ -107,16 +78,12 @@ void RingTest::mel(const std::string& source) {
 }
 
 void RingTest::addIcon(int slot, const Icon& icon) {
-  std::string s = "setParent OVK_Container" + std::to_string(slot) + "Layout;\n";
-  s += "iconTextButton -c " + melQuote(icon.command) + " -dtg " + melQuote(icon.docTag) + " -l " +
-       melQuote(icon.label) + " " + icon.name + ";\n";
-  mel(s);
+  mel(halodeck::testsupport::iconScript(slot, icon.name, icon.command, icon.docTag, icon.label,
+                                        false));
 }
 
 void RingTest::setMenu(const std::string& name, const std::vector<std::string>& entries) {
-  std::string s = "global string $gOVK_" + name + "[];\n$gOVK_" + name + " = {";
-  for (size_t i = 0; i < entries.size(); ++i) s += (i ? ", " : "") + melQuote(entries[i]);
-  mel(s + "};\n");
+  mel(halodeck::testsupport::menuScript(name, entries));
 }
 
 void RingTest::useMainMenu() {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "context/HaloDeckContext.h"
 #include "app/Simulator.h"
+#include "context/HaloDeckContext.h"
 
 namespace ringtest {
 
@@ -52,12 +52,6 @@ class RecordingContext : public HaloDeckContext {
   void note(const char* name) { handled.push_back({name, trace_.entries().size()}); }
   const halodeck::sim::Trace& trace_;
 };
-
-// Text as a MEL string literal.
-std::string melQuote(const std::string& text);
-
-// The windows, controls, globals and procedures every test starts from.
-std::string ringScript();
 
 class RingTest : public ::testing::Test {
  protected:

@@ -110,8 +110,8 @@ TEST(FlagTables, EveryCommandWithATableUsesIt) {
   // A table that no command reads would pass the check above and prove nothing.
   UiModel ui;
   Interpreter mel(ui);
-  const std::vector<std::string> hostCommands = {"timerX", "currentCtx", "setToolTo", "loadPlugin",
-                                                 "unloadPlugin"};
+  const std::vector<std::string> hostCommands = {"timerX",     "currentCtx",   "setToolTo",
+                                                 "loadPlugin", "unloadPlugin", "contextInfo"};
   for (std::string_view command : detail::builtinFlagCommands()) {
     SCOPED_TRACE(std::string(command));
     if (std::find(hostCommands.begin(), hostCommands.end(), command) != hostCommands.end())

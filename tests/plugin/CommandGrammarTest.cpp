@@ -1,4 +1,4 @@
-// The command grammar of the gesture fuzzer (fuzz/CommandGrammar.h) held to what
+// The command grammar of the gesture fuzzer (testsupport/CommandGrammar.h) held to what
 // the plug-in really issues: every exec in the trace of every example scenario must
 // fit it, so a command that the plug-in starts to issue without a shape in the
 // grammar is caught here, in the normal test run, not first by a fuzz run.

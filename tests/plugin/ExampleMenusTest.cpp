@@ -2,13 +2,15 @@
 // and controls laid out as the host lays them out, its images, and sourcing it twice.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "context/SlotCount.h"
 #include "app/Simulator.h"
+#include "context/SlotCount.h"
 
 using halodeck::mel::Control;
 using halodeck::mel::Outcome;
@@ -130,7 +132,24 @@ TEST_F(ExampleMenus, IconsStayInPlaceWhicheverMarkersShowAndMarkersLieBesideThem
   EXPECT_EQ(sim.ui().controlRect("InfoTextWindowTextButton")->width, 88);
 }
 
-TEST_F(ExampleMenus, EveryImageNamedIsAnXpmOfTheExamplesThatFitsItsControl) {
+// The width and height of a 24-bit uncompressed BMP file, the kind the host's
+// Windows builds of its era read; false when the file is not one, or is cut short.
+bool bmpSize(const std::string& path, int& width, int& height) {
+  const std::string b = readFile(path);
+  if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return false;
+  auto le = [&b](size_t at, size_t bytes) {
+    std::uint32_t v = 0;
+    for (size_t i = 0; i < bytes; ++i) v |= std::uint32_t(std::uint8_t(b[at + i])) << (8 * i);
+    return v;
+  };
+  width = static_cast<std::int32_t>(le(18, 4));
+  height = static_cast<std::int32_t>(le(22, 4));
+  const std::uint32_t rowBytes = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+  return le(14, 4) == 40 && le(28, 2) == 24 && le(30, 4) == 0 && width > 0 && height > 0 &&
+         le(10, 4) == 54 && b.size() == 54 + std::size_t(rowBytes) * std::uint32_t(height);
+}
+
+TEST_F(ExampleMenus, EveryImageNamedIsABmpOfTheExamplesThatFitsItsControl) {
   source();
   int named = 0;
   for (const auto& [name, c] : sim.ui().controls) {
@@ -139,8 +158,15 @@ TEST_F(ExampleMenus, EveryImageNamedIsAnXpmOfTheExamplesThatFitsItsControl) {
     ++named;
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(xpmSize(kExamples + "/icons/" + c.image, width, height))
-        << "not an XPM file in examples/icons";
+    ASSERT_TRUE(bmpSize(kExamples + "/icons/" + c.image, width, height))
+        << "not a 24-bit BMP file in examples/icons";
+    // The XPM beside it is the same drawing.
+    const std::string stem = c.image.substr(0, c.image.size() - 4);
+    int xpmWidth = 0;
+    int xpmHeight = 0;
+    ASSERT_TRUE(xpmSize(kExamples + "/icons/" + stem + ".xpm", xpmWidth, xpmHeight));
+    EXPECT_EQ(xpmWidth, width);
+    EXPECT_EQ(xpmHeight, height);
     const Rect r = *sim.ui().controlRect(name);
     EXPECT_EQ(height, r.height);
     // The label background is wider than the window, which the tool cuts to the label.

@@ -20,8 +20,8 @@ using halodeck::test::TempDir;
 
 namespace {
 
-// One expected trace line: an exec with its command (and undo flag), or another
-// kind with its text.
+// One expected trace line: an exec with its command (and undo flag), a
+// (de)registration with its command's name, or another kind with its text.
 struct Expected {
   std::string op;
   std::string text;
@@ -35,6 +35,7 @@ Expected info(std::string text) { return {"info", std::move(text), 0}; }
 bool matches(const nlohmann::json& line, const Expected& e) {
   if (line.value("op", "") != e.op) return false;
   if (e.op == "exec") return line.value("cmd", "") == e.text && line.value("undo", -1) == e.undo;
+  if (e.op == "register" || e.op == "deregister") return line.value("name", "") == e.text;
   return line.value("text", "") == e.text;
 }
 
@@ -130,6 +131,18 @@ const std::vector<ScenarioCase>& scenarios() {
         "after the delete: moveSuperContext; scene: (none)"},
        {undoable("OVKDemo_Run sphere"), exec("string $fakeStringArray[] =$gOVK_tools"),
         undoable("OVKDemo_DeleteSelected"), exec(kRestore)},
+       {}},
+      {"reload-plugin.mel",
+       {"haloDeck: haloDeckContext1 is the current tool; it returns to moveSuperContext",
+        "after the unload: haloDeckContext1 exists 0; tool: selectSuperContext",
+        "haloDeck: haloDeckContext1 is the current tool; it returns to selectSuperContext",
+        "after the reload: haloDeckContext1 exists 1; tool: haloDeckContext1, returns to "
+        "selectSuperContext",
+        "ran sphere", "after the flick: selectSuperContext; scene: sphere"},
+       {Expected{"register", "haloDeckContext"}, Expected{"deregister", "haloDeckContext"},
+        Expected{"register", "haloDeckContext"}, exec("string $fakeStringArray[] =$gOVK_main"),
+        undoable("OVKDemo_Run sphere"), exec(queued("OVK_main0")), exec(kRestoreQuery),
+        exec(kRestore)},
        {}},
       {"start-loop.mel",
        {"doRelease", "Hello from the left-button menu",

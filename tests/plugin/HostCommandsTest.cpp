@@ -1,5 +1,5 @@
-// The commands of the simulated host (timerX, currentCtx, setToolTo, loadPlugin,
-// unloadPlugin) read their flags as the host's reference has them, and loadPlugin
+// The commands of the simulated host (timerX, currentCtx, setToolTo, contextInfo,
+// loadPlugin, unloadPlugin) read their flags as the host's reference has them, and loadPlugin
 // loads the file it is given, whatever that file is called.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,12 @@ TEST(HostCommands, FlagsAndArgumentsAsTheHostTakesThem) {
       {"setToolTo", "\"setToolTo\" takes 1 argument, got 0"},
       {"setToolTo moveSuperContext scaleSuperContext", "\"setToolTo\" takes 1 argument, got 2"},
       {"setToolTo nowhere", "setToolTo: no tool context named \"nowhere\""},
+      {"contextInfo -exists selectSuperContext", ""},
+      {"contextInfo -ex nowhere", ""},
+      {"contextInfo moveSuperContext", ""},
+      {"contextInfo nowhere", "contextInfo: no tool context named \"nowhere\""},
+      {"contextInfo -exists", "\"contextInfo\" takes 1 argument, got 0"},
+      {"contextInfo -q -ex selectSuperContext", "invalid flag -q for \"contextInfo\""},
       {"loadPlugin", "\"loadPlugin\" takes at least 1 argument, got 0"},
       {"loadPlugin -q haloDeckContext", "invalid flag -q for \"loadPlugin\""},
       {"loadPlugin -qt haloDeckContext; unloadPlugin -f haloDeckContext", ""},
@@ -56,6 +62,18 @@ TEST(HostCommands, FlagsAndArgumentsAsTheHostTakesThem) {
       EXPECT_EQ(o.message, c.error);
     }
   }
+}
+
+TEST(HostCommands, ContextInfoTellsWhichToolContextsExist) {
+  Simulator sim;
+  sim.setDefaultPluginPath(HALODECK_PLUGIN_PATH);
+  ASSERT_TRUE(sim.run("loadPlugin haloDeckContext; haloDeckContext made").ok);
+  for (const char* name : {"selectSuperContext", "scaleSuperContext", "made"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(sim.run(std::string("contextInfo -exists ") + name).value.asInt(), 1);
+  }
+  EXPECT_EQ(sim.run("contextInfo -exists haloDeckContext").value.asInt(), 0);  // a command
+  EXPECT_EQ(sim.run("contextInfo -exists \"\"").value.asInt(), 0);
 }
 
 TEST(HostCommands, TimerXWithAStartTimeGivesTheSecondsSince) {

@@ -9,9 +9,9 @@
 
 #include "Json.h"
 #include "SimProcess.h"
-#include "check/MenuCheck.h"
 #include "app/PluginLoader.h"
 #include "app/Simulator.h"
+#include "check/MenuCheck.h"
 
 using halodeck::test::ProcessResult;
 using halodeck::test::runSim;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Simulator.h"
 #include "command/HaloDeckContextCmd.h"
 #include "context/HaloDeckContext.h"
-#include "app/Simulator.h"
 
 using halodeck::ArgValue;
 using halodeck::ContextAccess;

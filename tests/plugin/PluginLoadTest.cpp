@@ -61,17 +61,22 @@ TEST_F(PluginLoad, LoadingRegistersTheCommandAndItMakesContexts) {
 
 TEST_F(PluginLoad, AfterUnloadingTheCommandIsGoneAndLoadingAgainBringsItBack) {
   mel("loadPlugin \"haloDeckContext\"; haloDeckContext oldTool;");
+  EXPECT_EQ(sim.run("contextInfo -exists oldTool").value.asInt(), 1);
   sim.trace().clear();
   mel("unloadPlugin \"haloDeckContext\";");
   EXPECT_EQ(trace(), std::vector<std::string>{"deregister haloDeckContext"});
   EXPECT_FALSE(sim.plugins().isLoaded("haloDeckContext"));
   EXPECT_FALSE(sim.mel().hasCommand("haloDeckContext"));
   EXPECT_FALSE(sim.isTool("oldTool"));
+  EXPECT_EQ(sim.run("contextInfo -exists oldTool").value.asInt(), 0);
   EXPECT_FALSE(sim.run("haloDeckContext").ok);
   EXPECT_FALSE(sim.run("haloDeckContext -q -mlb oldTool").ok);
 
   mel("loadPlugin \"haloDeckContext\";");
+  // The context made before the unload stays gone; the command makes new ones.
+  EXPECT_EQ(sim.run("contextInfo -ex oldTool").value.asInt(), 0);
   EXPECT_EQ(sim.run("haloDeckContext").value.asString(), "haloDeckContext1");
+  EXPECT_EQ(sim.run("contextInfo -ex haloDeckContext1").value.asInt(), 1);
 }
 
 TEST_F(PluginLoad, AFailingRegistrationIsHandedBackAndNothingIsLoaded) {

@@ -259,6 +259,50 @@ TEST(SimCli, LenientRunsPastCommandsTheSimulatorDoesNotKnow) {
       "done\n");
 }
 
+TEST(SimCli, TheFileCommandsWorkInTheFolderGivenOrAFreshOneOfTheRun) {
+  TempDir dir;
+  fs::create_directory(dir / "files");
+  writeText(dir / "save.mel",
+            "string $p = `internalVar -userPrefDir` + \"saved.txt\";\n"
+            "int $f = `fopen $p \"w\"`; fprint $f \"kept\"; fclose $f;\n"
+            "print (`internalVar -upd` + \"\\n\");\n");
+  const ProcessResult given =
+      runSim({"--files", (dir / "files").string(), (dir / "save.mel").string()}, dir.path());
+  EXPECT_EQ(given.exitStatus, 0) << given.err;
+  const std::string prefs = fs::canonical(dir / "files").string() + "/prefs/";
+  EXPECT_EQ(given.out, prefs + "\n");
+  EXPECT_EQ(halodeck::test::readText(dir / "files" / "prefs" / "saved.txt"), "kept");
+
+  const ProcessResult fresh = runSim({(dir / "save.mel").string()}, dir.path());
+  EXPECT_EQ(fresh.exitStatus, 0) << fresh.err;
+  ASSERT_FALSE(fresh.out.empty());
+  const fs::path made =
+      fs::path(fresh.out.substr(0, fresh.out.size() - 1)).parent_path().parent_path();
+  EXPECT_NE(made, fs::canonical(dir / "files"));
+  EXPECT_FALSE(fs::exists(made)) << "the run's own folder goes with the run";
+
+  writeText(dir / "escape.mel", "fopen \"../outside.txt\" \"w\";\n");
+  const ProcessResult escape =
+      runSim({"--files", (dir / "files").string(), (dir / "escape.mel").string()}, dir.path());
+  EXPECT_EQ(escape.exitStatus, 1);
+  EXPECT_NE(escape.err.find("leaves the folder for files through \"..\""), std::string::npos)
+      << escape.err;
+  EXPECT_FALSE(fs::exists(dir / "outside.txt"));
+
+  const ProcessResult missing =
+      runSim({"--files", (dir / "none").string(), (dir / "save.mel").string()}, dir.path());
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_NE(missing.err.find("option --files needs a folder that exists, got \"" +
+                             (dir / "none").string() + "\""),
+            std::string::npos)
+      << missing.err;
+  const ProcessResult sweep = runSim(
+      {"--faults", "--files", (dir / "files").string(), (dir / "save.mel").string()}, dir.path());
+  EXPECT_EQ(sweep.exitStatus, 2);
+  EXPECT_NE(sweep.err.find("option --faults does not go with --files"), std::string::npos)
+      << sweep.err;
+}
+
 TEST(SimCli, ThePluginOptionChoosesTheModuleThatLoadPluginLoads) {
   TempDir dir;
   writeText(dir / "load.mel",

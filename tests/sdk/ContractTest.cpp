@@ -10,6 +10,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
+#include <maya/MSyntax.h>
 
 #include <string>
 #include <type_traits>
@@ -127,6 +128,61 @@ static_assert(std::is_same_v<decltype(std::declval<const OpenCommand&>().syntax(
 static_assert(std::is_same_v<decltype(std::declval<const OpenCommand&>().parser()), MArgParser>,
               "parser() is const");
 static_assert(!std::is_abstract_v<MPxContextCommand>, "makeObj is virtual, not pure");
+
+// ---- The remaining declarations as the host's headers of API 400 give them.
+
+static_assert(std::is_same_v<MS, MStatus>, "MS is another name of MStatus");
+static_assert(std::is_same_v<decltype(MS::kSuccess), MStatus::MStatusCode>,
+              "the status codes are MStatus's own enum");
+
+template <typename T, typename = void>
+struct AddsInt : std::false_type {};
+template <typename T>
+struct AddsInt<T, std::void_t<decltype(std::declval<const T&>() + std::declval<int>())>>
+    : std::true_type {};
+static_assert(!AddsInt<MString>::value, "MString has no + of an int (only +=)");
+
+static_assert(MSyntax::kNoArg == 1 && MSyntax::kBoolean == 2 && MSyntax::kLong == 3 &&
+                  MSyntax::kDouble == 4 && MSyntax::kString == 5 && MSyntax::kUnsigned == 6 &&
+                  MSyntax::kDistance == 7 && MSyntax::kSelectionItem == 10,
+              "MSyntax's argument types keep the host's numbers");
+template <typename T, typename = void>
+struct HasUnsigned64 : std::false_type {};
+template <typename T>
+struct HasUnsigned64<T, std::void_t<decltype(T::kUnsigned64)>> : std::true_type {};
+static_assert(!HasUnsigned64<MSyntax>::value, "API 400 has no 64-bit argument type");
+
+template <typename T, typename = void>
+struct MakesToolCommandOutside : std::false_type {};
+template <typename T>
+struct MakesToolCommandOutside<T, std::void_t<decltype(std::declval<T&>().newToolCommand())>>
+    : std::true_type {};
+static_assert(!MakesToolCommandOutside<MPxContext>::value, "newToolCommand is protected");
+struct ToolCommandContext : MPxContext {
+  using MPxContext::className;
+  using MPxContext::newToolCommand;
+};
+static_assert(
+    std::is_same_v<decltype(std::declval<ToolCommandContext&>().newToolCommand()), MPxToolCommand*>,
+    "newToolCommand makes an MPxToolCommand");
+static_assert(std::is_same_v<decltype(&ToolCommandContext::className), const char* (*)()>,
+              "className is static and gives text");
+static_assert(std::is_same_v<decltype(&MPxContext::processNumericalInput),
+                             bool (MPxContext::*)(const MDoubleArray&, const MIntArray&, bool)>,
+              "processNumericalInput takes the values, their flags and whether absolute");
+static_assert(std::is_same_v<decltype(&MPxContext::argTypeNumericalInput),
+                             MSyntax::MArgType (MPxContext::*)(unsigned) const>,
+              "argTypeNumericalInput gives an argument type");
+static_assert(std::is_same_v<decltype(&MPxContext::getImage),
+                             MString (MPxContext::*)(MPxContext::ImageIndex, MStatus*) const>,
+              "getImage takes the index and an optional status");
+static_assert(std::is_same_v<decltype(&MCursor::defaultCursor), const MCursor*> &&
+                  std::is_same_v<decltype(&MCursor::crossHairCursor), const MCursor*> &&
+                  std::is_same_v<decltype(&MCursor::doubleCrossHairCursor), const MCursor*> &&
+                  std::is_same_v<decltype(&MCursor::editCursor), const MCursor*> &&
+                  std::is_same_v<decltype(&MCursor::pencilCursor), const MCursor*> &&
+                  std::is_same_v<decltype(&MCursor::handCursor), const MCursor*>,
+              "MCursor offers the host's built-in cursors");
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "ModelHost.h"
 #include "NullHost.h"
+#include "ScriptedHost.h"
 #include "app/Simulator.h"
 
 namespace {
@@ -21,6 +22,10 @@ using halodeck::sim::Button;
 using halodeck::sim::Desktop;
 
 void* makeNothing() { return nullptr; }
+
+Desktop& scriptedDesktop(HostBackend& h) {
+  return static_cast<halodeck::testsupport::ScriptedHost&>(h).desktop;
+}
 
 // A backend under test, with its scripted desktop.
 struct Backend {
@@ -35,10 +40,10 @@ std::vector<Backend> backends() {
        [](HostBackend& h) -> Desktop& {
          return static_cast<halodeck::sim::Simulator&>(h).desktop();
        }},
-      {"null host", [] { return std::make_unique<bench::NullHost>(); },
-       [](HostBackend& h) -> Desktop& { return static_cast<bench::NullHost&>(h).desktop; }},
+      {"null host", [] { return std::make_unique<halodeck::testsupport::NullHost>(); },
+       scriptedDesktop},
       {"model host", [] { return std::make_unique<gesturefuzz::ModelHost>(gesturefuzz::World{}); },
-       [](HostBackend& h) -> Desktop& { return static_cast<gesturefuzz::ModelHost&>(h).desktop; }},
+       scriptedDesktop},
   };
 }
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "context/HaloDeckContext.h"
 #include "app/Simulator.h"
+#include "context/HaloDeckContext.h"
 
 using halodeck::sim::Simulator;
 using halodeck::sim::TraceEntry;

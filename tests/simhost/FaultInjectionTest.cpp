@@ -10,10 +10,10 @@
 
 #include <halodeck/ContextAccess.h>
 
+#include "app/Simulator.h"
 #include "context/HaloDeckContext.h"
 #include "host/HostDesktop.h"
 #include "host/HostMel.h"
-#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/Simulator.h"
 #include "host/HostDesktop.h"
 #include "host/HostMel.h"
-#include "app/Simulator.h"
 
 using halodeck::sim::Simulator;
 

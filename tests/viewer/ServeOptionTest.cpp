@@ -31,6 +31,14 @@ TEST(ServeOption, TakesLenientAndTheScriptPathAsScenariosDo) {
   EXPECT_FALSE(parseOptions({"--serve"}).options.lenient);
 }
 
+TEST(ServeOption, TakesTheFolderForFilesAsScenariosDo) {
+  const auto parsed = parseOptions({"--serve", "--files", ".", "menus.mel"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.options.files, ".");
+  EXPECT_TRUE(parseOptions({"--serve"}).options.files.empty());  // a fresh one for its life
+  EXPECT_FALSE(parseOptions({"--serve", "--files", "no/such/folder"}).ok);
+}
+
 TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
   for (const char* port : {"65536", "-1", "80x", ""}) {
     const auto parsed = parseOptions({"--serve", "--port", port});

@@ -10,11 +10,15 @@ using halodeck::HostNotice;
 
 const MCursor MCursor::defaultCursor("default");
 const MCursor MCursor::crossHairCursor("crossHair");
+const MCursor MCursor::doubleCrossHairCursor("doubleCrossHair");
+const MCursor MCursor::editCursor("edit");
+const MCursor MCursor::pencilCursor("pencil");
 const MCursor MCursor::handCursor("hand");
 
 bool MCursor::operator==(const MCursor& other) const {
   return std::strcmp(name_, other.name_) == 0;
 }
+bool MCursor::operator!=(const MCursor& other) const { return !(*this == other); }
 
 MPxContext::MPxContext() : cursor_("default") {}
 MPxContext::~MPxContext() = default;
@@ -30,12 +34,16 @@ void MPxContext::deleteAction() {}
 void MPxContext::completeAction() {}
 MStatus MPxContext::addManipulator(const MObject&) { return MS::kNotImplemented; }
 MStatus MPxContext::deleteManipulators() { return MS::kSuccess; }
-MStatus MPxContext::newToolCommand() { return MS::kNotImplemented; }
-MString MPxContext::className() const { return "MPxContext"; }
+// No context command of this host registers a tool command with its context, so a
+// context has none to make.
+MPxToolCommand* MPxContext::newToolCommand() { return nullptr; }
+const char* MPxContext::className() { return "MPxContext"; }
 void MPxContext::abortAction() {}
-bool MPxContext::processNumericalInput() { return false; }
+bool MPxContext::processNumericalInput(const MDoubleArray&, const MIntArray&, bool) {
+  return false;
+}
 bool MPxContext::feedbackNumericalInput() const { return false; }
-int MPxContext::argTypeNumericalInput(unsigned) const { return 0; }
+MSyntax::MArgType MPxContext::argTypeNumericalInput(unsigned) const { return MSyntax::kNoArg; }
 void MPxContext::getClassName(MString& name) const { name = className(); }
 
 // Each setter asks the host first and stores its value only when the host took it.

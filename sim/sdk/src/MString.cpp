@@ -146,9 +146,3 @@ MString operator+(const char* a, const MString& b) {
   sum += b;
   return sum;
 }
-
-MString operator+(const MString& a, int b) {
-  MString sum(a);
-  sum += b;
-  return sum;
-}

@@ -16,17 +16,17 @@ namespace {
 
 class TrustingTimerContext : public HaloDeckContext {
  public:
-  MStatus doPress(MEvent& event) override {
+  virtual MStatus doPress(MEvent& event) {
     const MStatus status = HaloDeckContext::doPress(event);
-    pressTimeKnown = 1;
-    hoverTimeKnown = 1;
+    known.pressTime = 1;
+    known.hoverTime = 1;
     return status;
   }
 };
 
 class TrustingTimerCmd : public HaloDeckContextCmd {
  public:
-  MPxContext* makeObj() override {
+  virtual MPxContext* makeObj() {
     TrustingTimerContext* made = new (std::nothrow) TrustingTimerContext;
     context = made;
     return made;

@@ -3,8 +3,9 @@
 // The stand-in library forwards every call that a plug-in makes into the host to
 // the one installed HostBackend. Three backends serve it, and each keeps every rule
 // below: the simulator (sim/app/Simulator), the benchmarks' null host
-// (bench/NullHost) and the gesture fuzzer's model host (fuzz/ModelHost). What the
-// stand-in does with no backend installed is part of the contract too (the table in
+// (testsupport/NullHost) and the gesture fuzzer's model host (fuzz/ModelHost), the
+// last two on one scripted-host base (testsupport/ScriptedHost). What the stand-in
+// does with no backend installed is part of the contract too (the table in
 // tests/sdk/NoBackendTest.cpp holds it to that).
 //
 // For every call:

@@ -28,6 +28,11 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MSyntax.h>
+
+class MDoubleArray;
+class MIntArray;
+class MPxToolCommand;
 
 namespace halodeck {
 struct ContextAccess;
@@ -51,12 +56,12 @@ class HALODECK_SDK_API MPxContext {
   virtual void completeAction();
   virtual MStatus addManipulator(const MObject& manipulator);
   virtual MStatus deleteManipulators();
-  virtual MStatus newToolCommand();
-  virtual MString className() const;
   virtual void abortAction();
-  virtual bool processNumericalInput();
+  // Numbers typed into the host's numerical input field while the tool is current.
+  virtual bool processNumericalInput(const MDoubleArray& values, const MIntArray& flags,
+                                     bool isAbsolute);
   virtual bool feedbackNumericalInput() const;
-  virtual int argTypeNumericalInput(unsigned index) const;
+  virtual MSyntax::MArgType argTypeNumericalInput(unsigned index) const;
   virtual void getClassName(MString& name) const;
 
   // Image 1 to 3 of the tool. An index out of range gives kInvalidParameter without
@@ -71,6 +76,10 @@ class HALODECK_SDK_API MPxContext {
   MStatus setTitleString(const MString& title);
   MStatus setHelpString(const MString& help);
   MStatus setCursor(const MCursor& cursor);
+  // A new instance of the tool command registered with the context's command, or
+  // null when it has none.
+  MPxToolCommand* newToolCommand();
+  static const char* className();
 
  private:
   // A context is owned by the host and never copied.

@@ -4,7 +4,7 @@
 // It declares what the host's string declares of what the plug-in uses, no more:
 // copying only (no moving), set() reporting an MStatus, and += of a string, text, a
 // double or an int. A char given to += is an int to it: it appends the character's
-// number, as in the host.
+// number, as in the host. + joins strings and text only: a number is appended with +=.
 #pragma once
 
 #include <maya/MApiExport.h>
@@ -63,4 +63,3 @@ class HALODECK_SDK_API MString {
 HALODECK_SDK_API MString operator+(const MString& a, const MString& b);
 HALODECK_SDK_API MString operator+(const MString& a, const char* b);
 HALODECK_SDK_API MString operator+(const char* a, const MString& b);
-HALODECK_SDK_API MString operator+(const MString& a, int b);
