@@ -225,14 +225,17 @@ int main(int argc, char** argv) {
     options.prepare = [&sim](halodeck::sim::Simulator& s) { sim = &s; };
     halodeck::viewer::Session session(options);
     Page page{session, ""};
-    // Each tenth: its icons made by the session's simulator, then one gesture that
-    // the viewer answers with them all in its windows (hidden).
+    // Each tenth: its icons made by the session's simulator and one gesture
+    // answered (the first that draws the ring after them), then one gesture timed
+    // on its own, with them all in the ring's windows (hidden).
     std::vector<double> gestureMs;
     std::vector<double> makeSeconds;
     std::vector<Tenth> tenths = inTenths(10, [&](int t) {
       const auto made = Clock::now();
       sim->run("OVKBench_AddMenus(" + std::to_string(menus * t / 10) + ", " +
                std::to_string(menus * (t + 1) / 10) + ");");
+      // The first answer that draws the ring after them indexes what they added.
+      cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
       makeSeconds.push_back(std::chrono::duration<double>(Clock::now() - made).count());
       const auto start = Clock::now();
       cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });

@@ -92,6 +92,18 @@ class Layouter {
     return out;
   }
 
+  // The children that a layout places as it lays out `parent`: every one, or
+  // where hidden children take no room and only shown controls are laid out (a
+  // window, a column or form layout), the visible ones.
+  const std::vector<const Control*>& laidOut(const std::string& parent) {
+    if (shownOnly_) {
+      const Control* layout = ui_.findControl(parent);
+      if (!layout || layout->type == "columnLayout" || layout->type == "formLayout")
+        return ui_.shownChildren(parent);
+    }
+    return placed(parent);
+  }
+
   const std::vector<const Control*>& allChildren(const std::string& parent) {
     return ui_.children(parent);
   }
@@ -214,7 +226,7 @@ class Layouter {
 
   // How big a layout is by what it holds, given `cell` pixels to take.
   Extent contentSize(const Control& layout, Extent cell, int depth) {
-    const std::vector<const Control*>& kids = placed(layout.name);
+    const std::vector<const Control*>& kids = laidOut(layout.name);
     const std::string_view t = layout.type;
     Extent e;
     if (t == "columnLayout") {
@@ -294,7 +306,7 @@ class Layouter {
     const int bar = menuBarHeight(w.name);
     const Rect area{0, bar, w.width, std::max(0, w.height - bar)};
     int along = 0;
-    for (const Control* k : placed(w.name)) {
+    for (const Control* k : laidOut(w.name)) {
       Extent s = wanted(*k, Extent{area.width, area.height - along}, 0);
       if (isLayoutType(k->type)) {
         if (k->width <= 0) s.width = area.width;
@@ -309,7 +321,7 @@ class Layouter {
     if (placedParents_.count(layout.name)) return;
     placedParents_[layout.name] = true;
     const Rect inner = innerArea(layout, Extent{at.width, at.height});
-    const std::vector<const Control*>& kids = placed(layout.name);
+    const std::vector<const Control*>& kids = laidOut(layout.name);
     std::vector<Rect> r;
     const std::string_view t = layout.type;
     if (t == "columnLayout") r = columnPlaces(layout, inner, depth);
@@ -340,7 +352,7 @@ class Layouter {
     }
     std::vector<Rect> out;
     int along = 0;
-    for (const Control* k : placed(layout.name)) {
+    for (const Control* k : laidOut(layout.name)) {
       if (shownOnly_ && !k->visible) {
         out.push_back(Rect{});
         continue;
@@ -587,7 +599,7 @@ class Layouter {
 
   std::vector<Rect> formPlaces(const Control& form, const Rect& area, int depth) {
     std::vector<Rect> out;
-    for (const Control* k : placed(form.name))
+    for (const Control* k : laidOut(form.name))
       out.push_back(shownOnly_ && !k->visible ? Rect{} : formPlace(form, *k, area, depth));
     return out;
   }
@@ -627,9 +639,17 @@ const std::vector<const Control*>& UiModel::children(const std::string& parentNa
       indexedCount_ != creationOrder.size()) {
     childIndex_.clear();
     attachmentIndex_.clear();
+    shownIndex_.clear();
+    ordinal_.clear();
+    placedCount_.clear();
     for (const std::string& name : creationOrder) {
       auto it = controls.find(name);
-      if (it != controls.end()) childIndex_[it->second.parent].push_back(&it->second);
+      if (it == controls.end()) continue;
+      const Control& c = it->second;
+      childIndex_[c.parent].push_back(&c);
+      if (isMenuType(c.type)) continue;
+      ordinal_[&c] = placedCount_[c.parent]++;
+      if (c.visible) shownIndex_[c.parent].push_back(&c);
     }
     indexedModel_ = this;
     indexedStructure_ = structure_;
@@ -638,6 +658,44 @@ const std::vector<const Control*>& UiModel::children(const std::string& parentNa
   static const std::vector<const Control*> none;
   auto found = childIndex_.find(parentName);
   return found == childIndex_.end() ? none : found->second;
+}
+
+const std::vector<const Control*>& UiModel::shownChildren(const std::string& parentName) const {
+  children(parentName);  // indexes anew when the controls changed
+  static const std::vector<const Control*> none;
+  auto found = shownIndex_.find(parentName);
+  return found == shownIndex_.end() ? none : found->second;
+}
+
+void UiModel::controlAdded(const Control& c) {
+  if (indexedModel_ != this || indexedStructure_ != structure_ ||
+      indexedCount_ + 1 != creationOrder.size() || creationOrder.back() != c.name) {
+    structureChanged();
+    return;
+  }
+  childIndex_[c.parent].push_back(&c);
+  if (!isMenuType(c.type)) {
+    ordinal_[&c] = placedCount_[c.parent]++;
+    if (c.visible) shownIndex_[c.parent].push_back(&c);
+  }
+  ++indexedCount_;
+}
+
+void UiModel::setVisible(Control& c, bool visible) {
+  if (c.visible == visible) return;
+  c.visible = visible;
+  // Only an indexed control of this model moves in the index (one being made is
+  // indexed when it has been added).
+  if (indexedModel_ != this || indexedStructure_ != structure_ ||
+      indexedCount_ != creationOrder.size())
+    return;
+  auto at = ordinal_.find(&c);
+  if (at == ordinal_.end()) return;
+  std::vector<const Control*>& shown = shownIndex_[c.parent];
+  auto place = std::lower_bound(shown.begin(), shown.end(), at->second,
+                                [this](const Control* k, size_t n) { return ordinal_.at(k) < n; });
+  if (visible) shown.insert(place, &c);
+  else if (place != shown.end() && *place == &c) shown.erase(place);
 }
 
 const FormAttachment* UiModel::attachmentOf(const Control& form, const std::string& child,
@@ -675,7 +733,7 @@ std::vector<std::pair<const Control*, Rect>> UiModel::shownControls(
     if (holder && !Layouter::showsChildren(*holder)) return;
     const Control* tab = holder && holder->type == "tabLayout" ? layouter.shownTab(*holder)
                                                                : nullptr;
-    const std::vector<const Control*>& kids = layouter.placed(parent);
+    const std::vector<const Control*>& kids = layouter.laidOut(parent);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       if ((*it)->visible && (!tab || *it == tab)) todo.emplace_back(*it, depth);
     }

@@ -245,6 +245,16 @@ class UiModel {
   const std::vector<const Control*>& children(const std::string& parentName) const;
   // Said by whatever makes, deletes or reorders controls (creationOrder).
   void structureChanged() { ++structure_; }
+  // Said once a control has been made and added last to creationOrder: the
+  // indexes take it in as they stand.
+  void controlAdded(const Control& c);
+  // The children of `parentName` that layouts place (not menus) and that are
+  // visible, in creation order: kept up to date by setVisible, so that what a
+  // window shows is found without looking at what it hides.
+  const std::vector<const Control*>& shownChildren(const std::string& parentName) const;
+  // Shows or hides a control (-visible). Every change of Control::visible of a
+  // control in the model goes through here.
+  void setVisible(Control& c, bool visible);
   // The attachment of `child`'s edge in the form layout `form` (the last given
   // wins), or null; from an index per form kept as its attachments are added.
   const FormAttachment* attachmentOf(const Control& form, const std::string& child,
@@ -264,6 +274,11 @@ class UiModel {
   unsigned long long structure_ = 0;
   // children(): for this model, at this structure_ and this many controls.
   mutable std::unordered_map<std::string, std::vector<const Control*>> childIndex_;
+  // shownChildren(): per parent, and each control's place among its parent's
+  // children that layouts place.
+  mutable std::unordered_map<std::string, std::vector<const Control*>> shownIndex_;
+  mutable std::unordered_map<const Control*, size_t> ordinal_;
+  mutable std::unordered_map<std::string, size_t> placedCount_;  // per parent
   mutable const UiModel* indexedModel_ = nullptr;
   mutable unsigned long long indexedStructure_ = 0;
   mutable size_t indexedCount_ = 0;
