@@ -15,7 +15,8 @@
 // for the one before it), from sending it to having its answer, and from there to
 // the answer on the page. The earlier gestures are quick flicks onto the Cube
 // icon, each running its command: every one makes an object and adds to the
-// output, the recent-command queue, the undo record and the trace.
+// output, the recent-command queue, the undo record and the trace. They are sent
+// by HTTP; the page takes in what they added before the next measurement.
 //
 // The floor (floor.mjs) is a server with no simulator that serves the viewer's
 // own page and answers its calls at once with the answers the viewer gave in the
@@ -138,17 +139,28 @@ async function measure(page, origin, label) {
   };
 }
 
-// Quick flicks onto Cube, each running its command, until `count` are made.
-async function flicks(page, origin, count) {
-  const at = (x, y) => [origin.x + x, origin.y + y];
+// Quick flicks onto Cube, each running its command, until `count` are made: sent
+// to the viewer's session by HTTP, as another program would, which is quicker than
+// the mouse (a mouse event waits for the browser's next frame). The page then asks
+// for what it lacks, once, by a call of its own (setting the delay again), as
+// after any change that another program made.
+async function flicks(page, count) {
+  const url = new URL(page.url());
+  const post = async (type, x) => {
+    const res = await fetch(new URL('/event', url), {
+      method: 'POST',
+      headers: {'Content-Type': 'application/json'},
+      body: JSON.stringify({type, x, y: 400, button: 'left'}),
+    });
+    assert.equal(res.status, 200, await res.text());
+  };
   for (let i = 0; i < count; ++i) {
-    await page.mouse.move(...at(500, 400));
-    await page.mouse.down();
-    await page.mouse.move(...at(520, 400));
-    await page.mouse.move(...at(540, 400));
-    await page.mouse.up();
-    if (i % 10 === 9) await idle(page);
+    await post('press', 500);
+    await post('drag', 520);
+    await post('drag', 540);
+    await post('release', 540);
   }
+  await page.click('#delay-set');
   await idle(page);
 }
 
@@ -198,7 +210,7 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     let made = 0;  // gestures made so far
     for (const age of AGES) {
       if (age > made) {
-        await flicks(page, origin, age - made);
+        await flicks(page, age - made);
         made = age;
       }
       const tracing = age === AGES[AGES.length - 1] && process.env.HALODECK_LATENCY_TRACE;
