@@ -10,12 +10,16 @@
 //             then one gesture on the example menu.
 //
 // For each it prints the time and the memory (resident, and the process's peak)
-// of each tenth, the cost per gesture or per icon in the first tenth and the last,
+// of each tenth (each part in a process of its own, so that the peak is its own),
+// the cost per gesture or per icon in the first tenth and the last,
 // and their ratio against the goal of at most 1.5.
 //
 //   build/bench/bench/halodeck_scale_bench [--gestures N] [--icons N]
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +170,22 @@ global proc OVKBench_AddMenus(int $from, int $to) {
 }
 )";
 
+// Runs one part in a child process of its own, so that its peak memory is its own;
+// true when the part met its goals.
+bool inOwnProcess(const std::function<bool()>& part) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) return part();
+  if (child == 0) {
+    const bool ok = part();
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,31 +198,36 @@ int main(int argc, char** argv) {
   }
   bool met = true;
   double now = 100.0;
-  {
+  met &= inOwnProcess([&] {
+    bool ok = true;
     halodeck::sim::Simulator sim;
     sim.setDefaultPluginPath(HALODECK_PLUGIN_PATH);
-    if (!loadMenus(sim)) return 1;
-    met &= report("command line, gestures that each make an object", "gesture", gestures,
-                  inTenths(gestures, [&](int) {
-                    cubeGesture(
-                        now, [&](const char* type, int x) { commandLineEvent(sim, now, type, x); });
-                  }));
+    if (!loadMenus(sim)) return false;
+    ok &= report("command line, gestures that each make an object", "gesture", gestures,
+                 inTenths(gestures, [&](int) {
+                   cubeGesture(
+                       now, [&](const char* type, int x) { commandLineEvent(sim, now, type, x); });
+                 }));
     std::printf("objects made: %zu\n", sim.ui().scene.objects.size());
-  }
-  {
+    return ok;
+  });
+  met &= inOwnProcess([&] {
+    bool ok = true;
     halodeck::viewer::Session session(viewerOptions(kMenus, now));
     Page page{session, ""};
-    met &= report("viewer, gestures that each make an object", "gesture", gestures,
-                  inTenths(gestures, [&](int) {
-                    cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
-                  }));
-  }
+    ok &= report("viewer, gestures that each make an object", "gesture", gestures,
+                 inTenths(gestures, [&](int) {
+                   cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
+                 }));
+    return ok;
+  });
   const int menus = icons / 8;
-  {
+  met &= inOwnProcess([&] {
+    bool ok = true;
     halodeck::sim::Simulator sim;
     sim.setDefaultPluginPath(HALODECK_PLUGIN_PATH);
-    if (!loadMenus(sim) || !sim.run(kBigMenus).ok) return 1;
-    met &= report(
+    if (!loadMenus(sim) || !sim.run(kBigMenus).ok) return false;
+    ok &= report(
         "command line, a menu script making icons", "icon", menus * 8, inTenths(menus, [&](int m) {
           sim.run("OVKBench_AddMenus(" + std::to_string(m) + ", " + std::to_string(m + 1) + ");");
         }));
@@ -210,8 +235,10 @@ int main(int argc, char** argv) {
     cubeGesture(now, [&](const char* type, int x) { commandLineEvent(sim, now, type, x); });
     std::printf("a gesture with %d more icons: %.2f ms\n", menus * 8,
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  {
+    return ok;
+  });
+  met &= inOwnProcess([&] {
+    bool ok = true;
     // The viewer loads a menu script of its own, made here; its icons are drawn
     // from the example's folder.
     const std::string file = "/tmp/halodeck-scale-bench-menus.mel";
@@ -226,8 +253,8 @@ int main(int argc, char** argv) {
     halodeck::viewer::Session session(options);
     Page page{session, ""};
     // Each tenth: its icons made by the session's simulator and one gesture
-    // answered (the first that draws the ring after them), then one gesture timed
-    // on its own, with them all in the ring's windows (hidden).
+    // answered (the first that draws the ring after them), then gestures timed on
+    // their own, with them all in the ring's windows (hidden).
     std::vector<double> gestureMs;
     std::vector<double> makeSeconds;
     std::vector<Tenth> tenths = inTenths(10, [&](int t) {
@@ -237,22 +264,30 @@ int main(int argc, char** argv) {
       // The first answer that draws the ring after them indexes what they added.
       cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
       makeSeconds.push_back(std::chrono::duration<double>(Clock::now() - made).count());
-      const auto start = Clock::now();
-      cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
-      gestureMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      // The fastest of five, so that the machine's other work counts for little.
+      double fastest = 1e300;
+      for (int g = 0; g < 5; ++g) {
+        const auto start = Clock::now();
+        cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
+        fastest = std::min(fastest,
+                           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      gestureMs.push_back(fastest);
     });
     for (size_t t = 0; t < tenths.size(); ++t) tenths[t].seconds = makeSeconds[t];
-    met &= report("viewer, a menu script making icons (then a gesture)", "icon", menus * 8, tenths);
-    std::printf("| tenth | icons | gesture (5 events answered) |\n|---:|---:|---:|\n");
+    ok &= report("viewer, a menu script making icons (then a gesture)", "icon", menus * 8, tenths);
+    std::printf(
+        "| tenth | icons | gesture (5 events answered, the fastest of 5) |\n|---:|---:|---:|\n");
     for (size_t t = 0; t < gestureMs.size(); ++t)
       std::printf("| %zu | %d | %.2f ms |\n", t + 1, menus * 8 * static_cast<int>(t + 1) / 10,
                   gestureMs[t]);
     const double ratio = gestureMs.back() / gestureMs.front();
     std::printf("viewer gesture, last tenth / first: %.2f (goal at most 1.5: %s)\n", ratio,
                 ratio <= 1.5 ? "met" : "NOT met");
-    met &= ratio <= 1.5;
+    ok &= ratio <= 1.5;
     std::remove(file.c_str());
-  }
+    return ok;
+  });
   std::printf("\n%s\n", met ? "every goal met" : "a goal was NOT met");
   return met ? 0 : 1;
 }
