@@ -27,7 +27,9 @@
   const TRACE_SHOWN = 400;      // newest entries listed, at least
   const TIMINGS_KEPT = 5000;
 
-  const LOG_SHOWN = 1000;       // newest entries of the output (lines), queue and undo listed
+  // Newest entries of the output (lines), queue and undo record listed, at least. A
+  // longer list costs the browser at every frame; the note above it counts the rest.
+  const LOG_SHOWN = 100;
   let generation = null;        // the simulator the page's logs belong to
   let traceLength = 0;          // trace entries of that simulator the page has
   // Of the other logs: bytes of the output, entries of the queue and the undo record.
