@@ -9,7 +9,8 @@
 //   icons     a menu script that makes 40,000 more icons (5,000 menus of eight),
 //             then one gesture on the example menu.
 //
-// For each it prints the time and the memory (resident, and the process's peak)
+// For each it prints the time (wall clock and processor) and the memory (resident,
+// and the process's peak)
 // of each tenth (each part in a process of its own, so that the peak is its own),
 // the cost per gesture or per icon in the first tenth and the last,
 // and their ratio against the goal of at most 1.5.
@@ -56,8 +57,18 @@ double peakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The processor time this process has used (user and system), in seconds: what
+// the work itself cost, whatever else the machine was doing meanwhile.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Tenth {
-  double seconds = 0;
+  double seconds = 0;  // wall clock
+  double cpu = 0;      // processor time
   double resident = 0;
   double peak = 0;
 };
@@ -69,23 +80,30 @@ std::vector<Tenth> inTenths(int n, const std::function<void(int)>& step) {
   for (int t = 0; t < 10; ++t) {
     const int until = n * (t + 1) / 10;
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     for (; done < until; ++done) step(done);
-    out.push_back(
-        {std::chrono::duration<double>(Clock::now() - start).count(), residentMiB(), peakMiB()});
+    out.push_back({std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds() - cpu,
+                   residentMiB(), peakMiB()});
   }
   return out;
 }
 
+// The cost per step is judged on processor time, which other work on the machine
+// does not inflate as it does the wall clock.
 bool report(const char* what, const char* unit, int n, const std::vector<Tenth>& tenths) {
   std::printf("\n%s: %d %ss in tenths\n", what, n, unit);
-  std::printf("| tenth | time | per %s | resident | peak |\n|---:|---:|---:|---:|---:|\n", unit);
+  std::printf(
+      "| tenth | time | processor time | per %s (processor) | resident | peak |\n"
+      "|---:|---:|---:|---:|---:|---:|\n",
+      unit);
   double total = 0;
   for (size_t t = 0; t < tenths.size(); ++t) {
     total += tenths[t].seconds;
-    std::printf("| %zu | %.3f s | %.1f us | %.1f MiB | %.1f MiB |\n", t + 1, tenths[t].seconds,
-                tenths[t].seconds / (n / 10.0) * 1e6, tenths[t].resident, tenths[t].peak);
+    std::printf("| %zu | %.3f s | %.3f s | %.1f us | %.1f MiB | %.1f MiB |\n", t + 1,
+                tenths[t].seconds, tenths[t].cpu, tenths[t].cpu / (n / 10.0) * 1e6,
+                tenths[t].resident, tenths[t].peak);
   }
-  const double ratio = tenths.back().seconds / tenths.front().seconds;
+  const double ratio = tenths.back().cpu / tenths.front().cpu;
   const bool met = ratio <= 1.5;
   std::printf("%s: %.3f s in all; per %s, last tenth / first: %.2f (goal at most 1.5: %s)\n", what,
               total, unit, ratio, met ? "met" : "NOT met");
@@ -257,13 +275,16 @@ int main(int argc, char** argv) {
     // their own, with them all in the ring's windows (hidden).
     std::vector<double> gestureMs;
     std::vector<double> makeSeconds;
+    std::vector<double> makeCpu;
     std::vector<Tenth> tenths = inTenths(10, [&](int t) {
       const auto made = Clock::now();
+      const double madeCpu = cpuSeconds();
       sim->run("OVKBench_AddMenus(" + std::to_string(menus * t / 10) + ", " +
                std::to_string(menus * (t + 1) / 10) + ");");
       // The first answer that draws the ring after them indexes what they added.
       cubeGesture(now, [&](const char* type, int x) { page.event(type, x); });
       makeSeconds.push_back(std::chrono::duration<double>(Clock::now() - made).count());
+      makeCpu.push_back(cpuSeconds() - madeCpu);
       // The fastest of five, so that the machine's other work counts for little.
       double fastest = 1e300;
       for (int g = 0; g < 5; ++g) {
@@ -274,7 +295,10 @@ int main(int argc, char** argv) {
       }
       gestureMs.push_back(fastest);
     });
-    for (size_t t = 0; t < tenths.size(); ++t) tenths[t].seconds = makeSeconds[t];
+    for (size_t t = 0; t < tenths.size(); ++t) {
+      tenths[t].seconds = makeSeconds[t];
+      tenths[t].cpu = makeCpu[t];
+    }
     ok &= report("viewer, a menu script making icons (then a gesture)", "icon", menus * 8, tenths);
     std::printf(
         "| tenth | icons | gesture (5 events answered, the fastest of 5) |\n|---:|---:|---:|\n");
