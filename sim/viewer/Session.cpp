@@ -211,8 +211,22 @@ size_t logFrom(size_t since, size_t dropped, size_t kept) {
 }
 
 json traceEntry(const sim::TraceEntry& e) {
-  // The trace file's own format; text that is not UTF-8 cannot pass through the
-  // JSON parser, so such an entry is given with its fields as they are.
+  // The trace file's own format (TraceEntry::json). Built at once from the fields
+  // where their text is plain ASCII, as most commands are; otherwise read back from
+  // the line, which also settles how a result's number is written.
+  const bool ascii = std::all_of(e.text.begin(), e.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && e.op != "result") {
+    if (e.op == "exec")
+      return json{{"op", e.op}, {"cmd", e.text}, {"display", e.display}, {"undo", e.undo}};
+    if (e.op == "image") return json{{"op", e.op}, {"path", e.text}, {"index", e.index}};
+    if (e.op == "cursor" || e.op == "register" || e.op == "deregister")
+      return json{{"op", e.op}, {"name", e.text}};
+    if (e.op == "dirty") return json{{"op", e.op}};
+    return json{{"op", e.op}, {"text", e.text}};
+  }
+  // Text that is not UTF-8 cannot pass through the JSON parser, so such an entry
+  // is given with its fields as they are.
   try {
     return json::parse(e.json());
   } catch (const json::exception&) {

@@ -79,10 +79,12 @@ std::string sinceOf(const json& state) {
 
 TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
   double now = 100.0;
+  halodeck::sim::Simulator* sim = nullptr;
   SessionOptions options;
   options.menus = kExampleMenus;
   options.plugin = HALODECK_PLUGIN_PATH;
   options.clock = [&now] { return now; };
+  options.prepare = [&sim](halodeck::sim::Simulator& s) { sim = &s; };
   Session session(options);
   const json first = runCube(session, now, "");
   ASSERT_EQ(first["undo"], json({"OVKDemo_Run cube"}));
@@ -104,6 +106,11 @@ TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
   // trace's.
   const json whole = json::parse(session.state("7").body);
   EXPECT_EQ(whole["traceFrom"], 7);
+  // Each trace entry as the trace file writes it.
+  const std::vector<halodeck::sim::TraceEntry>& entries = sim->trace().entries();
+  ASSERT_EQ(whole["trace"].size(), entries.size() - 7);
+  for (size_t i = 7; i < entries.size(); ++i)
+    EXPECT_EQ(whole["trace"][i - 7], json::parse(entries[i].json())) << entries[i].json();
   EXPECT_EQ(whole["undo"], json({"OVKDemo_Run cube", "OVKDemo_Run cube"}));
   EXPECT_EQ(whole["outputFrom"], 0);
   EXPECT_EQ(whole["output"].get<std::string>().size(), next["outputLength"].get<size_t>());
