@@ -2,10 +2,12 @@
 
 #include <maya/MString.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "context/MelText.h"
 #include "context/SlotCount.h"
 #include "mel/ErrorReport.h"
+#include "mel/Parser.h"
 
 namespace halodeck::check {
 
@@ -68,17 +71,121 @@ bool looksLikeNone(const std::string& docTag) {
   return lower(t) == "none";
 }
 
+// The message of a syntax error in the text, or "" when it parses as MEL.
+std::string melSyntaxError(const std::string& text) {
+  try {
+    mel::detail::parseProgram(text, 256);
+  } catch (const mel::detail::SyntaxError& e) {
+    return e.line > 1 ? "line " + std::to_string(e.line) + ": " + e.message : e.message;
+  }
+  return "";
+}
+
+// An assignment or declaration of a variable that is not declared `global` where it
+// stands: at the top level of a script, or in a procedure.
+struct LocalAssignment {
+  std::string file;
+  int line = 0;
+  std::string procedure;  // "" at the top level
+};
+
+// Reads the scripts' text for the variables they set without a `global`
+// declaration in scope: such a variable is one of the script's (or the
+// procedure's) own, not the global of that name the tool reads.
+class LocalAssignments {
+ public:
+  void scan(const std::string& file, const std::string& text) {
+    mel::detail::Program program;
+    try {
+      program = mel::detail::parseProgram(text, 256);
+    } catch (const mel::detail::SyntaxError&) {
+      return;  // the run has reported it
+    }
+    file_ = file;
+    for (const mel::detail::NodePtr& statement : program.statements)
+      walk(statement.get(), "", topGlobals_);
+  }
+
+  // The first place the variable (name without '$') is set without `global`: at
+  // the top level when `topLevel`, else in a procedure. Null when there is none.
+  const LocalAssignment* find(const std::string& name, bool topLevel) const {
+    const auto& table = topLevel ? topLevel_ : inProcedures_;
+    const auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
+  }
+
+ private:
+  using Node = mel::detail::Node;
+  using Kind = mel::detail::Kind;
+
+  void note(const std::string& name, int line, const std::string& procedure,
+            const std::set<std::string>& globals) {
+    if (globals.count(name)) return;
+    auto& table = procedure.empty() ? topLevel_ : inProcedures_;
+    table.emplace(name, LocalAssignment{file_, line, procedure});
+  }
+
+  void walk(const Node* n, const std::string& procedure, std::set<std::string>& globals) {
+    if (!n) return;
+    switch (n->kind) {
+      case Kind::ProcDef: {
+        std::set<std::string> own;
+        if (!n->kids.empty()) walk(n->kids.back().get(), n->text, own);
+        return;
+      }
+      case Kind::Decl:
+        for (const mel::detail::NodePtr& d : n->kids) {
+          if (!d || d->kind != Kind::Declarator) continue;
+          if (n->flag) {
+            globals.insert(d->text);
+          } else {
+            note(d->text, d->line, procedure, globals);
+          }
+          walk(d->kid(1), procedure, globals);
+        }
+        return;
+      case Kind::Assign:
+      case Kind::IncDec:
+        if (const Node* target = n->kid(0);
+            target && (target->kind == Kind::Var || target->kind == Kind::Index))
+          note(target->text, n->line, procedure, globals);
+        break;
+      default: break;
+    }
+    for (const mel::detail::NodePtr& kid : n->kids) walk(kid.get(), procedure, globals);
+  }
+
+  std::string file_;
+  std::set<std::string> topGlobals_;  // declared `global` at the top level so far
+  std::map<std::string, LocalAssignment> topLevel_;
+  std::map<std::string, LocalAssignment> inProcedures_;
+};
+
+std::string placeText(const LocalAssignment& a) { return a.file + ":" + std::to_string(a.line); }
+
+// The declaration that makes a variable the global the tool reads.
+std::string globalDeclaration(const std::string& name, Type type) {
+  return type == Type::StringArray ? "global string $" + name + "[];"
+                                   : "global string $" + name + ";";
+}
+
 class Inspector {
  public:
-  Inspector(sim::Simulator& sim, std::string script)
-      : sim_(sim), ui_(sim.ui()), script_(std::move(script)) {}
+  Inspector(sim::Simulator& sim, std::string script, const LocalAssignments& locals,
+            std::vector<std::string> imageFolders)
+      : sim_(sim),
+        ui_(sim.ui()),
+        script_(std::move(script)),
+        locals_(locals),
+        imageFolders_(std::move(imageFolders)) {}
 
-  std::vector<Finding> run() {
+  std::vector<Finding> run(bool withImages) {
     checkGlobals();
     checkProcedures();
     checkWindows();
     checkControls();
     checkMenus();
+    if (withImages) checkImages();
     return std::move(findings_);
   }
 
@@ -106,8 +213,43 @@ class Inspector {
   void error(const Place* place, std::string message) {
     add(Severity::Error, place, std::move(message));
   }
+  void errorAt(const LocalAssignment& a, std::string message) {
+    Finding f;
+    f.file = a.file;
+    f.line = a.line;
+    f.message = std::move(message);
+    findings_.push_back(std::move(f));
+  }
+
+  // " (procedure P sets it at F:L without declaring it global there: ...)" when a
+  // procedure's missing `global` declaration is why the global is not set; else "".
+  std::string globalHint(const std::string& nameWithDollar, Type type) const {
+    const std::string name = nameWithDollar.substr(1);
+    const LocalAssignment* a = locals_.find(name, false);
+    if (!a) return "";
+    return " (procedure " + a->procedure + " sets " + nameWithDollar + " at " + placeText(*a) +
+           " without declaring it global there, so it sets a variable of its own: add " +
+           globalDeclaration(name, type) + " to " + a->procedure + ")";
+  }
+
+  // A contract global that the scripts set at their top level without declaring it
+  // `global`: an error at that line. True when there was one.
+  bool setWithoutGlobal(const std::string& nameWithDollar, Type type, const std::string& use) {
+    const std::string name = nameWithDollar.substr(1);
+    const LocalAssignment* a = locals_.find(name, true);
+    if (!a || sim_.mel().globalPlaces(nameWithDollar)) return false;
+    errorAt(*a, nameWithDollar + " is set here without a global declaration (" +
+                    globalDeclaration(name, type) +
+                    " before it): it is a variable of the script's own, not the global the "
+                    "tool reads: " +
+                    use);
+    return true;
+  }
   void warning(const Place* place, std::string message) {
     add(Severity::Warning, place, std::move(message));
+  }
+  void note(const Place* place, std::string message) {
+    add(Severity::Note, place, std::move(message));
   }
 
   const Place* globalPlace(const std::string& name) const {
@@ -133,10 +275,11 @@ class Inspector {
   // Returns the value when it is there and of that type.
   const Value* expectGlobal(const std::string& name, Type type, bool needed,
                             const std::string& use) {
+    if (setWithoutGlobal(name, type, use)) return nullptr;
     const Value* v = sim_.mel().variable(name);
     if (!v) {
       const std::string message = "global " + std::string(mel::typeName(type)) + " " + name +
-                                  " is not declared: " + use;
+                                  " is not declared: " + use + globalHint(name, type);
       if (needed) {
         error(nullptr, message);
       } else {
@@ -160,7 +303,8 @@ class Inspector {
       toolName_ = ctx->s;
       if (toolName_.empty()) {
         error(globalPlace("$gHD_Ctx"),
-              "$gHD_Ctx is empty: it must hold the name haloDeckContext returned");
+              "$gHD_Ctx is empty: it must hold the name haloDeckContext returned" +
+                  globalHint("$gHD_Ctx", Type::String));
       } else if (!sim_.context(toolName_) || !sim_.mel().hasCommand("haloDeckContext")) {
         error(globalPlace("$gHD_Ctx"), "$gHD_Ctx is " + inQuotes(toolName_) +
                                            ", which names no tool made by haloDeckContext");
@@ -213,6 +357,15 @@ class Inspector {
       error(&w->made, "window " + inQuotes(name) +
                           " is never shown (showWindow): the tool only moves it, so it stays "
                           "invisible");
+    }
+    // On screen: not at the off-screen position (a window taller than that is
+    // reported below), nor anywhere else above or left of the screen.
+    const int hiddenHeight = std::min(w->height, kOffScreenHides);
+    if (w->shown && w->top + hiddenHeight > 0 && w->left + w->width > 0) {
+      warning(&w->made, "window " + inQuotes(name) + " stands on screen (top " +
+                            std::to_string(w->top) + ", left " + std::to_string(w->left) +
+                            ") when the scripts end: the tool only moves it, so it shows before "
+                            "any press; make it off screen with -tlc -50 0");
     }
     if (w->height > kOffScreenHides) {
       warning(&w->made, "window " + inQuotes(name) + " is " + std::to_string(w->height) +
@@ -297,8 +450,8 @@ class Inspector {
     for (const auto& [flag, button] : buttons) {
       const std::string menu = boundMenu(flag);
       if (menu.empty()) {
-        warning(toolPlace, "no menu is bound to " + std::string(button) +
-                               ": a press with it shows an empty ring");
+        note(toolPlace, "no menu is bound to " + std::string(button) +
+                            ": a press with it shows an empty ring");
         continue;
       }
       if (!isMenuName(menu)) {
@@ -321,10 +474,13 @@ class Inspector {
   void checkMenu(const Reached& r, std::deque<Reached>& queue) {
     const std::string arrayName = "$gOVK_" + r.menu;
     const std::string menu = "menu " + inQuotes(r.menu);
+    if (setWithoutGlobal(arrayName, Type::StringArray,
+                         "it holds the icon names of " + menu + " (" + r.namedBy + ")"))
+      return;
     const Value* array = sim_.mel().variable(arrayName);
     if (!array) {
-      error(r.namedAt,
-            menu + " (" + r.namedBy + ") has no array " + arrayName + ": its ring comes up empty");
+      error(r.namedAt, menu + " (" + r.namedBy + ") has no array " + arrayName +
+                           ": its ring comes up empty" + globalHint(arrayName, Type::StringArray));
       return;
     }
     const mel::GlobalPlaces* places = sim_.mel().globalPlaces(arrayName);
@@ -338,6 +494,18 @@ class Inspector {
       return;
     }
     const std::vector<std::string>& entries = array->sa;
+    if (entries.empty()) {
+      // Filled where the array is not the global: the cause, and the finding, are
+      // there.
+      if (const LocalAssignment* a = locals_.find(arrayName.substr(1), false)) {
+        errorAt(*a, menu + " (" + r.namedBy + "): " + arrayName +
+                        " is empty, its ring comes up empty: procedure " + a->procedure +
+                        " fills a variable of its own here, not the global; add " +
+                        globalDeclaration(arrayName.substr(1), Type::StringArray) + " to " +
+                        a->procedure);
+      }
+      return;
+    }
     if (entries.size() > static_cast<size_t>(kSlotCount)) {
       warning(entryPlace(kSlotCount), menu + ": " + arrayName + " has " +
                                           std::to_string(entries.size()) +
@@ -384,11 +552,33 @@ class Inspector {
     }
     // What an icon holds is judged once, however many slots name it.
     if (!judgedIcons_.insert(icon->name).second) return;
+    if (icon->visible) {
+      warning(&icon->made, at + "icon " + inQuotes(name) +
+                               " is visible when the scripts end: it shows in its slot window "
+                               "before its menu is on show, beside the icons of other menus "
+                               "there; make it with -visible 0 (the tool shows it)");
+    }
     if (looksLikeNone(icon->docTag)) {
       warning(&icon->made,
               at + "doc tag " + inQuotes(icon->docTag) + " is an option-box command, not \"None\"");
     }
     const std::string& command = icon->command;
+    if (!icon->docTag.empty() && icon->docTag != "None" && !looksLikeNone(icon->docTag)) {
+      const std::string why = melSyntaxError(icon->docTag);
+      if (!why.empty()) {
+        error(&icon->made, at + "the doc tag of icon " + inQuotes(name) +
+                               ", its option-box command, does not parse as MEL (" + why +
+                               "): its option box fails and runs nothing");
+      }
+    }
+    if (command.compare(0, 5, "Popup") != 0 && !command.empty()) {
+      const std::string why = melSyntaxError(command);
+      if (!why.empty()) {
+        error(&icon->made, at + "the command of icon " + inQuotes(name) +
+                               " does not parse as MEL (" + why +
+                               "): a release over it fails and runs nothing");
+      }
+    }
     if (command.compare(0, 5, "Popup") == 0) {
       checkSubMenuIcon(at, *icon, queue);
     } else if (lower(command.substr(0, 5)) == "popup") {
@@ -424,15 +614,74 @@ class Inspector {
     const Value* array = sim_.mel().variable("$gOVK_" + subMenu);
     if (!array) {
       error(&icon.made, at + "sub-menu icon " + inQuotes(icon.name) + " names menu " +
-                            inQuotes(subMenu) + ", which has no array $gOVK_" + subMenu + hint);
+                            inQuotes(subMenu) + ", which has no array $gOVK_" + subMenu + hint +
+                            globalHint("$gOVK_" + subMenu, Type::StringArray));
       return;
     }
     queue.push_back({subMenu, &icon.made, "opened by " + inQuotes(icon.name)});
   }
 
+  // ---- images
+
+  bool imageFound(const std::string& image) const {
+    std::error_code ec;
+    const std::filesystem::path path(image);
+    if (path.is_absolute()) return std::filesystem::is_regular_file(path, ec);
+    for (const std::string& folder : imageFolders_)
+      if (std::filesystem::is_regular_file(std::filesystem::path(folder) / path, ec)) return true;
+    return false;
+  }
+
+  // Each image a control names, looked for as the host looks for it: along the
+  // image path (--icons, XBMLANGPATH) and beside the scripts. One warning an image,
+  // at the first control (by place) that names it.
+  void checkImages() {
+    struct Use {
+      const Control* control;
+      std::string image;
+    };
+    std::vector<Use> uses;
+    for (const auto& [name, c] : ui_.controls) {
+      for (const std::string* image : {&c.image, &c.onImage, &c.offImage})
+        if (!image->empty()) uses.push_back({&c, *image});
+    }
+    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+      if (a.control->made.file != b.control->made.file)
+        return a.control->made.file < b.control->made.file;
+      if (a.control->made.line != b.control->made.line)
+        return a.control->made.line < b.control->made.line;
+      return a.control->name < b.control->name;
+    });
+    std::map<std::string, std::vector<const Control*>> missing;
+    std::vector<std::string> order;
+    for (const Use& u : uses) {
+      if (imageFound(u.image)) continue;
+      auto& users = missing[u.image];
+      if (users.empty()) order.push_back(u.image);
+      users.push_back(u.control);
+    }
+    std::string where;
+    for (const std::string& folder : imageFolders_) where += (where.empty() ? "" : ", ") + folder;
+    if (where.empty()) where = "no folder";
+    for (const std::string& image : order) {
+      const std::vector<const Control*>& users = missing[image];
+      const Control& first = *users.front();
+      std::string message = "image " + inQuotes(image) + " of " + first.type + " " +
+                            inQuotes(first.name) + " is not found (looked in " + where + ")";
+      if (users.size() > 1)
+        message += "; " + std::to_string(users.size() - 1) + " more controls name it";
+      message +=
+          ": the host shows no picture for it; give its folder with --icons or "
+          "XBMLANGPATH";
+      warning(&first.made, message);
+    }
+  }
+
   sim::Simulator& sim_;
   const mel::UiModel& ui_;
   std::string script_;
+  const LocalAssignments& locals_;
+  std::vector<std::string> imageFolders_;
   std::string toolName_;  // the haloDeck tool, "" when there is none to ask
   std::set<std::string> judgedIcons_;
   std::vector<Finding> findings_;
@@ -440,17 +689,35 @@ class Inspector {
 
 }  // namespace
 
+const char* severityName(Severity severity) {
+  switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+  }
+  return "error";
+}
+
 std::string Finding::text() const {
   std::string out = file;
   if (line > 0) out += ":" + std::to_string(line);
-  out += severity == Severity::Error ? ": error: " : ": warning: ";
-  return out + message;
+  return out + ": " + severityName(severity) + ": " + message;
 }
 
-std::vector<Finding> inspectMenus(sim::Simulator& sim, const std::string& script) {
+std::vector<Finding> inspectMenus(sim::Simulator& sim, const std::string& script,
+                                  const InspectOptions& options) {
+  LocalAssignments locals;
+  if (options.scripts.empty()) {
+    std::string text;
+    std::string why;
+    if (!script.empty() && sim::readTextFile(script, text, why)) locals.scan(script, text);
+  }
+  for (const auto& [file, text] : options.scripts) locals.scan(file, text);
+  Inspector inspector(sim, script, locals,
+                      options.imageFolders.value_or(std::vector<std::string>()));
   // The queries of the tool are the check's own doing, not the scripts'.
   const std::vector<sim::TraceEntry> before = sim.trace().entries();
-  std::vector<Finding> findings = Inspector(sim, script).run();
+  std::vector<Finding> findings = inspector.run(options.imageFolders.has_value());
   sim.trace().clear();
   for (const sim::TraceEntry& e : before) sim.trace().add(e);
   return findings;
@@ -477,8 +744,11 @@ Finding scriptError(const std::string& file, const mel::Outcome& outcome) {
 }
 
 CheckResult checkScripts(sim::Simulator& sim, const std::vector<std::string>& files,
-                         const std::function<void(const std::string&)>& beforeEach) {
+                         const std::function<void(const std::string&)>& beforeEach,
+                         const std::vector<std::string>& imageFolders) {
   CheckResult result;
+  InspectOptions options;
+  std::vector<std::string> folders = imageFolders;
   for (const std::string& file : files) {
     std::string text;
     std::string why;
@@ -492,8 +762,21 @@ CheckResult checkScripts(sim::Simulator& sim, const std::vector<std::string>& fi
       result.findings.push_back(scriptError(file, outcome));
       return result;
     }
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path().empty()
+                                             ? std::filesystem::path(".")
+                                             : std::filesystem::path(file).parent_path();
+    for (const std::filesystem::path& f : {folder, folder / ".." / "icons", folder / "icons"})
+      folders.push_back(f.lexically_normal().string());
+    options.scripts.emplace_back(file, std::move(text));
   }
-  result.findings = inspectMenus(sim, files.empty() ? std::string() : files.front());
+  std::vector<std::string> existing;
+  std::error_code ec;
+  for (const std::string& f : folders)
+    if (std::filesystem::is_directory(f, ec) &&
+        std::find(existing.begin(), existing.end(), f) == existing.end())
+      existing.push_back(f);
+  options.imageFolders = existing;
+  result.findings = inspectMenus(sim, files.empty() ? std::string() : files.front(), options);
   return result;
 }
 
@@ -508,7 +791,7 @@ std::string findingsJson(const std::vector<Finding>& findings) {
   for (const Finding& f : findings) {
     out.push_back({{"file", f.file},
                    {"line", f.line},
-                   {"severity", f.severity == Severity::Error ? "error" : "warning"},
+                   {"severity", severityName(f.severity)},
                    {"message", f.message},
                    {"text", f.text()}});
   }

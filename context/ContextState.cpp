@@ -3,13 +3,10 @@
 #include <maya/MToolsInfo.h>
 
 #include "HaloDeckContext.h"
+#include "RingMeasures.h"
 #include "host/HostMel.h"
 
-namespace {
-// Far enough in the past that no quick release after a sub-menu entry is seen
-// before the first entry.
-const double kLongAgo = -1.0e30;
-}  // namespace
+using HaloDeckRing::kLongAgo;
 
 HaloDeckContext::HaloDeckContext()
     : dragArmed(0),

@@ -38,7 +38,8 @@ void HaloDeckContext::runSlotCommand(int slot) {
   if (opensSubMenu != 0) return;
   // Copied: the menu's command may drive the tool and so rebuild the slot table.
   const MString command = slotText(slotCommands, slot);
-  HaloDeckHost::runMelUndoable(command);
+  // A command that fails is not queued, where "repeat last" would offer it again.
+  if (!HaloDeckHost::runMelUndoable(command)) return;
   // The queue entry reads the command afresh from the icon when it runs.
   const MString& icon = slotIconName(iconNames, slot);
   if (icon == "") return;

@@ -9,6 +9,7 @@
 #include "host/HostMel.h"
 
 using HaloDeckRing::kEditWheelReach;
+using HaloDeckRing::kLongAgo;
 using HaloDeckText::slotFlag;
 using HaloDeckText::slotIconName;
 
@@ -30,6 +31,9 @@ MStatus HaloDeckContext::doPress(MEvent&) {
   known.pressTime = HaloDeckHost::readTimer(lastMoveTime) ? 1 : 0;
   known.hoverTime = known.pressTime;
   pressTime = lastMoveTime;
+  // A quick release counts only a sub-menu entered in this gesture: a tap just after
+  // a flick through a sub-menu runs nothing.
+  menuEnterTime = kLongAgo;
   previousIconNames.clear();
   iconNames.clear();
   editWheelMode = 0.0;
@@ -139,20 +143,17 @@ MStatus HaloDeckContext::doHold(MEvent&) {
     }
     return MS::kSuccess;
   }
-  if (known.gesture != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0) {
+  // The edit wheel comes up only where its choice is taken, within its reach of the
+  // centre: resting on an icon to read its label leaves the icon chosen.
+  if (known.gesture != 0 && now - pressTime > kEditWheelDelay && editWheelMode == 0.0 &&
+      distance < kEditWheelReach) {
     showEditWheel(1);
     if (editWheelMode == 0.0) {
       known.gesture = 0;  // the edit wheel could not be shown
-    } else if (distance < kEditWheelReach) {
-      // The check boxes show what a release here would do, not the previous
-      // gesture's choice: the band under the pointer within reach, none beyond it.
-      editWheelChoice(distance, 1);
     } else {
-      // None of the edit wheel's three choices ticked.
-      static const MString clearEditWheel(
-          "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-          "symbolCheckBox -e -v 0 OVKQuitButton ;");
-      HaloDeckHost::runMel(clearEditWheel);
+      // The check boxes show what a release here would do, not the previous
+      // gesture's choice.
+      editWheelChoice(distance, 1);
     }
   }
   setHoverSlot(slot);

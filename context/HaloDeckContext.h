@@ -84,8 +84,8 @@ class HaloDeckContext : public MPxContext {
   // A gesture is one press, its drags and holds, and its release. Per gesture,
   // doPress sets buttonDown, lastMoveTime, pressTime, editWheelMode, wheelShown,
   // dragArmed, centerX, centerY, currentMenu and the doubt record's pressTime,
-  // hoverTime and gesture; hoverSlot, menuEnterTime, lastPopupSlot and optionArmed
-  // keep their values from one gesture to the next.
+  // hoverTime and gesture, and sets menuEnterTime back to long ago; hoverSlot,
+  // lastPopupSlot and optionArmed keep their values from one gesture to the next.
 
   // 1 once the first drag event after a press has been consumed (that drag only
   // notes the movement). Cleared by doPress, set by doDrag.
@@ -109,11 +109,12 @@ class HaloDeckContext : public MPxContext {
   // Time of the press (a copy of lastMoveTime). Set by doPress; read by doHold (the
   // edit wheel's delay).
   double pressTime;
-  // Time the latest sub-menu was entered. Set only by enterSubMenu; read by
-  // doRelease: a release near the centre less than 0.4 s after it runs the slot
-  // through which the sub-menu was entered. At construction far in the past
-  // (-1e30), so that no release counts as quick before the first entry; a timer
-  // read that fails at an entry leaves the earlier time, or that far past.
+  // Time the latest sub-menu of this gesture was entered. Set by enterSubMenu; read
+  // by doRelease: a release near the centre less than 0.4 s after it runs the slot
+  // through which the sub-menu was entered. Far in the past (kLongAgo) at
+  // construction and at every press, so that no release counts as quick before an
+  // entry of its own gesture; a timer read that fails at an entry leaves the
+  // earlier time, or that far past.
   double menuEnterTime;
   // How long the pointer must rest on a slot before its option-box button shows.
   // Set by the constructor from the option variable OVKOptionBoxDelayRelease (0.0
@@ -153,7 +154,8 @@ class HaloDeckContext : public MPxContext {
   // Icon control names of the menu that the latest sub-menu entry left (cleared by
   // doPress, a copy of iconNames made by enterSubMenu), and of the menu on show
   // (index = slot, "" = empty slot; cleared by doPress, set by loadMenu and
-  // enterSubMenu). hideWheel hides the controls of both.
+  // enterSubMenu; analyseSlot clears the entry of an icon that cannot be shown or
+  // whose command cannot be read). hideWheel hides the controls of both.
   MStringArray previousIconNames;
   MStringArray iconNames;
   // Name of the menu on show: doPress copies leftMenu or middleMenu by the button
@@ -198,11 +200,10 @@ class HaloDeckContext : public MPxContext {
     // the release runs nothing.
     int gesture;
     // Per slot, what the slot table and the markers are known to say of the icon,
-    // as the bits below; 0 for an empty slot. Without kSlotCommand (the command
-    // query or the sub-menu marker's set failed) the slot runs nothing and opens no
-    // sub-menu; without kSlotOption (the doc-tag query failed) it has no option
-    // box, and resting on it puts the gesture's choice in doubt. Cleared by
-    // rebuildSlots, one entry appended per slot by analyseSlot.
+    // as the bits below; 0 for an empty slot. Without kSlotCommand (the sub-menu
+    // marker's set failed) the slot runs nothing and opens no sub-menu; without kSlotOption (the
+    // doc-tag query failed) it has no option box, and resting on it puts the gesture's choice in
+    // doubt. Cleared by rebuildSlots, one entry appended per slot by analyseSlot.
     enum { kSlotCommand = 1, kSlotOption = 2 };
     MIntArray slots;
   };

@@ -14,4 +14,8 @@ const double kEditWheelReach = 25.0;
 const double kSlotAnchorLeft = 15.0;
 const double kSlotAnchorUp = 20.0;
 
+// The time of no sub-menu entry, seconds: far enough in the past that no release
+// counts as quick. The time of the last entry at construction and at every press.
+const double kLongAgo = -1.0e30;
+
 }  // namespace HaloDeckRing

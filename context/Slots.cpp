@@ -18,6 +18,14 @@ namespace {
 // sub-menu's name.
 const unsigned int kSubMenuNameStart = 13;
 
+// The slot table's entry for an empty slot.
+void appendEmptySlot(HaloDeckContext& context) {
+  context.slotCommands.append("");
+  context.slotOptionCommands.append("");
+  context.slotHasOption.append(0);
+  context.known.slots.append(0);
+}
+
 }  // namespace
 
 void HaloDeckContext::loadMenu() {
@@ -40,23 +48,35 @@ void HaloDeckContext::rebuildSlots() {
 void HaloDeckContext::analyseSlot(int slot) {
   HaloDeckHost::runMel(slotWindowOffScreen(slot));
   // A missing entry, and a name that can address no control, is an empty slot.
+  // The name is read in place; clearing its entry below empties it.
   const MString& icon = slotIconName(iconNames, slot);
   if (icon == "") {
-    slotCommands.append("");
-    slotOptionCommands.append("");
-    slotHasOption.append(0);
-    known.slots.append(0);
+    appendEmptySlot(*this);
     return;
   }
-  commandText.set("control -e -vis 1 ", icon).run();
-  // The entries are appended first and the query results written into them, so
-  // each result is stored once.
+  // An icon that cannot be shown (no such control: a typo in the menu array) or
+  // whose command cannot be read (the control is no icon text button) is an empty
+  // slot for this menu: its entry of iconNames is cleared, so nothing more is
+  // issued for it and it is not laid out, highlighted, chosen or hidden again.
+  if (!commandText.set("control -e -vis 1 ", icon).run()) {
+    iconNames[static_cast<unsigned int>(slot)] = "";
+    appendEmptySlot(*this);
+    return;
+  }
+  MString readCommand;
+  if (!commandText.set("iconTextButton -q -c ", icon).run(readCommand)) {
+    // Shown above, so hidden again, as any hide of the ring.
+    const MStatus hidden = commandText.set("control -e -vis 0 ", icon).run();
+    noteControlHide(icon, hidden);
+    iconNames[static_cast<unsigned int>(slot)] = "";
+    appendEmptySlot(*this);
+    return;
+  }
+  // The doc tag's result is written into its entry, so it is stored once.
   const unsigned int commandEntry = slotCommands.length();
   const unsigned int optionEntry = slotOptionCommands.length();
-  slotCommands.append("");
+  slotCommands.append(readCommand);
   slotOptionCommands.append("");
-  const bool commandRead =
-      commandText.set("iconTextButton -q -c ", icon).run(slotCommands[commandEntry]) ? true : false;
   // A doc tag that cannot be read counts as none: no option box.
   const bool docTagRead =
       commandText.set("control -q -dtg ", icon).run(slotOptionCommands[optionEntry]) ? true : false;
@@ -70,10 +90,9 @@ void HaloDeckContext::analyseSlot(int slot) {
   slotHasOption.append(hasOption);
   HaloDeckHost::runMel(showOptionMarker(slot, hasOption));
   // The marker is the record of a sub-menu icon: one that could not be set leaves
-  // the slot in doubt, as does a command that could not be read.
+  // the slot in doubt.
   const bool markerSet = HaloDeckHost::runMel(showSubMenuMarker(slot, opensSubMenu)) ? true : false;
-  known.slots.append((commandRead && markerSet ? Known::kSlotCommand : 0) |
-                     (docTagRead ? Known::kSlotOption : 0));
+  known.slots.append((markerSet ? Known::kSlotCommand : 0) | (docTagRead ? Known::kSlotOption : 0));
 }
 
 void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
@@ -89,9 +108,10 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   // ago of none, so no quick release is seen that the entry's own time would not give.
   HaloDeckHost::readTimer(menuEnterTime);
   previousIconNames = iconNames;
-  // A sub-menu whose icons cannot be fetched is shown empty: the menu left is not
-  // kept under the sub-menu's name, and nothing in it can be chosen.
-  if (named && !commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames))
+  // A sub-menu whose icons cannot be fetched, or whose name is no plain word, is
+  // shown empty: the menu left is not kept under the sub-menu's name, and nothing
+  // in it can be chosen.
+  if (!named || !commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames))
     iconNames.clear();
   if (wheelShown != 0) {
     hideWheel();
@@ -99,6 +119,13 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
     rebuildSlots();
     layoutWheel();
   } else {
+    // The ring is not on screen, but the icons of the menu left are visible in
+    // their slot windows: hidden, slot by slot, before the sub-menu's are shown, so
+    // that a slot window never holds two icons once the ring comes up.
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const MString& left = slotIconName(previousIconNames, slot);
+      if (left != "") noteControlHide(left, commandText.set("control -e -vis 0 ", left).run());
+    }
     rebuildSlots();
     optionArmed = 0.0;
   }

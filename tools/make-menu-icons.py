@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the example menus' images, examples/icons/OVK_*.bmp and OVK_*.xpm: the
-overlays of the ring (highlight frame, option-box and sub-menu markers, the armed
+overlays of the ring (the highlight frame's sides, option-box and sub-menu markers, the armed
 option-box button, the label background, the edit wheel's edit, quit and link) and
 one 32x32 icon per example command.
 
@@ -33,8 +33,8 @@ PALETTE = {
 }
 
 
-# The windows' colours behind a clear pixel: the slot windows (and the highlight
-# frame, whose inside the slot window covers), the label window, the edit wheel.
+# The windows' colours behind a clear pixel: the slot windows, the label window, the
+# edit wheel.
 SLOT_WINDOW = "#F7F7F4"
 LABEL_WINDOW = "#FFF3B0"
 WHEEL_WINDOW = "#DDE8FB"
@@ -239,10 +239,12 @@ def delete():
     return c
 
 
-def highlight():
-    """The frame around the slot under the pointer: 40x50, 3 pixels about a 34x44 slot window."""
-    c = Canvas(40, 50)
-    c.frame(0, 0, 40, 50, 3, "o")
+def frame_bar(width, height):
+    """A side of the frame around the slot under the pointer, 3 pixels about a 34x44
+    slot window: the frame is four bars, so that its inside, which a BMP could not
+    leave clear, is no image at all."""
+    c = Canvas(width, height)
+    c.rect(0, 0, width, height, "o")
     return c
 
 
@@ -304,7 +306,8 @@ def link_glyph(c, colour, h):
 # Each image: its drawing and the colour of the window it lies in.
 IMAGES = {
     # overlays
-    "OVK_highlight": (highlight, SLOT_WINDOW),
+    "OVK_frameAcross": (lambda: frame_bar(40, 3), SLOT_WINDOW),
+    "OVK_frameDown": (lambda: frame_bar(3, 44), SLOT_WINDOW),
     "OVK_optionBox": (option_box, SLOT_WINDOW),
     "OVK_subMenu": (sub_menu, SLOT_WINDOW),
     "OVK_optionBoxActive": (option_box_active, SLOT_WINDOW),

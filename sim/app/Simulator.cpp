@@ -9,6 +9,7 @@
 #include <maya/MPxContext.h>
 
 #include "app/ContextCommands.h"
+#include "app/PluginErrors.h"
 #include "app/PluginLoader.h"
 #include "mel/BuiltinFlags.h"
 #include "mel/CommandErrors.h"
@@ -64,6 +65,9 @@ MelReply replyOf(Value&& v) {
 }  // namespace
 
 Simulator::Simulator() : mel_(std::make_unique<mel::Interpreter>(ui_)) {
+  pluginErrors_ = std::make_unique<PluginErrors>(*mel_, ui_);
+  mel_->writeErrorOf = [this](const mel::Outcome& o) { return pluginErrors_->write(o); };
+  mel_->beforeWrite = [this] { pluginErrors_->flush(); };
   contextCommands_ = std::make_unique<ContextCommands>(*this);
   plugins_ = std::make_unique<PluginLoader>(*this);
   defineHostCommands();
@@ -74,7 +78,15 @@ Simulator::~Simulator() {
   // Modules go first: their contexts and commands live in their code.
   plugins_->unloadAll();
   contextCommands_.reset();
+  mel_->writeErrorOf = nullptr;
+  mel_->beforeWrite = nullptr;
 }
+
+void Simulator::flushErrors() { pluginErrors_->flush(); }
+
+std::string Simulator::outputSoFar() const { return mel_->output() + pluginErrors_->heldBack(); }
+
+std::string Simulator::outputHeldBack() const { return pluginErrors_->heldBack(); }
 
 mel::Outcome Simulator::run(std::string_view source) { return mel_->run(source); }
 
@@ -171,7 +183,17 @@ bool Simulator::executeCommand(const std::string& command, bool display, bool un
   }
   if (undo) undo_.push_back(command);
   if (display) mel_->write(command + "\n");
-  mel::Outcome outcome = mel_->run(command);
+  // Its errors name the icon concerned; ended however the run ends.
+  struct Running {
+    PluginErrors& errors;
+    Running(PluginErrors& e, const std::string& command) : errors(e) { errors.begin(command); }
+    ~Running() { errors.end(); }
+  };
+  mel::Outcome outcome;
+  {
+    const Running running(*pluginErrors_, command);
+    outcome = mel_->run(command);
+  }
   if (!outcome.ok) return false;
   if (wantResult) reply = replyOf(std::move(outcome.value));
   return true;

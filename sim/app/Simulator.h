@@ -28,6 +28,7 @@ struct ParsedArgs;
 namespace halodeck::sim {
 
 class ContextCommands;
+class PluginErrors;
 class PluginLoader;
 
 // Watchers of the gestures that reach the plug-in: each is called before and after
@@ -55,6 +56,13 @@ class Simulator : public HostBackend {
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
   const std::string& output() const { return mel_->output(); }
+  // Writes what the output holds back: the count of an error of the plug-in's
+  // commands that came again and again with nothing written in between.
+  void flushErrors();
+  // The output with what it holds back, as flushErrors would write it.
+  std::string outputSoFar() const;
+  // What outputSoFar adds to the output: the line of repeats held back, or "".
+  std::string outputHeldBack() const;
   // Commands run through the host with undo on, in order.
   const std::vector<std::string>& undoRecord() const { return undo_; }
 
@@ -116,6 +124,8 @@ class Simulator : public HostBackend {
 
   mel::UiModel ui_;
   std::unique_ptr<mel::Interpreter> mel_;
+  // Writes the errors of the plug-in's commands naming the icon concerned.
+  std::unique_ptr<PluginErrors> pluginErrors_;
   Desktop desktop_;
   Trace trace_;
   std::vector<std::string> undo_;

@@ -1,5 +1,7 @@
 #include "CheckMode.h"
 
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <ostream>
 
@@ -7,6 +9,8 @@
 #include "app/PluginLoader.h"
 #include "app/Simulator.h"
 #include "check/MenuCheck.h"
+#include "mel/FileSpace.h"
+#include "viewer/ImageLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +25,8 @@ struct CheckOptions {
   bool json = false;
   bool lenient = false;  // --lenient: unknown commands warn and give empty values
   std::string plugin;
+  std::string filesFolder;         // --files DIR: the folder the file commands work in
+  std::vector<std::string> icons;  // --icons: folders of images, looked in first
   std::vector<std::string> files;
 };
 
@@ -71,6 +77,14 @@ bool parse(const std::vector<std::string>& args, CheckOptions& o, std::string& e
     bool matched = false;
     if (!valueOf(args, i, "--plugin", o.plugin, matched, error)) return false;
     if (matched) continue;
+    if (!valueOf(args, i, "--files", o.filesFolder, matched, error)) return false;
+    if (matched) continue;
+    std::string icons;
+    if (!valueOf(args, i, "--icons", icons, matched, error)) return false;
+    if (matched) {
+      o.icons.push_back(icons);
+      continue;
+    }
     std::string format;
     if (!valueOf(args, i, "--format", format, matched, error)) return false;
     if (matched) {
@@ -108,13 +122,19 @@ bool isCheckMode(const std::vector<std::string>& args) {
 
 std::string checkUsage() {
   return std::string("Usage: ") + kProgram +
-         " --check [--plugin PATH] [--format text|json] [--lenient] MENUS.mel...\n"
+         " --check [--plugin PATH] [--format text|json] [--lenient] [--icons DIR]\n"
+         "       [--files DIR] MENUS.mel...\n"
          "\n"
          "Runs the menu scripts, in order, in a fresh simulator with the plug-in loaded,\n"
          "and prints each problem that would make the menus misbehave, one a line:\n"
          "FILE:LINE: error|warning: message. --format json prints them as a JSON array.\n"
          "--lenient lets a command the simulator does not know warn and give an empty\n"
          "value instead of stopping the script.\n"
+         "Images that controls name are looked for in each --icons DIR, then along\n"
+         "XBMLANGPATH, then in the folder of each script, its ../icons and its icons/.\n"
+         "--files DIR is the folder the file commands (fopen, filetest, internalVar,\n"
+         "...) work in, so that scripts that read files there (such as saved menus)\n"
+         "are checked with them.\n"
          "\n"
          "Exit status: 0 no errors (warnings alone included); 1 errors; 2 a usage error,\n"
          "a script that cannot be read, or a plug-in that cannot be loaded.\n";
@@ -147,8 +167,18 @@ int runCheck(const std::vector<std::string>& args, const std::string& programPat
   std::vector<std::string> folders;
   defineSourceCommand(sim, folders, scriptPathOf(Options{}));
   sim.mel().lenient = o.lenient;
+  if (!o.filesFolder.empty()) {
+    try {
+      sim.mel().files().setFolder(o.filesFolder);
+    } catch (const std::exception& e) {
+      err << kProgram << ": option --files: " << e.what() << "\n";
+      return kExitUsage;
+    }
+  }
+  const char* imagePath = std::getenv("XBMLANGPATH");
   const check::CheckResult result = check::checkScripts(
-      sim, o.files, [&folders](const std::string& file) { folders = {folderOf(file)}; });
+      sim, o.files, [&folders](const std::string& file) { folders = {folderOf(file)}; },
+      viewer::imageSearchPath(o.icons, imagePath ? imagePath : "", ""));
   if (!result.unreadable.empty()) {
     err << kProgram << ": " << result.unreadable << "\n";
     return kExitUsage;

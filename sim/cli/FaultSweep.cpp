@@ -345,8 +345,12 @@ class Run {
         if (kind == "drag") tool->doDrag(event);
         if (kind == "release") tool->doRelease(event);
       }
+      // The ring's windows only: a failure may cancel an edit-wheel choice, and with
+      // it the window that choice would have opened.
+      viewer::SvgOptions ring;
+      ring.ringOnly = true;
       record_.pictures.push_back(std::string(step.event) + (tool ? "" : " (no tool)") + "\n" +
-                                 viewer::renderSvg(sim_.ui()));
+                                 viewer::renderSvg(sim_.ui(), ring));
     }
     const std::vector<sim::TraceEntry>& entries = sim_.trace().entries();
     for (size_t i = from; i < entries.size(); ++i) record_.extraCalls.push_back(entries[i].json());

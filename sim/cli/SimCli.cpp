@@ -418,6 +418,7 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
   viewer::defineSnapshotCommand(sim, pictures);
 
   const mel::Outcome outcome = sim.run(source);
+  sim.flushErrors();
   // The host unloads its plug-ins when it quits; their deregistration is traced too.
   sim.plugins().unloadAll();
 

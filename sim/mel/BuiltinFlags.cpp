@@ -22,13 +22,34 @@ Rows join(Rows a, const Rows& b) {
   return a;
 }
 
-// The flags every control and layout command shares.
+// A row whose flag the host accepts in more modes than the reference lists, as
+// public scripts that work in the host show: `modes` are the further ones, `why`
+// says which scripts and what the host answers.
+FlagSpec relaxed(FlagSpec row, const char* modes, const char* why) {
+  row.relaxed = modes;
+  row.why = why;
+  return row;
+}
+
+// A flag that the reference lacks, from the reference of the later release `since`,
+// which public scripts use.
+FlagSpec later(FlagSpec row, const char* since, const char* why) {
+  row.since = since;
+  row.why = why;
+  return row;
+}
+
+constexpr const char* kExistsQueried =
+    "scripts write `-q -ex NAME` (window -q -ex: 21 uses in 18 files); the host answers as -ex";
+
+// The flags every control and layout command shares (the reference's "(control)").
 Rows controlFlags(bool noBackground) {
   Rows rows = {
       kEditFlag,
       kQueryFlag,
-      {"exists", "ex", "", "C"},
-      {"parent", "p", "s", "C"},
+      relaxed({"exists", "ex", "", "C"}, "Q", kExistsQueried),
+      relaxed({"parent", "p", "s", "C"}, "Q",
+              "scripts ask `button -q -parent NAME`; the host answers the parent's full path"),
       {"visible", "vis", "b", "CQE"},
       {"width", "w", "i", "CQE"},
       {"height", "h", "i", "CQE"},
@@ -36,10 +57,22 @@ Rows controlFlags(bool noBackground) {
       {"docTag", "dtg", "s", "CQE"},
       {"enable", "en", "b", "CQE"},
       {"manage", "m", "b", "CQE"},
-      {"backgroundColor", "bgc", "fff", "CE"},
+      relaxed({"backgroundColor", "bgc", "fff", "CE"}, "Q",
+              "scripts ask `button -q -bgc NAME`; the host answers the colour (the 2016 "
+              "reference lists CQE)"),
       {"preventOverride", "po", "b", "CQE"},
+      {"dragCallback", "dgc", "s", "CE"},
+      {"dropCallback", "dpc", "s", "CE"},
+      {"defineTemplate", "dt", "s", "C"},
+      {"useTemplate", "ut", "s", "C"},
+      {"isObscured", "io", "", "Q"},
   };
-  if (noBackground) rows.push_back({"noBackground", "nbg", "b", "CE"});
+  if (noBackground) {
+    rows.push_back(later({"noBackground", "nbg", "b", "CE"}, "2015",
+                         "scripts for later hosts clear a control's background with it"));
+    rows.push_back(later({"enableBackground", "ebg", "b", "CQE"}, "2015",
+                         "scripts for later hosts turn -backgroundColor on and off with it"));
+  }
   return rows;
 }
 
@@ -89,11 +122,10 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",   "checkBox",        "textField",    "intField",    "floatField",
-      "frameLayout", "rowColumnLayout", "scrollLayout", "tabLayout",   "menuBarLayout",
-      "menu",        "menuItem",        "popupMenu",    "optionMenu",  "optionMenuGrp",
-      "filetest",    "sysFile",         "getFileList",  "internalVar", "about",
-      "contextInfo",
+      "separator",   "textField",     "intField",    "rowColumnLayout", "scrollLayout",
+      "tabLayout",   "menuBarLayout", "menu",        "menuItem",        "popupMenu",
+      "optionMenu",  "optionMenuGrp", "filetest",    "sysFile",         "getFileList",
+      "internalVar", "about",         "contextInfo",
   };
   return names;
 }
@@ -114,7 +146,8 @@ Rows numericFieldFlags(const char* kind) {
   };
   if (f == kind) {
     rows.push_back({"precision", "pre", "i", "CQE"});
-    rows.push_back({"showTrailingZeros", "tze", "b", "CQE"});
+    rows.push_back(later({"showTrailingZeros", "tze", "b", "CQE"}, "2011",
+                         "scripts for later hosts show a float field's zeros with it"));
   }
   return rows;
 }
@@ -369,7 +402,11 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["window"] = Rows{
       kEditFlag,
       kQueryFlag,
-      {"exists", "ex", "", "C"},
+      relaxed({"exists", "ex", "", "C"}, "Q", kExistsQueried),
+      {"defineTemplate", "dt", "s", "C"},
+      {"useTemplate", "ut", "s", "C"},
+      later({"nestedDockingEnabled", "nde", "b", "CQE"}, "2011",
+            "scripts for later hosts let docked panels nest in the window with it"),
       {"topLeftCorner", "tlc", "ii", "CQE"},
       {"widthHeight", "wh", "ii", "CQE"},
       {"width", "w", "i", "CQE"},
@@ -481,6 +518,44 @@ std::map<std::string_view, FlagTable> makeTables() {
                                                          {"hyperlink", "hl", "b", "CQE"},
                                                      });
 
+  // A text field with a label beside it; the 2008 reference gives it no enter
+  // command: typing runs -changeCommand.
+  t["textFieldGrp"] = join(join(join(controlFlags(false), popupQueries()),
+                                {
+                                    {"label", "l", "s", "CQE"},
+                                    {"text", "tx", "s", "CQE"},
+                                    {"insertText", "it", "s", "CE"},
+                                    {"editable", "ed", "b", "CQE"},
+                                    {"changeCommand", "cc", "s", "CE"},
+                                    {"adjustableColumn", "adj", "i", "CE"},
+                                    {"columnWidth", "cw", "ii", "CE"},
+                                    {"columnAlign", "cal", "is", "CE"},
+                                    {"columnAttach", "cat", "isi", "CE"},
+                                }),
+                           numberedFlags("columnWidth", "cw", 'i', true, "CE"));
+  // A list of lines to pick from. -append and the (de)selections may be repeated.
+  t["textScrollList"] = join(join(controlFlags(false), popupQueries()),
+                             {
+                                 {"append", "a", "s", "CEM"},
+                                 {"removeItem", "ri", "s", "CEM"},
+                                 {"removeIndexedItem", "rii", "i", "CEM"},
+                                 {"removeAll", "ra", "", "CE"},
+                                 {"selectItem", "si", "s", "CQEM"},
+                                 {"selectIndexedItem", "sii", "i", "CQEM"},
+                                 {"deselectItem", "di", "s", "CEM"},
+                                 {"deselectIndexedItem", "dii", "i", "CEM"},
+                                 {"deselectAll", "da", "", "CE"},
+                                 {"showIndexedItem", "shi", "i", "CE"},
+                                 {"allItems", "ai", "", "Q"},
+                                 {"numberOfItems", "ni", "", "Q"},
+                                 {"numberOfSelectedItems", "nsi", "", "Q"},
+                                 {"numberOfRows", "nr", "i", "CQE"},
+                                 {"allowMultiSelection", "ams", "b", "CQE"},
+                                 {"selectCommand", "sc", "s", "CE"},
+                                 {"doubleClickCommand", "dcc", "s", "CE"},
+                                 {"deleteKeyCommand", "dkc", "s", "CE"},
+                             });
+
   // ---- layouts
   t["columnLayout"] = join(controlFlags(true), {
                                                    {"adjustableColumn", "adj", "b", "CE"},
@@ -545,6 +620,9 @@ std::map<std::string_view, FlagTable> makeTables() {
   t["polyTorus"] =
       primitiveFlags({{"radius", "r", "f", "CQE"}, {"sectionRadius", "sr", "f", "CQE"}});
   t["ls"] = Rows{{"selection", "sl", "", "C"},
+                 {"long", "l", "", "C"},  // every name in the scene is its full name
+                 {"flatten", "fl", "", "C"},
+                 {"dagObjects", "dag", "", "C"},
                  {"transforms", "tr", "", "C"},
                  {"type", "typ", "s", "CM"},
                  {"showType", "st", "", "C"}};

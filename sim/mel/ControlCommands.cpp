@@ -6,6 +6,7 @@
 // The shared create, edit and query handling is UiCommands.cpp's; the hooks here
 // keep the values these types hold in fields of their own (a text field's text, a
 // float field's number, an option menu's selected item).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -248,10 +249,19 @@ Value simSetValue(Evaluator& ev, const Invocation& inv) {
     return Value();
   }
   std::string value;
-  const std::string change = c.changeCommand;
+  std::string change = c.changeCommand;
   std::string enter = lookText(c, "enterCommand");
-  if (c.type == "textField") {
+  if (c.type == "textField" || c.type == "textFieldGrp") {
     c.text = value = v[1].asString();
+  } else if (c.type == "textScrollList") {  // the line of that text picked, as a click picks it
+    const std::string wanted = v[1].asString();
+    const auto line = std::find(c.items.begin(), c.items.end(), wanted);
+    if (line == c.items.end())
+      fail(inv.name + ": textScrollList \"" + c.name + "\" has no line \"" + wanted + "\"");
+    selectLine(c, static_cast<size_t>(line - c.items.begin()) + 1);
+    value = wanted;
+    change = lookText(c, "selectCommand");
+    enter.clear();
   } else if (c.type == "intField") {
     const double d = withinLimits(c, std::trunc(numberArg(inv, v[1])));
     c.value =
@@ -324,7 +334,7 @@ std::vector<ControlType> controlTypes() {
 const std::vector<ControlType>& extraControlTypes() {
   static const std::vector<ControlType> all = [] {
     std::vector<ControlType> out = controlTypes();
-    for (std::vector<ControlType> more : {layoutTypes(), menuTypes()}) {
+    for (std::vector<ControlType> more : {layoutTypes(), menuTypes(), listTypes()}) {
       out.insert(out.end(), more.begin(), more.end());
     }
     return out;

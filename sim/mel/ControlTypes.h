@@ -47,6 +47,11 @@ const ControlHooks* controlHooks(std::string_view type);
 std::vector<ControlType> controlTypes();  // ControlCommands.cpp
 std::vector<ControlType> layoutTypes();   // LayoutCommands.cpp
 std::vector<ControlType> menuTypes();     // MenuCommands.cpp
+std::vector<ControlType> listTypes();     // ListCommands.cpp
+
+// Selects a text scroll list's line (1-based) as a click does: the only one
+// selected unless the list allows several.
+void selectLine(Control& c, size_t line);
 
 // The hooks of the ring's own layout types (columnLayout, rowLayout, formLayout):
 // what they hold, and a row layout's columns.

@@ -91,7 +91,10 @@ SourcePlace placeIn(const Program* program, const std::string& file, int line, i
 
 }  // namespace
 
-Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
+Evaluator::Evaluator(Interpreter& host, UiModel& ui)
+    : host_(host), ui_(ui), lenientFlags_([this](const Invocation& inv, const std::string& what) {
+        write("// Warning: line " + std::to_string(inv.line) + ": " + what + "\n");
+      }) {
   unnamedLabel_ = intern("");
   commandLabel_ = intern("<command>");
   evalLabel_ = intern("<eval>");
@@ -101,7 +104,8 @@ Evaluator::Evaluator(Interpreter& host, UiModel& ui) : host_(host), ui_(ui) {
   base.scopes = &topScopes_;
   base.topLevel = true;
   base.label = unnamedLabel_;
-  frames_.push_back(std::move(base));
+  frames_.reserve(64);
+  frames_.push_back(base);
   addCoreCommands(*this);
   addUiCommands(*this);
   addSceneCommands(*this);
@@ -125,7 +129,8 @@ void Evaluator::writeError(int line, const std::string& message) {
 }
 
 void Evaluator::report(const Outcome& o) {
-  writeError(o.line, o.message);
+  if (quietDepth_ == 0 && !(host_.writeErrorOf && host_.writeErrorOf(o)))
+    writeError(o.line, o.message);
   if (catchDepth_ == 0 && host_.onError) host_.onError(o);
 }
 
@@ -160,8 +165,8 @@ Outcome Evaluator::run(std::string_view source, std::string_view fileName) {
 }
 
 struct Evaluator::FrameGuard {
-  std::deque<Frame>& frames;
-  FrameGuard(std::deque<Frame>& f, Frame frame) : frames(f) { frames.push_back(std::move(frame)); }
+  std::vector<Frame>& frames;
+  FrameGuard(std::vector<Frame>& f, const Frame& frame) : frames(f) { frames.push_back(frame); }
   ~FrameGuard() { frames.pop_back(); }
   FrameGuard(const FrameGuard&) = delete;
   FrameGuard& operator=(const FrameGuard&) = delete;
@@ -171,6 +176,7 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
                                const std::string* label, const Entry* entry) {
   Outcome out;
   bool outermost = runDepth() == 0;
+  LenientFlags::InPlace lenient(host_.lenient ? &lenientFlags_ : nullptr);
   // The name of this source in the places of errors.
   if (!fileName.empty()) {
     label = intern(fileName);
@@ -190,7 +196,7 @@ Outcome Evaluator::runLabelled(std::string_view source, std::string_view fileNam
   run.runs = runDepth() + 1;
   run.calls = callsBelow + 1;
   if (entry) run.entry = *entry;
-  FrameGuard runFrame(frames_, std::move(run));
+  FrameGuard runFrame(frames_, run);
   // Every path returns `out` itself, so that it is built in place.
   auto failed = [&](std::string message, int line, int column) {
     out.ok = false;
@@ -578,7 +584,7 @@ Evaluator::Flow Evaluator::execReturn(const Node& n) {
       fail("procedure \"" + def->text + "\" has no return type, so it cannot return a value");
     }
     try {
-      frame().returned = convertValue(v, def->type);
+      *frame().returned = convertValue(v, def->type);
     } catch (MelError& e) {
       fail("procedure \"" + def->text + "\" returns " + typeName(def->type) + ": " + e.message);
     }
@@ -603,8 +609,12 @@ Value* Evaluator::findVariable(const std::string& name) {
 }
 
 Value* Evaluator::declareImplicit(const std::string& name, Type t) {
-  // Most of the host's scene commands that a lenient run skips return names.
-  if (t == Type::Void && host_.lenient) t = Type::StringArray;
+  // What a command that a lenient run skipped gave: the variable takes the type of
+  // what it is first used as (a string, a number, an array), as the host's command
+  // would have given it.
+  if (t == Type::Void && host_.lenient) {
+    return &frame().scopes->back().locals.emplace(name, Value::makePlaceholder()).first->second;
+  }
   if (t == Type::Void) fail("cannot assign a command that returns nothing to $" + name);
   return &frame().scopes->back().locals.emplace(name, emptyValue(t)).first->second;
 }
@@ -712,6 +722,7 @@ Value Evaluator::evalIndex(const Node& n) {
   Value index = eval(*n.kid(0));
   Value* v = findVariable(n.text);
   if (!v) fail("undeclared variable $" + n.text);
+  if (v->isPlaceholder()) return *v;  // an element of a skipped command's result
   if (!v->isArray()) fail("$" + n.text + " is not an array (it is " + typeName(v->type) + ")");
   Value r = elementAt(*v, arrayIndex(index, n.text));
   charge(valueCost(r));
@@ -765,7 +776,10 @@ Value Evaluator::evalAssign(const Node& n) {
       v = declareImplicit(name, rhs.type);
     }
     try {
-      if (op.empty()) {
+      if (v->isPlaceholder()) {
+        // Takes the type of what it is given (see declareImplicit).
+        *v = op.empty() ? rhs : binaryOp(op, *v, rhs, maxString);
+      } else if (op.empty()) {
         *v = convertValue(rhs, v->type);
       } else if (op == "+" && v->type == Type::String && !rhs.isVoid() && !rhs.isArray()) {
         std::string add = rhs.asString();
@@ -790,6 +804,7 @@ Value Evaluator::evalAssign(const Node& n) {
     if (!op.empty() || !scalar) fail("undeclared variable $" + name);
     v = declareImplicit(name, arrayTypeOf(rhs.type));
   }
+  if (v->isPlaceholder()) *v = emptyValue(arrayTypeOf(rhs.type));
   if (!v->isArray()) fail("$" + name + " is not an array (it is " + typeName(v->type) + ")");
   size_t k = arrayIndex(index, name);
   size_t before = v->arraySize();
@@ -814,6 +829,7 @@ Value Evaluator::evalIncDec(const Node& n) {
   if (target.kind == Kind::Var) {
     Value* v = findVariable(name);
     if (!v) fail("undeclared variable $" + name);
+    if (v->isPlaceholder()) *v = Value::makeInt(0);
     Value old = *v;
     if (v->type == Type::Int) {
       v->i = static_cast<long long>(static_cast<unsigned long long>(v->i) +
@@ -911,7 +927,7 @@ Value Evaluator::call(const std::string& name, Invocation& inv, const Node& at) 
     command.call = false;
     command.command = true;
     command.entry = entryHere(at.line, at.column, Via::Command);
-    FrameGuard commandFrame(frames_, std::move(command));
+    FrameGuard commandFrame(frames_, command);
     try {
       return (*fn)(inv);
     } catch (MelError&) {
@@ -980,8 +996,10 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   }
   const Frame& caller = frame();
   const int callerSource = caller.sourceId;
+  Value returned;
   Frame f;
   f.scopes = &scopes;
+  f.returned = &returned;
   f.proc = &def;
   f.sourceId = proc.sourceId;
   f.label = proc.label;
@@ -991,9 +1009,8 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   f.entry = entryHere(at.line, at.column, Via::Call);
   f.runs = caller.runs;
   f.calls = caller.calls + 1;
-  Value returned;
   {
-    FrameGuard callFrame(frames_, std::move(f));
+    FrameGuard callFrame(frames_, f);
     try {
       exec(*def.kids.back());
     } catch (EvalError& e) {
@@ -1004,7 +1021,6 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
       }
       throw;
     }
-    returned = std::move(frame().returned);
   }
   if (def.type == Type::Void) return Value();
   if (returned.isVoid()) return emptyValue(def.type);

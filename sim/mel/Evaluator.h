@@ -65,12 +65,16 @@ struct Entry {
 // - a procedure call, with variables of its own;
 // - a command defined from outside the interpreter, which may run MEL: it runs no
 //   code of its own and sees what the frame below it sees.
+// A frame holds only small values and pointers, so that pushing one costs little:
+// the variables and the return value it points at are kept by whoever runs it.
 struct Frame {
-  std::deque<Scope>* scopes = nullptr;  // a deque, so pointers to outer scopes stay valid
+  // Its variables, innermost scope last: a procedure call's own, or the top
+  // level's. A deque, so pointers to outer scopes stay valid.
+  std::deque<Scope>* scopes = nullptr;
   bool topLevel = false;
   const Node* proc = nullptr;  // the ProcDef being run
-  Value returned;
-  Value* last = nullptr;  // where statement values go (top level only)
+  Value* returned = nullptr;   // a procedure call's: where its return value goes
+  Value* last = nullptr;       // where statement values go (top level only)
   int sourceId = 0;
   // What the code running in this frame is, for the places of errors: the name of
   // its source (SourcePlace::file, kept by the evaluator) and its program, owned by
@@ -81,6 +85,7 @@ struct Frame {
   bool command = false;        // a command that may run MEL
   int callerSource = 0;        // a procedure call's: the source it was called from
   std::optional<Entry> entry;  // none for the base and for a run that nothing led to
+                               // (the outermost, or one a command runs: its frame has it)
   int runs = 0;                // how many runs deep its code is
   int calls = 0;               // runs and procedure calls deep: the call depth
 };
@@ -223,7 +228,7 @@ class Evaluator {
   UiModel& ui_;
   std::map<std::string, Value> globals_;
   std::deque<Scope> topScopes_;  // the variables of the code at top level
-  std::deque<Frame> frames_;     // the call stack, innermost last; the base first
+  std::vector<Frame> frames_;    // the call stack, innermost last; the base first
   RunBudget budget_{host_.limits};
   std::deque<Deferred> deferred_[3];  // by DeferPriority
   ParseCache parses_{0, kMaxCachedSourceLength};
@@ -239,6 +244,7 @@ class Evaluator {
   std::map<std::string, GlobalPlaces> globalPlaces_;
   int quietDepth_ = 0;                   // catchQuiet around what runs now: errors are not written
   std::set<std::string> warnedUnknown_;  // unknown commands already warned of (lenient mode)
+  LenientFlags lenientFlags_;            // flags read leniently, in lenient mode
 };
 
 }  // namespace halodeck::mel::detail

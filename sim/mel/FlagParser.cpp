@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CommandErrors.h"
+#include "Operators.h"
 
 namespace halodeck::mel::detail {
 
@@ -25,6 +26,10 @@ bool isNumericText(const std::string& s) {
 
 Value convertFlagValue(const Value& v, char kind, const std::string& flag, const std::string& cmd) {
   auto where = [&] { return "flag -" + flag + " of \"" + cmd + "\""; };  // only for errors
+  if (v.isPlaceholder()) {
+    if (kind == 's') return Value::makeString("");
+    return kind == 'f' ? Value::makeFloat(0.0) : Value::makeInt(0);
+  }
   if (v.isVoid()) fail(where() + " was given a command that returns nothing");
   if (v.isArray()) fail(where() + " was given an array");
   switch (kind) {
@@ -93,10 +98,35 @@ std::string modeWords(const FlagSpec& flagDef) {
 
 }  // namespace
 
-bool FlagSpec::allows(char mode) const { return std::strchr(modes, mode) != nullptr; }
+bool FlagSpec::allows(char mode) const {
+  return std::strchr(modes, mode) != nullptr || std::strchr(relaxed, mode) != nullptr;
+}
+
+namespace {
+thread_local LenientFlags* tLenient = nullptr;
+}  // namespace
+
+LenientFlags::InPlace::InPlace(LenientFlags* flags) : saved_(tLenient) { tLenient = flags; }
+
+LenientFlags::InPlace::~InPlace() { tLenient = saved_; }
+
+LenientFlags* LenientFlags::current() { return tLenient; }
+
+void LenientFlags::warn(const Invocation& inv, const std::string& flag, const std::string& what) {
+  if (said_.insert(inv.name + " -" + flag).second) warn_(inv, what);
+}
+
+void LenientFlags::warn(const std::string& key, const std::string& what) {
+  if (said_.insert(last_.name + " " + key).second) warn_(last_, what);
+}
 
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues) {
   ParsedFlags out;
+  if (LenientFlags* lenient = LenientFlags::current()) {
+    lenient->last_.name = inv.name;
+    lenient->last_.line = inv.line;
+    lenient->last_.column = inv.column;
+  }
   size_t flags = 0;
   for (const Arg& a : inv.args) {
     if (!a.isFlag) continue;
@@ -117,9 +147,35 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
       continue;
     }
     const FlagSpec* flagDef = flagDefs.find(a.text);
+    LenientFlags* lenient = LenientFlags::current();
+    if (!flagDef && lenient) {
+      // Its values, if it has any, are the words up to the next flag; a last word
+      // stays the object the command acts on.
+      size_t end = k + 1;
+      while (end < inv.args.size() && !inv.args[end].isFlag) ++end;
+      if (end == inv.args.size() && end > k + 1 && !out.query) --end;
+      const size_t skipped = end - k - 1;
+      lenient->warn(
+          inv, a.text,
+          "flag -" + a.text + " of \"" + inv.name + "\" is not known to the simulator: skipped" +
+              (skipped == 0   ? std::string()
+               : skipped == 1 ? std::string(" with the value after it")
+                              : " with the " + std::to_string(skipped) + " values after it") +
+              " (lenient mode)");
+      k = end - 1;
+      continue;
+    }
     if (!flagDef) failInvalidFlag(inv.name, a.text);
     if (!flagDef->isModeSwitch()) {
-      if (!flagDef->allows(mode)) {
+      if (!flagDef->allows(mode) && lenient) {
+        lenient->warn(inv, a.text,
+                      "flag -" + a.text + " of \"" + inv.name + "\" is used in " +
+                          (mode == 'Q'   ? "query"
+                           : mode == 'E' ? "edit"
+                                         : "create") +
+                          " mode, which the reference does not list (it lists " +
+                          modeWords(*flagDef) + "): taken as given (lenient mode)");
+      } else if (!flagDef->allows(mode)) {
         fail("flag -" + a.text + " of \"" + inv.name + "\" can only be used in " +
              modeWords(*flagDef));
       }
@@ -135,16 +191,38 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
     use.flagDef = flagDef;
     if (flagDef->longName == "exists") out.exists = true;
     size_t count = noValues ? 0 : std::strlen(flagDef->args);
+    // An array gives its elements as values in turn, as the host reads it
+    // (`-attachForm $edge 5` with $edge = {"b1", "top"}; `-c {"deleteUI w"}`).
+    size_t at = k + 1;
+    size_t element = 0;
     for (size_t v = 0; v < count; ++v) {
-      size_t at = k + 1 + v;
+      while (at < inv.args.size() && !inv.args[at].isFlag && inv.args[at].value.isArray() &&
+             element >= inv.args[at].value.arraySize()) {
+        ++at;
+        element = 0;
+      }
       if (at >= inv.args.size() || inv.args[at].isFlag) {
         fail("flag -" + a.text + " of \"" + inv.name + "\" needs " + std::to_string(count) +
              (count == 1 ? " value" : " values"));
       }
-      use.values.push_back(
-          convertFlagValue(inv.args[at].value, flagDef->args[v], a.text, inv.name));
+      const Value& given = inv.args[at].value;
+      if (given.isArray()) {
+        use.values.push_back(
+            convertFlagValue(elementAt(given, element++), flagDef->args[v], a.text, inv.name));
+        if (element >= given.arraySize()) {
+          ++at;
+          element = 0;
+        }
+      } else {
+        use.values.push_back(convertFlagValue(given, flagDef->args[v], a.text, inv.name));
+        ++at;
+      }
     }
-    k += count;
+    if (element > 0) {
+      fail("flag -" + a.text + " of \"" + inv.name + "\" takes " + std::to_string(count) +
+           (count == 1 ? " value" : " values") + ", but the array given has more");
+    }
+    k = at - 1;
     out.uses.push_back(std::move(use));
   }
   if (!out.positional.empty()) out.lastPositional = out.positional.back().asString();

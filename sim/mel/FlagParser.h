@@ -2,7 +2,9 @@
 // command knows, converting each flag's values to the types it expects.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,11 +42,22 @@ namespace halodeck::mel::detail {
 // To add a command: give its rows in BuiltinFlags.cpp, in the reference's words,
 // and fetch the table with builtinFlags("name"); the test of the flag tables checks
 // every row against the host's reference (tests/data/mel-flags.tsv).
+//
+// Where the reference and public scripts that work in the host disagree, the
+// scripts win, since the host runs them: a row keeps the reference's value types
+// and modes, and records beside them what the scripts show and why, in one line:
+//   relaxed: modes the host accepts beyond the reference's ("Q" for `window -q -ex
+//            NAME`, which the host answers as -ex);
+//   since:   for a flag that the reference lacks, the later release whose reference
+//            lists it (`window -nestedDockingEnabled`, "2011").
 struct FlagSpec {
   std::string_view longName;  // views of literals, so that comparing sizes comes first
   std::string_view shortName;
   const char* args;
   const char* modes;
+  const char* relaxed = "";
+  const char* since = "";
+  const char* why = "";  // the reason for `relaxed` or `since`
 
   bool isModeSwitch() const { return longName == "edit" || longName == "query"; }
   bool allows(char mode) const;  // mode: 'C', 'Q', 'E' or 'M'
@@ -100,8 +113,47 @@ struct FlagMemo {
 // When `queryTakesNoValues` is set and -query/-q is present, flags name what to
 // query and take no values (as in `window -q -tlc name`). Fails (MelError) on an
 // unknown flag, a missing or mistyped value, a flag used in a mode it does not
-// allow, and a flag given twice that is not multi-use.
+// allow, and a flag given twice that is not multi-use. A value that a command
+// unknown to a lenient run gave (a placeholder) reads as the flag's neutral value.
+//
+// While a LenientFlags is in place, what the host's behaviour cannot be told from
+// is warned of instead (once per command and flag) and the command goes on: an
+// unknown flag is skipped with the values after it (but for a last one, the
+// object), and a flag in a mode it does not allow is used as if it allowed it.
 ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool queryTakesNoValues);
+
+// Lenient flag reading (the lenient mode of an interpreter): `warn` is given each
+// warning's text, once per command and flag for the life of this object.
+class LenientFlags {
+ public:
+  explicit LenientFlags(std::function<void(const Invocation&, const std::string&)> warn)
+      : warn_(std::move(warn)) {}
+  // The one in place on this thread, or null.
+  static LenientFlags* current();
+  // Warns of `what` for `inv`'s command and flag -`flag`, unless it was said before.
+  void warn(const Invocation& inv, const std::string& flag, const std::string& what);
+  // The same for the command whose flags were read last (`key` says what was not
+  // told, once per key).
+  void warn(const std::string& key, const std::string& what);
+
+  // Puts `flags` (null: none) in place on this thread for its lifetime.
+  class InPlace {
+   public:
+    explicit InPlace(LenientFlags* flags);
+    ~InPlace();
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+
+   private:
+    LenientFlags* saved_;
+  };
+
+ private:
+  std::function<void(const Invocation&, const std::string&)> warn_;
+  std::set<std::string> said_;
+  Invocation last_;  // the name and place of the command whose flags were read last
+  friend ParsedFlags parseFlags(const Invocation&, const FlagTable&, bool);
+};
 
 // The value a flag reads as before it is ever set: 0, 0.0, "" or an array of those.
 Value defaultFlagValue(const FlagSpec& flagDef);

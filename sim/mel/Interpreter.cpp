@@ -44,6 +44,7 @@ int Interpreter::procedureParameterCount(const std::string& name) const {
 }
 
 void Interpreter::write(std::string_view text) {
+  if (beforeWrite) beforeWrite();
   output_.append(text.data(), text.size());
   if (onOutput) onOutput(text);
 }

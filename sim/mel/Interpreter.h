@@ -143,12 +143,22 @@ class Interpreter {
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }
   // Lets the first `bytes` of the output go.
-  void dropOutput(size_t bytes) { output_.erase(0, bytes); }
+  void dropOutput(size_t bytes) {
+    output_.erase(0, bytes);
+    outputDropped_ += bytes;
+  }
+  // Bytes written to the output since the start, those let go included.
+  size_t outputWritten() const { return outputDropped_ + output_.size(); }
   std::function<void(std::string_view)> onOutput;
   // Called with each error as it is written to the output ("// Error: ..."), with its
   // whole place, also for runs that nobody sees fail (a deferred command, a
   // plug-in's command); not for an error that a catch takes.
   std::function<void(const Outcome&)> onError;
+  // When set, called with each error before it is written; when it returns true it
+  // has written the error itself (the simulator names the icon whose command failed).
+  std::function<bool(const Outcome&)> writeErrorOf;
+  // When set, called before each text is written to the output.
+  std::function<void()> beforeWrite;
 
   // Variables, for tests and the simulator: a global or top-level variable.
   const Value* variable(const std::string& nameWithDollar) const;
@@ -170,6 +180,7 @@ class Interpreter {
   std::unique_ptr<Impl> impl_;
   UiModel& ui_;
   std::string output_;
+  size_t outputDropped_ = 0;
 };
 
 }  // namespace halodeck::mel

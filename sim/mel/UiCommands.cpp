@@ -239,7 +239,7 @@ Value queryControl(const UiModel& ui, const Control& c, const FlagSpec& flagDef)
   if (f == "changeCommand") return Value::makeString(c.changeCommand);
   if (f == "onImage") return Value::makeString(c.onImage);
   if (f == "offImage") return Value::makeString(c.offImage);
-  if (f == "parent") return Value::makeString(c.parent);
+  if (f == "parent") return Value::makeString(ui.fullPath(c.parent));
   if (f == "numberOfDivisions") return Value::makeInt(c.divisions);
   return looked(c.looks, flagDef);
 }
@@ -321,11 +321,26 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
   if (m == Mode::Create) {
     if (anyType) fail("\"control\" only edits and queries; create controls with their own command");
     std::string name = obj.empty() ? names.make(ui, type) : obj;
+    // A whole path ("menu1|item") names the control and, before it, where it is made.
+    std::string wantedParent;
+    if (const size_t bar = name.rfind('|'); bar != std::string::npos) {
+      wantedParent = name.substr(0, bar);
+      name.erase(0, bar + 1);
+    }
     checkNewName(ui, name);
     Control made;
     made.name = name;
     made.type = type;
     made.parent = parentFor(ui, p, type, name);
+    if (!wantedParent.empty()) {
+      const Control* named = ui.findControl(wantedParent);
+      const Window* window = ui.findWindow(wantedParent);
+      const std::string namedShort = named ? named->name : window ? window->name : "";
+      if (namedShort != made.parent) {
+        fail("the path \"" + wantedParent + "|" + name + "\" names the parent \"" + wantedParent +
+             "\", but \"" + name + "\" is made in \"" + ui.fullPath(made.parent) + "\"");
+      }
+    }
     made.made = ev.placeAt(inv.line);
     editControl(ui, made, p);
     attachChildren(ui, made, p);
@@ -392,7 +407,8 @@ Value setMenuParent(UiModel& ui, const ParsedFlags& p) {
 Value setParent(UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("setParent"), false);
   if (p.has("menu")) return setMenuParent(ui, p);
-  if (p.query) return Value::makeString(ui.currentParent);
+  // The host answers where controls go now by its whole path.
+  if (p.query) return Value::makeString(ui.fullPath(ui.currentParent));
   if (p.has("topLevel")) {
     ui.currentParent.clear();
     return Value::makeString("");

@@ -40,8 +40,10 @@ constexpr int kIconSize = 32;  // icon buttons, pictures, symbol check boxes
 constexpr int kCharWidth = 7;  // the average advance of the UI font
 constexpr int kButtonHeight = 24;
 constexpr int kTextHeight = 18;
-constexpr int kFieldHeight = 22;   // text, int and float fields, option menus
-constexpr int kSeparatorSize = 8;  // a separator's thickness
+constexpr int kFieldHeight = 22;     // text, int and float fields, option menus
+constexpr int kListLineHeight = 16;  // a line of a text scroll list
+constexpr int kListRows = 8;         // the lines a text scroll list shows unless told
+constexpr int kSeparatorSize = 8;    // a separator's thickness
 constexpr int kMenuBarHeight = 20;
 constexpr int kFrameTitleHeight = 20;
 constexpr int kTabStripHeight = 22;
@@ -188,6 +190,18 @@ class Layouter {
       return {kSeparatorSize, cell.height};
     }
     if (t == "textField") return {100, kFieldHeight};
+    if (t == "textFieldGrp") {  // the label's column, then the field's
+      const int label = c.label.empty() ? 0 : textWidth(c.label) + 6;
+      const int first = c.columns.count(1) && c.columns.at(1).size > 0 ? c.columns.at(1).size
+                                                                       : label;
+      const int second = c.columns.count(2) && c.columns.at(2).size > 0 ? c.columns.at(2).size
+                                                                        : 150;
+      return {first + second, kFieldHeight};
+    }
+    if (t == "textScrollList") {
+      const int rows = std::max(1, std::min(intLook(c, "numberOfRows", kListRows), 200));
+      return {120, rows * kListLineHeight + 4};
+    }
     if (t == "intField" || t == "floatField") return {60, kFieldHeight};
     if (t == "optionMenu" || t == "optionMenuGrp") {
       const int label = c.label.empty() ? 0 : textWidth(c.label) + 6;

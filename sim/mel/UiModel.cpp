@@ -48,6 +48,20 @@ bool UiModel::exists(const std::string& nameOrPath) const {
   return findWindow(nameOrPath) != nullptr || findControl(nameOrPath) != nullptr;
 }
 
+std::string UiModel::fullPath(const std::string& nameOrPath) const {
+  std::string path;
+  std::string name = shortName(nameOrPath);
+  // Each step goes to a parent made before: no more steps than there are controls.
+  for (size_t steps = 0; steps <= controls.size(); ++steps) {
+    if (windows.count(name)) return path.empty() ? name : name + "|" + path;
+    auto it = controls.find(name);
+    if (it == controls.end()) break;
+    path = path.empty() ? name : name + "|" + path;
+    name = it->second.parent;
+  }
+  return path.empty() ? nameOrPath : path;
+}
+
 std::vector<std::string> UiModel::descendantsOf(const std::string& parentName) const {
   // Controls are created after their parents, so one pass in creation order
   // collects every level of nesting.

@@ -78,7 +78,11 @@ struct Control {
   std::string annotation;    // -annotation / -ann
   int value = 0;             // -value / -v (check boxes, intField); -select (option menus)
   double floatValue = 0.0;   // -value / -v of a floatField
-  std::string text;          // -text / -tx of a textField
+  std::string text;          // -text / -tx of a textField or textFieldGrp
+  // A text scroll list's lines (-append) and the 1-based indices of those selected,
+  // in the order they were selected.
+  std::vector<std::string> items;
+  std::vector<int> selectedItems;
   int width = 0;
   int height = 0;
   std::string changeCommand;  // -changeCommand / -cc (check boxes)
@@ -200,6 +204,11 @@ class UiModel {
 
   // Windows in name order; controls of a window (direct and nested) in creation order.
   std::vector<const Control*> controlsIn(const std::string& windowName) const;
+
+  // The whole path of a window or control as the host writes it: the window, each
+  // layout (or menu) holding it, and its own name, joined by '|' ("Win|form1|OK").
+  // The name as given when it is neither.
+  std::string fullPath(const std::string& nameOrPath) const;
 
   // True when a window or control has this short name (or '|' path).
   bool exists(const std::string& nameOrPath) const;

@@ -61,6 +61,7 @@ std::optional<Reply> dispatch(Session& session, const Call& call) {
   if (call.method != "POST") return std::nullopt;
   if (call.path == "/event") return session.event(call.body, call.since, call.view);
   if (call.path == "/delay") return session.delay(call.body, call.since, call.view);
+  if (call.path == "/control") return session.control(call.body, call.since, call.view);
   if (call.path == "/reload") return session.reload(call.view);
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -210,6 +211,56 @@ size_t logFrom(size_t since, size_t dropped, size_t kept) {
   return std::clamp(since, dropped, dropped + kept);
 }
 
+// Text as a MEL string literal.
+std::string melString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The scenario command that does what the body asks of a control, or "" with `error`.
+std::string controlCommand(const std::string& body, std::string& error) {
+  std::optional<json> j = objectBody(body, error);
+  if (!j) return "";
+  auto name = j->find("control");
+  if (name == j->end() || !name->is_string() || name->get<std::string>().empty()) {
+    error =
+        "a control call needs \"control\", the control's name, and \"action\": \"click\" "
+        "or a \"value\"";
+    return "";
+  }
+  auto action = j->find("action");
+  auto value = j->find("value");
+  if ((action == j->end()) == (value == j->end())) {
+    error = "a control call needs either \"action\": \"click\" or a \"value\", not both";
+    return "";
+  }
+  const std::string control = melString(name->get<std::string>());
+  if (action != j->end()) {
+    if (!action->is_string() || action->get<std::string>() != "click") {
+      error = "\"action\" must be \"click\", got " + jsonText(*action);
+      return "";
+    }
+    return "simClick " + control + ";";
+  }
+  std::string text;
+  if (value->is_string()) text = value->get<std::string>();
+  else if (value->is_boolean()) text = value->get<bool>() ? "1" : "0";
+  else if (value->is_number()) text = jsonText(*value);
+  else {
+    error = "\"value\" must be a string, a number or true/false, got " + jsonText(*value);
+    return "";
+  }
+  return "simSetValue " + control + " " + melString(text) + ";";
+}
+
 json traceEntry(const sim::TraceEntry& e) {
   // The trace file's own format (TraceEntry::json). Built at once from the fields
   // where their text is plain ASCII, as most commands are; otherwise read back from
@@ -234,6 +285,61 @@ json traceEntry(const sim::TraceEntry& e) {
   }
 }
 
+// One problem line for each image that a control names and the viewer cannot draw
+// (not found along the search path, or unreadable), placed where the first control
+// naming it was made, in the order the scripts made them. Every control's image is
+// looked up, so that those of hidden icons are found out before they are shown.
+std::vector<std::string> imageProblems(const mel::UiModel& ui, ImageLibrary& images,
+                                       const std::string& menus) {
+  std::vector<const mel::Control*> named;
+  for (const auto& [name, c] : ui.controls)
+    if (!c.image.empty()) named.push_back(&c);
+  std::sort(named.begin(), named.end(), [](const mel::Control* a, const mel::Control* b) {
+    if (a->made.file != b->made.file) return a->made.file < b->made.file;
+    if (a->made.line != b->made.line) return a->made.line < b->made.line;
+    return a->name < b->name;
+  });
+  struct Users {
+    const mel::Control* first = nullptr;
+    int more = 0;
+  };
+  std::vector<std::string> order;
+  std::map<std::string, Users> users;
+  for (const mel::Control* c : named) {
+    if (images.find(c->image).found) continue;
+    Users& u = users[c->image];
+    if (!u.first) {
+      u.first = c;
+      order.push_back(c->image);
+    } else {
+      ++u.more;
+    }
+  }
+  std::vector<std::string> lines;
+  for (const std::string& image : order) {
+    const Users& u = users[image];
+    const mel::Place& made = u.first->made;
+    std::string line = made.file.empty() ? menus : made.file;
+    if (!made.file.empty() && made.line > 0) line += ":" + std::to_string(made.line);
+    line += ": warning: image \"" + image +
+            "\" cannot be drawn, a placeholder shows instead: " + images.find(image).reason +
+            " (named by " + u.first->type + " \"" + u.first->name + "\"";
+    if (u.more > 0)
+      line += " and " + std::to_string(u.more) + (u.more == 1 ? " more control" : " more controls");
+    lines.push_back(line + ")");
+  }
+  return lines;
+}
+
+// The scene model: its objects in the order made, with the command that made each,
+// and the selection in the order selected.
+json sceneJson(const mel::Scene& scene) {
+  json objects = json::array();
+  for (const mel::SceneObject& o : scene.objects)
+    objects.push_back({{"name", o.name}, {"type", o.type}});
+  return {{"objects", std::move(objects)}, {"selection", scene.selection}};
+}
+
 }  // namespace
 
 struct Session::Impl {
@@ -244,6 +350,11 @@ struct Session::Impl {
   bool menusOk = false;
   std::string menusError;
   std::vector<std::string> problems;  // of the last load; see Session::state
+  std::vector<std::string> notes;     // of the last load's check; see Session::state
+  // The images that cannot be drawn, as problem lines, worked out again whenever
+  // more images are missing than when they were last worked out.
+  mutable std::vector<std::string> imageLines;
+  mutable size_t imagesMissing = 0;
   std::optional<double> optionBoxDelay;
 
   double now() const {
@@ -278,6 +389,9 @@ struct Session::Impl {
     menusOk = false;
     menusError.clear();
     problems.clear();
+    notes.clear();
+    imageLines.clear();
+    imagesMissing = 0;
     std::string text;
     std::string why;
     if (!sim::readTextFile(options.menus, text, why)) {
@@ -303,16 +417,20 @@ struct Session::Impl {
       const std::vector<check::Finding> findings =
           outcome.ok ? check::inspectMenus(*sim, options.menus)
                      : std::vector<check::Finding>{check::scriptError(options.menus, outcome)};
-      for (const check::Finding& f : findings) problems.push_back(f.text());
+      for (const check::Finding& f : findings)
+        (f.severity == check::Severity::Note ? notes : problems).push_back(f.text());
     }
     if (options.check) {
       for (std::string& line : options.check(options.menus)) problems.push_back(std::move(line));
     }
-    if (options.report) {
-      for (const std::string& line : problems) options.report(line);
+    imageLines = imageProblems(sim->ui(), *options.svg.images, options.menus);
+    imagesMissing = options.svg.images->missing().size();
+    for (const std::vector<std::string>* lines : {&problems, &imageLines, &notes}) {
+      for (const std::string& line : *lines) {
+        if (options.report) options.report(line);
+        if (options.log) *options.log << line << "\n" << std::flush;
+      }
     }
-    if (options.log)
-      for (const std::string& line : problems) *options.log << line << "\n" << std::flush;
     refreshDelay();
     sim->keepLogs(options.logsKept);
   }
@@ -370,6 +488,9 @@ struct Session::Impl {
     for (size_t i = from - dropped.trace; i < entries.size(); ++i)
       trace.push_back(traceEntry(entries[i]));
     const std::string& out = sim->output();
+    // A repeated error's count, not yet written: shown after the output, and not
+    // counted in it, so that the line written later comes in its place.
+    const std::string heldBack = sim->outputHeldBack();
     size_t outputAt = logFrom(query.since.output, dropped.outputBytes, out.size()) -
                       dropped.outputBytes;
     // A count of bytes that falls inside a character starts at the next one.
@@ -394,13 +515,23 @@ struct Session::Impl {
     json parts = json::array();
     for (const auto& [name, g] : picture.windows) parts.push_back({{"name", name}, {"svg", g}});
     json missing = json::array();
-    for (const ImageLibrary::Missing& m : options.svg.images->missing())
+    const std::vector<ImageLibrary::Missing> missingImages = options.svg.images->missing();
+    for (const ImageLibrary::Missing& m : missingImages)
       missing.push_back({{"name", m.name}, {"reason", m.reason}});
+    // Drawing may have looked up an image named since the load.
+    if (missingImages.size() != imagesMissing) {
+      imageLines = imageProblems(ui, *options.svg.images, options.menus);
+      imagesMissing = options.svg.images->missing().size();
+    }
+    json allProblems = problems;
+    for (const std::string& line : imageLines) allProblems.push_back(line);
     json state = {
         {"generation", generation},
         {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
         {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
-        {"problems", problems},
+        {"problems", std::move(allProblems)},
+        {"notes", notes},
+        {"scene", sceneJson(ui.scene)},
         {"tool", sim->currentTool()},
         {"toolHasHandlers", sim->currentContext() != nullptr},
         {"cursor", {{"x", x}, {"y", y}}},
@@ -414,7 +545,8 @@ struct Session::Impl {
           {"cursor", picture.cursor},
           {"close", picture.close}}},
         {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
-        {"output", out.substr(outputAt)},
+        {"output", out.substr(outputAt) + heldBack},
+        {"outputHeldBack", heldBack},
         {"outputFrom", dropped.outputBytes + outputAt},
         {"outputLength", dropped.outputBytes + out.size()},
         {"trace", std::move(trace)},
@@ -469,6 +601,21 @@ struct Session::Impl {
     // run once the event has been handled, as in the host.
     sim->run("simEvent " + e.type + ";");
     sim->keepLogs(options.logsKept);
+    return ok(query);
+  }
+
+  Reply control(const std::string& body, const Query& query) {
+    std::string error;
+    const std::string command = controlCommand(body, error);
+    if (command.empty()) return badRequest(error);
+    const std::string verb = command.substr(0, command.find(' '));
+    tick();
+    const mel::Outcome outcome = sim->run(command);
+    // The command's own refusal comes before anything changed but the output,
+    // which shows the error as the script editor would; any other error is a
+    // callback's, which ran as the host runs it, and the state shows what it did.
+    if (!outcome.ok && outcome.message.rfind(verb + ": ", 0) == 0)
+      return problem(409, outcome.message.substr(verb.size() + 2));
     return ok(query);
   }
 
@@ -549,6 +696,14 @@ Reply Session::delay(const std::string& body, const std::string& since, const st
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
     return answerQuery(since, view, [&](const Query& query) { return impl_->delay(body, query); });
+  });
+}
+
+Reply Session::control(const std::string& body, const std::string& since, const std::string& view) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return guarded([&] {
+    return answerQuery(since, view,
+                       [&](const Query& query) { return impl_->control(body, query); });
   });
 }
 

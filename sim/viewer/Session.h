@@ -67,8 +67,12 @@ class Session {
   //
   // The state's "problems": one line for each thing wrong with the menu scripts as
   // they were last loaded, `FILE:LINE: error: message` as compilers write it (the
-  // script's own MEL error first, then what `check` found). A load that succeeds
-  // clears them.
+  // script's own MEL error first, then what `check` found, then a warning for each
+  // image a control names that cannot be drawn, at the control that named it). A
+  // load that succeeds clears them. Its "notes": the check's findings that are no
+  // problem (a button bound to no menu), `FILE:LINE: note: message`. Its "scene":
+  // {"objects": [{"name", "type"}], "selection": [names]}, the scene model as it
+  // stands.
   //
   // The state's logs: "trace", "output" (the script-editor output, text),
   // "recentCommands" and "undo". Each is counted from the simulator's start, and
@@ -92,6 +96,15 @@ class Session {
   Reply event(const std::string& body, const std::string& since, const std::string& view = "");
   // {"delay": seconds}: the option-box delay of the haloDeck tool.
   Reply delay(const std::string& body, const std::string& since, const std::string& view = "");
+  // What a person does to a control of a window the menu scripts opened (an
+  // editor), as `simClick` and `simSetValue` do it, running its callbacks:
+  //   {"control": name, "action": "click"}       clicks it
+  //   {"control": name, "value": text|number}    types or picks that value
+  // A control that cannot be used so (not there, hidden, disabled, of a kind that
+  // takes no click, a line the list lacks) is refused with 409, changing nothing
+  // but the script-editor output, which shows the error; an error in a callback
+  // the control ran is shown there too, and the answer is the state.
+  Reply control(const std::string& body, const std::string& since, const std::string& view = "");
   // A fresh simulator, running the menu scripts read anew.
   Reply reload(const std::string& view = "");
 

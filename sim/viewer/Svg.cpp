@@ -168,7 +168,7 @@ std::optional<Size> naturalSize(const mel::Control& c, const SvgOptions& options
   return std::nullopt;
 }
 
-std::string controlOpen(const mel::Control& c, const Rect& r) {
+std::string controlOpen(const mel::UiModel& ui, const mel::Control& c, const Rect& r) {
   std::string g = "<g class=\"control\"" + attr("data-control", c.name) + attr("data-type", c.type);
   if (!c.label.empty()) g += attr("data-label", c.label);
   if (!c.overlayLabel.empty()) g += attr("data-overlay-label", c.overlayLabel);
@@ -176,8 +176,18 @@ std::string controlOpen(const mel::Control& c, const Rect& r) {
   if (c.type == "iconTextButton") g += attr("data-style", buttonStyle(c));
   if (!c.command.empty()) g += attr("data-command", c.command);
   if (isCheckBox(c)) g += attr("data-value", c.value);
-  if (c.type == "textField") g += attr("data-value", c.text);
+  if (c.type == "textField" || c.type == "textFieldGrp") g += attr("data-value", c.text);
   if (c.type == "intField") g += attr("data-value", c.value);
+  if (c.type == "optionMenu" || c.type == "optionMenuGrp") {
+    std::string items;
+    for (const mel::Control* k : ui.childrenOf(c.name))
+      if (k->type == "menuItem") items += (items.empty() ? "" : "\n") + k->label;
+    // One label a line; the line breaks as character references, which XML keeps.
+    std::string value = escaped(items);
+    for (size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at))
+      value.replace(at, 1, "&#10;");
+    g += " data-items=\"" + value + "\"";
+  }
   if (c.type == "floatField")
     g += attr("data-value", mel::Value::makeFloat(c.floatValue).asString());
   g += " transform=\"translate(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")\">";
@@ -318,6 +328,45 @@ std::string field(const mel::Control& c, const Rect& r) {
          alignedText(c, fieldText(c), 0, r.width, r.height, align);
 }
 
+// A text field group: its label right-aligned in the first column, then its field.
+std::string fieldGroup(const mel::Control& c, const Rect& r) {
+  int labelWidth = c.label.empty() ? 0 : textWidth(c.label) + 6;
+  auto first = c.columns.find(1);
+  if (first != c.columns.end() && first->second.size > 0) labelWidth = first->second.size;
+  labelWidth = std::min(labelWidth, r.width);
+  std::string out;
+  if (labelWidth > 0) out += alignedText(c, c.label, 0, labelWidth - 4, r.height, "right");
+  const double width = r.width - labelWidth - 1;
+  const double size = fittingSize(c.text, static_cast<int>(width) - 4, kFontSize, 6);
+  out += "<g class=\"field\">" +
+         box(labelWidth + 0.5, 0.5, width, r.height - 1, "#ffffff", "#7d8694", 1) +
+         textAt(labelWidth + 3.5, r.height / 2.0 + size * 0.36, size, c.text, "#1d2430", "start") +
+         "</g>";
+  return out;
+}
+
+// A text scroll list: its lines from the top, those selected lit; each line a <g>
+// carrying data-line (from 1) and data-text.
+std::string scrollList(const mel::Control& c, const Rect& r) {
+  constexpr int kLine = 16;
+  std::string out = box(0.5, 0.5, r.width - 1, r.height - 1, "#ffffff", "#7d8694", 1);
+  const size_t fits = r.height > 4 ? static_cast<size_t>((r.height - 4) / kLine) : 0;
+  for (size_t k = 0; k < c.items.size() && k < fits; ++k) {
+    const bool selected = std::find(c.selectedItems.begin(), c.selectedItems.end(),
+                                    static_cast<int>(k) + 1) != c.selectedItems.end();
+    const double y = 2 + static_cast<double>(k) * kLine;
+    out += "<g class=\"line\"" + attr("data-line", static_cast<int>(k) + 1) +
+           attr("data-text", c.items[k]) + (selected ? " data-selected=\"1\"" : "") + ">" +
+           "<rect x=\"1\" y=\"" + number(y) + "\" width=\"" + number(std::max(0, r.width - 2)) +
+           "\" height=\"" + std::to_string(kLine) + "\" fill=\"" +
+           (selected ? "#2f6fd6" : "#ffffff") + "\"/>" +
+           textAt(4, y + 12, fittingSize(c.items[k], r.width - 8, kFontSize, 6), c.items[k],
+                  selected ? "#ffffff" : "#1d2430", "start") +
+           "</g>";
+  }
+  return out;
+}
+
 // The items of an option menu, in order.
 std::vector<const mel::Control*> menuItems(const mel::UiModel& ui, const mel::Control& menu) {
   std::vector<const mel::Control*> out;
@@ -443,13 +492,14 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
   for (const Placed& p : placed) {
     const mel::Control& c = *p.control;
     if (isLayout(c)) {
-      if (c.type == "frameLayout") out += controlOpen(c, p.rect) + frame(c, p.rect) + "</g>";
-      else if (c.type == "tabLayout") out += controlOpen(c, p.rect) + tabs(ui, c, p.rect) + "</g>";
+      if (c.type == "frameLayout") out += controlOpen(ui, c, p.rect) + frame(c, p.rect) + "</g>";
+      else if (c.type == "tabLayout")
+        out += controlOpen(ui, c, p.rect) + tabs(ui, c, p.rect) + "</g>";
       else if (c.type == "menuBarLayout")
-        out += controlOpen(c, p.rect) + menuBar(ui, c.name, p.rect.width) + "</g>";
+        out += controlOpen(ui, c, p.rect) + menuBar(ui, c.name, p.rect.width) + "</g>";
       continue;
     }
-    out += controlOpen(c, p.rect);
+    out += controlOpen(ui, c, p.rect);
     if (c.type == "iconTextButton") out += iconButton(c, p.rect, options);
     else if (c.type == "picture") out += drawImage(pictureOf(c.image, options), c.image, 0, 0);
     else if (isCheckBox(c)) out += checkBox(c, p.rect, options);
@@ -460,6 +510,8 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
     else if (c.type == "textField" || c.type == "intField" || c.type == "floatField")
       out += field(c, p.rect);
     else if (c.type == "optionMenu" || c.type == "optionMenuGrp") out += optionMenu(ui, c, p.rect);
+    else if (c.type == "textFieldGrp") out += fieldGroup(c, p.rect);
+    else if (c.type == "textScrollList") out += scrollList(c, p.rect);
     else out += otherControl(c, p.rect);
     out += "</g>";
   }
@@ -468,10 +520,12 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
 
 std::string window(const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style,
                    const SvgOptions& options) {
-  std::string out = "<g class=\"window\"" + attr("data-window", w.name) + attr("data-top", w.top) +
-                    attr("data-left", w.left) + attr("data-width", w.width) +
-                    attr("data-height", w.height) + " transform=\"translate(" +
-                    std::to_string(w.left) + "," + std::to_string(w.top) + ")\">";
+  const char* kind = isRingWindow(w.name) ? "window" : "window above";
+  std::string out = "<g class=\"" + std::string(kind) + "\"" + attr("data-window", w.name) +
+                    attr("data-top", w.top) + attr("data-left", w.left) +
+                    attr("data-width", w.width) + attr("data-height", w.height) +
+                    " transform=\"translate(" + std::to_string(w.left) + "," +
+                    std::to_string(w.top) + ")\">";
   out += "<title>" + escaped(w.name) + "</title>";
   const double inset = style.strokeWidth / 2.0;
   const std::string frame =
@@ -500,6 +554,13 @@ std::map<std::string, WindowStyle> SvgOptions::defaultStyles() {
   wheel.fill = "#dde8fb";
   wheel.stroke = "#2f5fb0";
   return {{"OVKActiveWindow", frame}, {"InfoTextWindow", label}, {"OVKEditWheelWindow", wheel}};
+}
+
+bool isRingWindow(std::string_view name) {
+  static constexpr std::string_view kSlot = "OVK_ContainerWindow";
+  if (name.size() == kSlot.size() + 1 && name.substr(0, kSlot.size()) == kSlot)
+    return name.back() >= '0' && name.back() <= '7';
+  return name == "OVKActiveWindow" || name == "InfoTextWindow" || name == "OVKEditWheelWindow";
 }
 
 bool isOnScreen(const mel::Window& w, const SvgOptions& options) {
@@ -534,17 +595,23 @@ SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
   out += "<rect class=\"screen\" width=\"" + W + "\" height=\"" + H + "\" fill=\"#2b313c\"/>";
   out += "<rect width=\"" + W + "\" height=\"" + H + "\" fill=\"url(#grid)\"/>";
 
-  // Plain windows in name order, then the outlined ones over them.
+  // The ring's plain windows in name order, then its outlined ones over them, then
+  // every other window (the script's own, such as an editor) over the ring.
   static const WindowStyle plain;
   std::vector<std::pair<const mel::Window*, const WindowStyle*>> over;
+  std::vector<std::pair<const mel::Window*, const WindowStyle*>> above;
   for (const auto& [name, w] : ui.windows) {
     if (!isOnScreen(w, options)) continue;
     auto style = options.styles.find(name);
     const WindowStyle& s = style == options.styles.end() ? plain : style->second;
-    if (s.outlined) over.emplace_back(&w, &s);
+    if (!isRingWindow(name)) {
+      if (!options.ringOnly) above.emplace_back(&w, &s);
+    } else if (s.outlined) over.emplace_back(&w, &s);
     else picture.windows.emplace_back(name, window(ui, w, s, options));
   }
   for (const auto& [w, s] : over)
+    picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
+  for (const auto& [w, s] : above)
     picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
 
   if (options.cursor) {

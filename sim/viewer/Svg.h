@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct SvgOptions {
   // Only this part of the screen is pictured (the picture takes its size); empty:
   // the whole screen.
   std::optional<Region> region;
+  // Only the ring's windows are drawn (isRingWindow): what the tool itself moves,
+  // without the windows the menu scripts open for the user (an editor).
+  bool ringOnly = false;
   // Where the cursor stands; drawn as a small cross-hair when given.
   std::optional<std::pair<int, int>> cursor;
   // Looks of particular windows by name; every other window gets WindowStyle{}.
@@ -50,6 +54,12 @@ struct SvgOptions {
   // The ring's overlays: the highlight frame, the label window, the edit wheel.
   static std::map<std::string, WindowStyle> defaultStyles();
 };
+
+// True for the windows the tool moves: the eight slot windows, the highlight
+// frame, the label window and the edit wheel. Every other window is the script's
+// own (an editor, a settings window): drawn over the ring, and used with the mouse
+// and keyboard rather than pressed through.
+bool isRingWindow(std::string_view name);
 
 // True when the window is drawn: it has been shown and some part of it lies on the
 // screen. A window moved off screen (top -50) and up to 50 pixels high is not drawn.
@@ -66,7 +76,8 @@ struct SvgPicture {
   std::string whole() const;
 };
 
-// The screen as SVG. Each drawn window is a <g> carrying data-window, data-top,
+// The screen as SVG. Each drawn window is a <g class="window"> ("window above" for
+// a window not of the ring, drawn over the ring's) carrying data-window, data-top,
 // data-left, data-width and data-height, its controls clipped to it; each drawn
 // control a <g> carrying data-control and data-type, and, where they apply,
 // data-label, data-overlay-label, data-image, data-style, data-value and

@@ -468,21 +468,23 @@ TEST_F(Gesture, ArmedOptionFollowsDragsToAnotherSlot) {
   }
 }
 
-// The edit wheel comes up at a hold more than 1.0 second after the press, wherever
-// the pointer rests outside the option path.
+// The edit wheel comes up at a hold more than 1.0 second after the press, when the
+// pointer rests outside the option path within the wheel's reach of the centre.
 TEST_F(Gesture, EditWheelAfterOneSecond) {
   const Timing cases[] = {{9.0 - kTick, false}, {9.0, false}, {9.0 + kTick, true}};
-  const int places[][2] = {{500, 400}, {600, 400}, {500, 300}};
+  const int places[][3] = {{500, 400, 1}, {520, 400, 1}, {500, 376, 1},
+                           {600, 400, 0}, {500, 300, 0}, {525, 400, 0}};
   for (const auto& p : places) {
     for (const Timing& c : cases) {
       SCOPED_TRACE(testing::Message()
                    << "hold at " << p[0] << ", " << p[1] << ", " << c.at << " s");
+      const bool shown = c.passes && p[2] != 0;
       press(500, 400, 8.0);
       clearTrace();
       hold(p[0], p[1], c.at);
-      EXPECT_EQ(has(calls(), "window -e -tlc 378 480 OVKEditWheelWindow"), c.passes);
-      EXPECT_EQ(ctx.editWheelMode, c.passes ? 1.0 : 0.0) << p[0] << "," << p[1] << " " << c.at;
-      if (c.passes) {
+      EXPECT_EQ(has(calls(), "window -e -tlc 378 480 OVKEditWheelWindow"), shown);
+      EXPECT_EQ(ctx.editWheelMode, shown ? 1.0 : 0.0) << p[0] << "," << p[1] << " " << c.at;
+      if (shown) {
         EXPECT_EQ(corner("OVKEditWheelWindow"), std::make_pair(480, 378));
       }
       release(500, 400, 9.5);
@@ -586,12 +588,13 @@ TEST_F(Gesture, EditWheelReachIsBelowTwentyFive) {
   }
 }
 
+// The wheel came up at the centre; the release comes with no drag in between.
 TEST_F(Gesture, ReleaseAfterTheWheelShowedRunsNothingWhenOutOfReach) {
   const Offset cases[] = {{24, 6, true}, {25, 0, false}, {25, 1, false}, {100, 0, false}};
   for (const Offset& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.dx << ", " << c.dy);
     press(500, 400, 1.0);
-    hold(500 + c.dx, 400 + c.dy, 2.5);
+    hold(500, 400, 2.5);
     ASSERT_EQ(ctx.editWheelMode, 1.0);
     clearTrace();
     release(500 + c.dx, 400 + c.dy, 2.75);
@@ -712,9 +715,9 @@ TEST_F(Gesture, QuickReleaseAfterASubMenuEntry) {
   }
 }
 
-// The entry time and slot carry over: a quick release at the next press runs that
-// press's menu at the slot of the entry.
-TEST_F(Gesture, QuickReleaseCarriesOverToTheNextPress) {
+// The entry does not carry over: a tap at the next press, within 0.4 s of it, runs
+// nothing of that press's menu.
+TEST_F(Gesture, QuickReleaseDoesNotCarryOverToTheNextPress) {
   press(500, 400, 0.25);
   drag(500, 400, 0.375);
   drag(500, 460, 0.5);
@@ -723,7 +726,7 @@ TEST_F(Gesture, QuickReleaseCarriesOverToTheNextPress) {
   mel("simButton left 0;");
   press(500, 400, 0.625);  // the middle menu, slot 4 an ordinary command
   release(500, 400, 0.75);
-  EXPECT_EQ(sim.output(), "mid ran\n");
+  EXPECT_EQ(sim.output(), "");
   expectGestureOver();
 }
 

@@ -23,9 +23,6 @@ const char* const kHighlightLink =
 const char* const kHighlightQuit =
     "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
     "symbolCheckBox -e -v 1 OVKQuitButton ;";
-const char* const kClearWheel =
-    "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 0 OVKLinkButton ; "
-    "symbolCheckBox -e -v 0 OVKQuitButton ;";
 
 bool has(const Strings& calls, const std::string& command) {
   return std::find(calls.begin(), calls.end(), command) != calls.end();
@@ -161,8 +158,9 @@ struct WheelRow {
   std::string action;  // what a release at the same place runs first
 };
 
-// The wheel comes up with the check box of the band under the pointer ticked, or
-// none beyond its reach, whatever an earlier gesture left ticked; it stays up.
+// The wheel comes up with the check box of the band under the pointer ticked,
+// whatever an earlier gesture left ticked; it stays up. (Beyond its reach it does not
+// come up at all: ChoiceKeptTest.)
 TEST_F(ShownChoice, EditWheelShowsTheChoiceOfItsHold) {
   const WheelRow rows[] = {
       {"12 px up: edit", 0, -12, kHighlightEdit, 1, 0, 0,
@@ -170,8 +168,6 @@ TEST_F(ShownChoice, EditWheelShowsTheChoiceOfItsHold) {
       {"at the centre: quit", 0, 0, kHighlightQuit, 0, 0, 1, ""},
       {"12 px down: link", 0, 12, kHighlightLink, 0, 1, 0, "OVK_LinkMenu main"},
       {"24.7 px out, level: quit", 24, 6, kHighlightQuit, 0, 0, 1, ""},
-      {"exactly 25 px out: none", 25, 0, kClearWheel, 0, 0, 0, kHideEditWheel},
-      {"100 px up: none", 0, -100, kClearWheel, 0, 0, 0, kHideEditWheel},
   };
   double t = 10.0;
   for (const WheelRow& row : rows) {

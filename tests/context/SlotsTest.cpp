@@ -250,12 +250,15 @@ TEST_F(SubMenu, EnteredWithoutTheRing) {
   clearTrace();
   ctx.enterSubMenu("PopupSubMenu_tools");
   Strings expected = entryStart();
+  // The icons of the menu left are hidden before the sub-menu's are shown.
+  expected.push_back("control -e -vis 0 iconTools");
+  expected.push_back("control -e -vis 0 iconMove");
   const Strings rebuild = toolsRebuild();
   expected.insert(expected.end(), rebuild.begin(), rebuild.end());
   EXPECT_EQ(calls(), expected);
   expectEntered();
-  EXPECT_TRUE(visible("iconTools"));
-  EXPECT_TRUE(visible("iconMove"));
+  EXPECT_FALSE(visible("iconTools"));
+  EXPECT_FALSE(visible("iconMove"));
   for (int s = 0; s < kSlotCount; ++s)
     EXPECT_EQ(corner("OVK_ContainerWindow" + std::to_string(s)), std::make_pair(0, -50)) << s;
 }
@@ -272,17 +275,17 @@ TEST_F(SubMenu, RemembersOneMenuBack) {
   EXPECT_EQ(strings(ctx.iconNames), (Strings{"", "", "", "", "", "iconDeep", "", ""}));
 }
 
-// Two entries before the ring was ever shown: the release hides only the controls of
-// the menu on show and of the one just left, so the press's own menu stays visible.
-TEST_F(SubMenu, ControlsOfTheFirstMenuStayVisibleAfterTwoHiddenEntries) {
+// Two entries before the ring was ever shown: each entry hides the menu it leaves and
+// the release the last two, so no menu's icons stay visible.
+TEST_F(SubMenu, NoControlsStayVisibleAfterTwoHiddenEntries) {
   addIcon(5, {"iconDeep", "print 5"});
   setMenu("other", {"", "", "", "", "", "iconDeep", "", ""});
   press(500, 400, 1.0);
   ctx.enterSubMenu("PopupSubMenu_tools");
   ctx.enterSubMenu("PopupSubMenu_other");
   release(500, 400, 9.0);
-  EXPECT_TRUE(visible("iconTools"));
-  EXPECT_TRUE(visible("iconMove"));
+  EXPECT_FALSE(visible("iconTools"));
+  EXPECT_FALSE(visible("iconMove"));
   EXPECT_FALSE(visible("iconPaint"));
   EXPECT_FALSE(visible("iconNest"));
   EXPECT_FALSE(visible("iconDeep"));
@@ -338,9 +341,12 @@ TEST_F(Slots, SubMenuNameInjectionRunsNothing) {
   const Strings c = calls();
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c[0], "timerX");
-  EXPECT_EQ(c.size(), 1 + kSlotCount + 5 * 2u);  // the menu left is analysed again
+  // The two icons of the menu left hidden, and an empty table: the menu left is not
+  // shown again.
+  EXPECT_EQ(c.size(), 1u + 2u + kSlotCount);
   EXPECT_EQ(ctx.currentMenu, "tools; print \"owned\"");
-  EXPECT_EQ(strings(ctx.iconNames), strings(ctx.previousIconNames));
+  EXPECT_EQ(ctx.iconNames.length(), 0u);
+  EXPECT_EQ(strings(ctx.slotCommands), kEight);
   EXPECT_EQ(global("$gOVKMCurrentMenu"), "");
   EXPECT_EQ(sim.output().find("owned"), std::string::npos) << sim.output();
 }

@@ -509,7 +509,7 @@ TEST(MelLenient, AnUnknownCommandIsWarnedOfOnceAndGivesAnEmptyValue) {
        "// Warning: line 1: unknown command \"xform\" skipped: it gives an empty value (lenient "
        "mode)\non"},
       {"string $sel[] = `listRelatives -c`; size($sel)", I(0), kListWarning},
-      {"$sel = `listRelatives -c`; $sel", SA({}), kListWarning},
+      {"$sel = `listRelatives -c`; size($sel)", I(0), kListWarning},
       {"string $s = `listRelatives`; $s + \"!\"", S("!"), kListWarning},
       {"float $f = `listRelatives`; $f + 1", F(1), kListWarning},
       {"int $n = 0; for ($o in `listRelatives -c`) $n++; $n", I(0), kListWarning},
@@ -684,7 +684,7 @@ TEST(MelUiControls, EachQueryGivesWhatTheHostGives) {
       {"popupMenu -q -b GoPopup", I(3)},
       {"popupMenu -q -ia GoPopup", SA({"AgainItem"})},
       {"control -q -vis NameField", I(1)},
-      {"setParent -q", S("Form")},
+      {"setParent -q", S("Settings|Form")},  // the whole path, as the host gives it
       {"setParent", S("Form")},
       {"setParent -q -menu", S("GoPopup")},
       {"setParent -q -m", S("GoPopup")},
@@ -888,6 +888,59 @@ TEST(MelUiControls, SimClickAndSimSetValueActAsAPersonAndRunTheCallbacks) {
     Outcome o = mel.run(source);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, message);
+  }
+}
+
+// A text field group and a text scroll list: what their flags leave, as queries show it.
+TEST(MelUiCommands, TextFieldGroupsAndScrollListsKeepTheirTextAndLines) {
+  struct Case {
+    const char* name;
+    const char* source;  // run after the set-up
+    const char* wanted;  // the printed result, or the error's text
+    bool ok;
+  };
+  const char* const setUp =
+      "window W; columnLayout;\n"
+      "textFieldGrp -label \"Name\" -cw2 60 100 -text \"a\" -cc \"print (\\\"changed \\\" + "
+      "`textFieldGrp -q -tx G`)\" G;\n"
+      "textScrollList -append \"one\" -append \"two\" -append \"three\" "
+      "-sc \"print \\\"picked\\\"\" L;\n";
+  const Case cases[] = {
+      {"the group's text", "print `textFieldGrp -q -text G`;", "a", true},
+      {"text edited", "textFieldGrp -e -tx \"b\" G; print `textFieldGrp -q -tx G`;", "b", true},
+      {"typed: its change command", "simSetValue G \"typed\";", "changed typed", true},
+      {"the lines", "print `textScrollList -q -allItems L`;", "one\ntwo\nthree\n", true},
+      {"their number", "print `textScrollList -q -ni L`;", "3", true},
+      {"one selected", "textScrollList -e -si \"two\" L; print `textScrollList -q -sii L`;", "2\n",
+       true},
+      {"a second replaces the first",
+       "textScrollList -e -sii 1 -sii 3 L; print `textScrollList -q -si L`;", "three\n", true},
+      {"several when allowed",
+       "textScrollList -e -ams 1 -sii 1 -sii 3 L; print `textScrollList -q -si L`;", "one\nthree\n",
+       true},
+      {"a line removed, the selection follows",
+       "textScrollList -e -si \"three\" -ri \"one\" L; print `textScrollList -q -sii L`;", "2\n",
+       true},
+      {"removed all", "textScrollList -e -ra L; print `textScrollList -q -ni L`;", "0", true},
+      {"picked as a person picks: its select command", "simSetValue L \"two\";", "picked", true},
+      {"a line past the end", "textScrollList -e -sii 4 L;",
+       "has 3 lines, so -selectIndexedItem 4 "
+       "is out of range",
+       false},
+      {"a line it lacks", "textScrollList -e -si \"four\" L;", "has no line \"four\"", false},
+      {"picking a line it lacks", "simSetValue L \"four\";", "has no line \"four\"", false},
+      {"-append is no query", "textScrollList -q -append L;", "-append", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiModel ui;
+    Interpreter mel(ui);
+    ASSERT_TRUE(mel.run(setUp).ok);
+    const std::string before = mel.output();
+    const Outcome o = mel.run(c.source);
+    EXPECT_EQ(o.ok, c.ok) << o.message;
+    if (c.ok) EXPECT_EQ(mel.output().substr(before.size()), c.wanted);
+    else EXPECT_NE(o.message.find(c.wanted), std::string::npos) << o.message;
   }
 }
 

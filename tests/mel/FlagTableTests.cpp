@@ -1,6 +1,7 @@
 // The built-in commands' flags against the host's command reference: every row of
 // the simulator's flag tables is checked against tests/data/mel-flags.tsv, and a
 // table of cases shows the interpreter refusing what the host refuses.
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -21,6 +22,7 @@ struct ReferenceRow {
   std::string shortName;
   std::string args;   // the reference's argument types, blank-separated
   std::string modes;  // "CQE", ...; for the (command) row: "U=yes Q=yes E=yes"
+  std::string note;   // where the row comes from, when not the 2008 reference
 };
 
 // command -> long name (or "(command)") -> row
@@ -43,7 +45,7 @@ Reference readReference() {
   while (std::getline(in, line)) {
     std::vector<std::string> f = splitTabs(line);
     if (f.size() < 5) continue;
-    ref[f[0]][f[1]] = ReferenceRow{f[2], f[3], f[4]};
+    ref[f[0]][f[1]] = ReferenceRow{f[2], f[3], f[4], f.size() > 6 ? f[6] : ""};
   }
   return ref;
 }
@@ -88,6 +90,8 @@ TEST(FlagTables, EveryRowIsTheFlagAsTheReferenceHasIt) {
     const std::string& commandModes = commandRow->second.modes;
     bool hasEdit = false;
     bool hasQuery = false;
+    // The flags every control shares are listed once, under "(control)".
+    const auto& shared = ref.at("(control)");
     for (const detail::FlagSpec& flag : detail::builtinFlags(command).rows()) {
       const std::string longName(flag.longName);
       SCOPED_TRACE(longName);
@@ -95,8 +99,29 @@ TEST(FlagTables, EveryRowIsTheFlagAsTheReferenceHasIt) {
         (longName == "edit" ? hasEdit : hasQuery) = true;
         continue;
       }
+      // A departure from the reference says why, in one line.
+      const bool departs = *flag.relaxed || *flag.since;
+      EXPECT_EQ(departs, *flag.why != '\0') << "a relaxed or later row gives its reason";
+      EXPECT_EQ(std::string(flag.why).find('\n'), std::string::npos);
       auto row = rows.find(longName);
-      ASSERT_NE(row, rows.end()) << "not a flag of this command in the reference";
+      bool found = row != rows.end();
+      const bool isControl = detail::builtinFlags(command).find("parent") != nullptr;
+      if (!found && isControl) {
+        row = shared.find(longName);
+        found = row != shared.end();
+      }
+      if (*flag.since) {
+        // From a later reference: absent from the 2008 one (or noted so in the table).
+        EXPECT_TRUE(!found || row->second.note.find("not in 2008 ref") != std::string::npos)
+            << "the 2008 reference lists this flag: it is no later flag";
+        EXPECT_GT(std::atoi(flag.since), 2008) << flag.since;
+        if (!found) continue;
+      }
+      ASSERT_TRUE(found)
+          << "not a flag of this command in the reference (a later one is marked so)";
+      for (const char* m = flag.relaxed; *m; ++m)
+        EXPECT_EQ(row->second.modes.find(*m), std::string::npos)
+            << "relaxed to a mode the reference lists already: " << *m;
       EXPECT_EQ(std::string(flag.shortName), row->second.shortName);
       EXPECT_EQ(std::string(flag.args), argLetters(row->second.args)) << row->second.args;
       EXPECT_EQ(std::string(flag.modes), row->second.modes);
@@ -175,14 +200,14 @@ TEST(FlagCases, TheInterpreterRefusesWhatTheHostRefuses) {
       {"window -ret in create mode", "window -ret W2", ""},
       {"window -menuBar cannot be edited", "window -e -mb 1 W",
        "flag -mb of \"window\" can only be used in create or query mode"},
-      {"window -exists is create mode", "window -q -ex W",
-       "flag -ex of \"window\" can only be used in create mode"},
+      {"window -exists: scripts query it, the host answers", "window -q -ex W", ""},
+      {"window -exists cannot be edited", "window -e -ex W",
+       "flag -ex of \"window\" can only be used in create or query mode"},
       {"window -backgroundColor cannot be queried", "window -q -bgc W",
        "flag -bgc of \"window\" can only be used in create or edit mode"},
-      {"control -parent is create-only", "control -q -p B",
-       "flag -p of \"control\" can only be used in create mode"},
+      {"control -parent: scripts query it, the host answers", "control -q -p B", ""},
       {"a new parent is refused", "iconTextButton -e -p F B",
-       "flag -p of \"iconTextButton\" can only be used in create mode"},
+       "flag -p of \"iconTextButton\" can only be used in create or query mode"},
       {"symbolCheckBox -changeCommand cannot be queried", "symbolCheckBox -q -cc C",
        "can only be used in create or edit mode"},
       {"iconTextButton -scaleIcon cannot be queried", "iconTextButton -q -sic B",

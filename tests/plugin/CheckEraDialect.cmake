@@ -26,25 +26,45 @@ if(NOT rc EQUAL 0)
   fail("the plug-in's own sources fail it (exit ${rc}):\n${out}")
 endif()
 
-# Each plant: the file it is added to, the checker's pass to run ("" for both), and
-# what the output must say. The text is appended at the file's end.
+# Each plant: the file it is added to and the checker's pass to run ("" for both);
+# expect_NAME is what the output must say, plant_NAME the text appended at the
+# file's end. The compile's messages are those of g++ or of clang.
 set(plants
-  "for_twice|context/MelText.cpp||i is declared again by this for loop. the one at line [0-9]+"
-  "for_twice_compiled|context/MelText.cpp|--compile-only|redeclaration of [^ ]*int i"
-  "for_then_declaration|context/StartLoop.cpp||redeclaration of [^ ]*int i"
-  "std_fabs|context/Geometry.cpp||std::fabs: the <cXXX> headers"
-  "std_fabs_compiled|context/Geometry.cpp|--compile-only|fabs[^ ]* is not a member of [^ ]*std"
-  "cmath_std_fabs_compiled|command/HaloDeckContextCmd.cpp|--compile-only|fabs[^ ]* is not a member of [^ ]*std"
-  "std_size_t|command/HaloDeckContextCmd.cpp|--scan-only|std::size_t: the <cXXX> headers"
-  "cmath|context/Display.cpp|--scan-only|#include <cmath>: the plug-in takes the C library from <math.h>"
-  "long_long|context/Slots.cpp|--scan-only|long long: the compiler of the host's SDK has no such type"
-  "variadic_macro|host/HostMel.cpp|--scan-only|a variadic macro"
-  "static_const_member|context/Events.cpp|--scan-only|an in-class initialiser of a static const member"
-  "member_template|context/Events.cpp|--scan-only|a member template"
-  "std_min|context/Dispatch.cpp|--scan-only|min\\(: windows.h, which the host's SDK includes, defines min"
-  "snprintf|context/Dispatch.cpp|--scan-only|snprintf: a C99 library function"
-  "alternative_token|plugin/PluginMain.cpp|--scan-only|and: the host's compiler knows no alternative operator"
-  "other_header|context/Slots.cpp|--scan-only|#include <algorithm>: not a header this check knows")
+  "for_twice|context/MelText.cpp|"
+  "for_twice_compiled|context/MelText.cpp|--compile-only"
+  "for_then_declaration|context/StartLoop.cpp|"
+  "std_fabs|context/Geometry.cpp|"
+  "std_fabs_compiled|context/Geometry.cpp|--compile-only"
+  "cmath_std_fabs_compiled|command/HaloDeckContextCmd.cpp|--compile-only"
+  "std_size_t|command/HaloDeckContextCmd.cpp|--scan-only"
+  "cmath|context/Display.cpp|--scan-only"
+  "long_long|context/Slots.cpp|--scan-only"
+  "variadic_macro|host/HostMel.cpp|--scan-only"
+  "static_const_member|context/Events.cpp|--scan-only"
+  "member_template|context/Events.cpp|--scan-only"
+  "std_min|context/Dispatch.cpp|--scan-only"
+  "snprintf|context/Dispatch.cpp|--scan-only"
+  "alternative_token|plugin/PluginMain.cpp|--scan-only"
+  "other_header|context/Slots.cpp|--scan-only")
+
+set(redeclared "(redeclaration of [^ ]*int i|redefinition of [^ ]*i)")
+set(not_in_std "(fabs[^ ]* is not a member of [^ ]*std|no member named [^ ]*fabs[^ ]* in namespace [^ ]*std)")
+set(expect_for_twice "i is declared again by this for loop; the one at line [0-9]+")
+set(expect_for_twice_compiled "${redeclared}")
+set(expect_for_then_declaration "${redeclared}")
+set(expect_std_fabs "std::fabs: the <cXXX> headers")
+set(expect_std_fabs_compiled "${not_in_std}")
+set(expect_cmath_std_fabs_compiled "${not_in_std}")
+set(expect_std_size_t "std::size_t: the <cXXX> headers")
+set(expect_cmath "#include <cmath>: the plug-in takes the C library from <math.h>")
+set(expect_long_long "long long: the compiler of the host's SDK has no such type")
+set(expect_variadic_macro "a variadic macro")
+set(expect_static_const_member "an in-class initialiser of a static const member")
+set(expect_member_template "a member template")
+set(expect_std_min "min\\(: windows.h, which the host's SDK includes, defines min")
+set(expect_snprintf "snprintf: a C99 library function")
+set(expect_alternative_token "and: the host's compiler knows no alternative operator")
+set(expect_other_header "#include <algorithm>: not a header this check knows")
 
 set(plant_for_twice "
 int plantedSum() {
@@ -112,7 +132,7 @@ foreach(row ${plants})
   list(GET fields 0 name)
   list(GET fields 1 file)
   list(GET fields 2 option)
-  list(GET fields 3 expected)
+  set(expected "${expect_${name}}")
   set(copy "${WORK_DIR}/${name}")
   file(REMOVE_RECURSE "${copy}")
   foreach(folder host context command plugin)

@@ -192,6 +192,18 @@ TEST_F(ExampleMenus, SourcedTwiceItKeepsOneContextAndTheToolToReturnTo) {
   EXPECT_EQ(sim.ui().findWindow("InfoTextWindow")->width, 60);
 }
 
+TEST_F(ExampleMenus, SourcedAgainAfterThePlugInWasReloadedItMakesANewContext) {
+  source();
+  ASSERT_TRUE(sim.run("unloadPlugin haloDeckContext; loadPlugin haloDeckContext").ok);
+  EXPECT_FALSE(sim.isTool(sim.mel().variable("$gHD_Ctx")->asString()));
+  source();
+  const std::string made = sim.mel().variable("$gHD_Ctx")->asString();
+  EXPECT_TRUE(sim.isTool(made)) << made;
+  EXPECT_EQ(sim.currentTool(), made);
+  EXPECT_EQ(sim.run("haloDeckContext -q -mmb " + made).value.asString(), "tools");
+  EXPECT_EQ(sim.output().find("Error"), std::string::npos) << sim.output();
+}
+
 TEST_F(ExampleMenus, WindowsMovedByAGestureComeBackOffScreenWhenSourcedAgain) {
   source();
   // Where the tool left the label window, as the host would remember it.
@@ -219,6 +231,50 @@ TEST(LoadPlugin, ASecondLoadWarnsUnlessQuiet) {
   int registered = 0;
   for (const auto& e : sim.trace().entries()) registered += e.op == "register";
   EXPECT_EQ(registered, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's check of a command before it is applied: what it refuses, and that
+// checking runs nothing of what it checks.
+TEST_F(ExampleMenus, TheEditorRefusesCommandsThatDoNotParseAndRunsNoneWhileChecking) {
+  source();
+  struct Case {
+    const char* command;
+    const char* problem;  // "" when the command may be applied
+  };
+  const Case cases[] = {
+      {"print \"ran\\n\"", ""},
+      {"if (1) { print \"{\"; }", ""},
+      {"print \"/* inside a string */\"", ""},
+      {"print 1; // a } in a comment", ""},
+      {"OVKDemo_Run cube", ""},
+      {"print (\"x\"", "does not parse as MEL"},
+      {"} print \"ran while checking\\n\"; {", "does not parse as MEL"},
+      {"print 1; }", "does not parse as MEL"},
+      {"print 1; /* a block comment */", "has a block comment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    sim.ui().scene = {};
+    const std::string before = sim.output();
+    std::string quoted;
+    for (const char* p = c.command; *p; ++p) {
+      if (*p == '"' || *p == '\\') quoted += '\\';
+      quoted += *p;
+    }
+    const Outcome o = sim.run("OVK_CommandProblem(\"command\", \"" + quoted + "\");");
+    ASSERT_TRUE(o.ok) << o.message;
+    const std::string problem = o.value.asString();
+    if (std::string(c.problem).empty()) EXPECT_EQ(problem, "");
+    else EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    // Nothing ran: no output but a parse error, no shape made.
+    const std::string printed = sim.output().substr(before.size());
+    EXPECT_EQ(printed.find("ran"), std::string::npos) << printed;
+    EXPECT_TRUE(sim.ui().scene.objects.empty());
+  }
 }
 
 }  // namespace

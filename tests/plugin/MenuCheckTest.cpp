@@ -213,7 +213,7 @@ const std::vector<CheckCase>& cases() {
          "|): the tool treats the slot as empty"}}},
       {"bound menu without an array, no middle menu",
        {{"-mlb main -mmb mid", "-mlb mian"}},
-       {{"warning", "$gHD_Ctx = `",
+       {{"note", "$gHD_Ctx = `",
          "no menu is bound to the middle button (-mmb): a press with it shows an empty ring"},
         {"error", "$gHD_Ctx = `",
          "menu \"mian\" (bound to the left button (-mlb)) has no array $gOVK_mian: its ring "
@@ -258,6 +258,67 @@ const std::vector<CheckCase>& cases() {
        {{"-c \"print 4\" ", ""}},
        {{"warning", "-vis 0 iconB",
          "menu \"sub\", slot 4: icon \"iconB\" has no command: a release over it runs nothing"}}},
+      {"an icon command and a doc tag that do not parse as MEL",
+       {{"-c \"print 1\" -dtg \"None\" -vis 0 iconA",
+         "-c \"print \\\"1\" -dtg \"None\" -vis 0 iconA"},
+        {"-dtg \"print 44\"", "-dtg \"print (44\""}},
+       {{"error", "-vis 0 iconA",
+         "menu \"main\", slot 0: the command of icon \"iconA\" does not parse as MEL (syntax "
+         "error: unterminated string): a release over it fails and runs nothing"},
+        {"error", "-vis 0 iconB",
+         "menu \"sub\", slot 4: the doc tag of icon \"iconB\", its option-box command, does not "
+         "parse as MEL (syntax error: expected ')' to close the argument of \"print\", found end "
+         "of "
+         "input): its option box fails and runs nothing"}}},
+      {"$gHD_Ctx set without a global declaration",
+       {{"global string $gHD_Ctx;\n", ""}},
+       {{"error", "$gHD_Ctx = `",
+         "$gHD_Ctx is set here without a global declaration (global string $gHD_Ctx; before it): "
+         "it is a variable of the script's own, not the global the tool reads: the release "
+         "compares it with currentCtx to give the viewport back"}}},
+      {"a menu array set without a global declaration",
+       {{"global string $gOVK_mid[] = {", "string $gOVK_mid[] = {"}},
+       {{"error", "string $gOVK_mid[] = {",
+         "$gOVK_mid is set here without a global declaration (global string $gOVK_mid[]; before "
+         "it): it is a variable of the script's own, not the global the tool reads: it holds the "
+         "icon names of menu \"mid\" (bound to the middle button (-mmb))"}}},
+      {"a window of the ring made on screen, an icon made visible",
+       {{"window -tlc -50 0 -wh 60 20 InfoTextWindow",
+         "window -tlc 100 200 -wh 60 20 InfoTextWindow"},
+        {"-dtg \"print 44\" -vis 0 iconB", "-dtg \"print 44\" iconB"}},
+       {{"warning", "InfoTextWindow;",
+         "window \"InfoTextWindow\" stands on screen (top 100, left 200) when the scripts end: the "
+         "tool only moves it, so it shows before any press; make it off screen with -tlc -50 0"},
+        {"warning", " iconB;",
+         "menu \"sub\", slot 4: icon \"iconB\" is visible when the scripts end: it shows in its "
+         "slot window before its menu is on show, beside the icons of other menus there; make it "
+         "with -visible 0 (the tool shows it)"}}},
+      {"an image that is not found",
+       {{"-vis 0 iconA", "-image1 \"nowhere.xpm\" -vis 0 iconA"},
+        {"picture -vis 0 ($c + \"SubMenuIcon\");",
+         "picture -vis 0 -image \"nowhere.xpm\" ($c + \"SubMenuIcon\");"}},
+       {{"warning", "picture -vis 0 -image",
+         "image \"nowhere.xpm\" of picture \"OVK_Container0SubMenuIcon\" is not found (looked in "
+         "@DIR); 8 more controls name it: the host shows no picture for it; give its folder with "
+         "--icons or XBMLANGPATH"}}},
+      {"a sub-menu array filled in a procedure without a global declaration",
+       {{"global string $gOVK_sub[] = {\"\", \"\", \"\", \"\", \"iconB\", \"\", \"\", \"\"};\n",
+         "global string $gOVK_sub[];\nglobal proc fillSub() {\n  string $gOVK_sub[] = {\"\", \"\", "
+         "\"\", \"\", \"iconB\", \"\", \"\", \"\"};\n}\nfillSub();\n"}},
+       {{"error", "  string $gOVK_sub[] = {",
+         "menu \"sub\" (opened by \"iconSub\"): $gOVK_sub is empty, its ring comes up empty: "
+         "procedure fillSub fills a variable of its own here, not the global; add global string "
+         "$gOVK_sub[]; to fillSub"}}},
+      {"a sub-menu array only ever filled in a procedure",
+       {{"global string $gOVK_sub[] = {\"\", \"\", \"\", \"\", \"iconB\", \"\", \"\", \"\"};\n",
+         "global proc fillSub() {\n  $gOVK_sub = {\"\", \"\", \"\", \"\", \"iconB\", \"\", "
+         "\"\", \"\"};\n}\nfillSub();\n"}},
+       {{"error", "PopupSubMenu:sub",
+         "menu \"main\", slot 2: sub-menu icon \"iconSub\" names menu \"sub\", which has no array "
+         "$gOVK_sub (procedure fillSub sets $gOVK_sub at @:" +
+             std::to_string(lineOf(kGoodMenus, "global string $gOVK_sub[]") + 1) +
+             " without declaring it global there, so it sets a variable of its own: add global "
+             "string $gOVK_sub[]; to fillSub)"}}},
       {"a MEL error stops the check",
        {{"setToolTo $gHD_Ctx;", "setToolTo $gHD_Ctx;\n  makeRing 3;"}},
        {{"error", "makeRing 3", "the script stops here (column 3): unknown command \"makeRing\""}}},
@@ -316,7 +377,9 @@ TEST(MenuCheck, EachBrokenMenuGivesItsFindingsAtTheirPlaces) {
         ASSERT_GT(line, 0) << "no line holds " << f.lineWith;
         where += ":" + std::to_string(line);
       }
-      expected.push_back(where + ": " + f.severity + ": " + replaceAll(f.message, "@", path));
+      const std::string folder = std::filesystem::path(path).parent_path().string();
+      expected.push_back(where + ": " + f.severity + ": " +
+                         replaceAll(replaceAll(f.message, "@DIR", folder), "@", path));
     }
     EXPECT_EQ(check(path), expected);
   }
@@ -404,6 +467,27 @@ TEST(MenuCheckCli, ExitStatusAndOutput) {
     EXPECT_EQ(r.exitStatus, 2) << args.back();
     EXPECT_NE(r.err.find("Usage: halodeck-sim --check"), std::string::npos) << r.err;
   }
+
+  // Images: looked for beside the script, then found through --icons.
+  std::string pictured = kGoodMenus;
+  pictured.replace(pictured.find("-vis 0 iconA"), 12, "-image1 \"a.xpm\" -vis 0 iconA");
+  std::filesystem::create_directories(dir / "menus");
+  std::filesystem::create_directories(dir / "art");
+  writeText(dir / "menus" / "pictured.mel", pictured);
+  writeText(dir / "art" / "a.xpm", "/* XPM */\n");
+  const std::string pictures = (dir / "menus" / "pictured.mel").string();
+  r = runSim({"--check", pictures}, dir.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out,
+            pictures + ":" + std::to_string(lineOf(pictured, "a.xpm")) +
+                ": warning: image \"a.xpm\" of iconTextButton \"iconA\" is not found (looked "
+                "in " +
+                (dir / "menus").string() +
+                "): the host shows no picture for it; give its folder with --icons or "
+                "XBMLANGPATH\n");
+  r = runSim({"--check", "--icons", (dir / "art").string(), pictures}, dir.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "");
 
   r = runSim({"--check", "--plugin", (dir / "no-such-module.so").string(), good}, dir.path());
   EXPECT_EQ(r.exitStatus, 2);

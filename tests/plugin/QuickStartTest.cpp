@@ -174,4 +174,34 @@ TEST_F(QuickStart, SourcedTwiceItKeepsOneContextAndTheToolToReturnTo) {
   EXPECT_EQ(sim.output().find("Warning"), std::string::npos) << sim.output();
 }
 
+TEST_F(QuickStart, SourcedAgainAfterThePlugInWasReloadedItMakesANewContext) {
+  source();
+  run("unloadPlugin haloDeckContext; loadPlugin haloDeckContext");
+  EXPECT_FALSE(sim.isTool(sim.mel().variable("$gHD_Ctx")->asString()));
+  source();
+  const std::string made = sim.mel().variable("$gHD_Ctx")->asString();
+  EXPECT_TRUE(sim.isTool(made)) << made;
+  EXPECT_EQ(sim.currentTool(), made);
+  EXPECT_EQ(value("haloDeckContext -q -mlb " + made), "quick");
+  EXPECT_EQ(sim.output().find("Error"), std::string::npos) << sim.output();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickStart, SourcedAgainAfterThePluginWasReloadedItMakesANewToolThatWorks) {
+  source();
+  run("unloadPlugin \"haloDeckContext\"; loadPlugin \"haloDeckContext\";");
+  source();
+  const std::string tool = sim.mel().variable("$gHD_Ctx")->asString();
+  EXPECT_EQ(value("contextInfo -exists " + tool), "1");
+  EXPECT_EQ(sim.currentTool(), tool);
+  EXPECT_EQ(value("haloDeckContext -q -mlb " + tool), "quick");
+  run("simTime 10; simCursor 500 400; simButton left 1; simEvent press;"
+      "simCursor 500 330; simEvent drag; simEvent drag; simButton left 0; simEvent release;");
+  EXPECT_EQ(sim.undoRecord(), std::vector<std::string>{"polySphere"});
+  EXPECT_EQ(sim.output().find("Error"), std::string::npos) << sim.output();
+}
+
 }  // namespace

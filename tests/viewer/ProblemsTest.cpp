@@ -29,6 +29,8 @@ halodeck::viewer::SessionOptions optionsFor(const std::string& menus, std::ostre
   options.plugin = HALODECK_PLUGIN_PATH;
   options.clock = [] { return 100.0; };
   options.log = &log;
+  // Menus written elsewhere that source the example menus find their images.
+  options.iconFolders = {std::string(HALODECK_EXAMPLES_DIR) + "/icons"};
   // `source` as halodeck-sim --serve gives it.
   auto folders = std::make_shared<std::vector<std::string>>();
   options.prepare = [folders, menus](halodeck::sim::Simulator& sim) {
@@ -92,6 +94,32 @@ TEST(ViewerProblems, FindingsAreLoggedAndInTheStateAndFollowAReload) {
   EXPECT_EQ(json::parse(session.state("").body)["menus"]["error"],
             ring + ":2:3: unknown command \"makeMyRing\" (called from " + ring +
                 ":4:1, sourced at " + menus + ":2:1)");
+  fs::remove_all(dir);
+}
+
+// What the tool's commands fail with is in the output the page shows, naming the
+// icon; the same error at every press is shown once, with a count.
+TEST(ViewerProblems, ErrorsOfTheToolsCommandsNameTheIconAndAreCounted) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("halodeck-viewer-" + std::to_string(::getpid()) + "-tool-errors");
+  fs::create_directories(dir);
+  const std::string menus = (dir / "menus.mel").string();
+  // Slot 1 of the left-button menu names a control that is not there.
+  std::ofstream(menus) << "source \"" << kExampleMenus << "\";\n"
+                       << "$gOVK_main[1] = \"iconTypo\";\n";
+  std::ostringstream log;
+  halodeck::viewer::Session session(optionsFor(menus, log));
+  for (int tap = 0; tap < 2; ++tap) {
+    for (const char* type : {"press", "release"})
+      session.event(json{{"type", type}, {"x", 500}, {"y", 400}, {"button", "left"}}.dump(), "");
+  }
+  const std::string output = json::parse(session.state("").body)["output"];
+  const std::string typo =
+      "// Error: menu \"main\", slot 1, icon \"iconTypo\" (no such control): the tool's "
+      "\"control -e -vis 1 iconTypo\": control \"iconTypo\" not found\n";
+  EXPECT_NE(output.find(typo + "// (the error above came 2 times in a row)\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find(typo), output.rfind(typo)) << output;
   fs::remove_all(dir);
 }
 

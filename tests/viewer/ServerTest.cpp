@@ -415,6 +415,8 @@ TEST(ViewerServer, AFailingMenuScriptIsAProblemInTheStateAndTheLogUntilAReloadSu
   std::atomic<int> checks{0};
   Viewer viewer(menus.string(), [&](halodeck::viewer::ViewerOptions& options) {
     options.log = &log;
+    // The example menus copied here find their images where they are.
+    options.iconFolders = {std::string(HALODECK_EXAMPLES_DIR) + "/icons"};
     // Another check's findings join the script's own error.
     options.check = [&checks](const std::string& file) {
       ++checks;

@@ -174,3 +174,84 @@ TEST(ViewerSession, TheLogsKeepTheirNewestEntriesAndCountThoseDropped) {
 }
 
 }  // namespace
+
+// What a person does to the controls of a window the menu scripts opened: each call
+// and what it does, or the status and error it is refused with.
+TEST(ViewerSession, ControlCallsClickAndSetValuesAndRefuseWhatCannotBeUsed) {
+  halodeck::sim::Simulator* sim = nullptr;
+  SessionOptions options;
+  options.menus = kExampleMenus;
+  options.plugin = HALODECK_PLUGIN_PATH;
+  options.clock = [] { return 5.0; };
+  options.prepare = [&sim](halodeck::sim::Simulator& s) { sim = &s; };
+  Session session(options);
+  ASSERT_NE(sim, nullptr);
+  ASSERT_TRUE(sim->run("popUpEditMarkingMenu main;").ok) << sim->output();
+
+  auto text = [&](const std::string& control) {
+    const halodeck::mel::Control* c = sim->ui().findControl(control);
+    return c ? c->text : std::string("(none)");
+  };
+  struct Case {
+    const char* name;
+    json body;
+    int status;
+    std::string error;  // part of it, for a refusal
+  };
+  const Case cases[] = {
+      {"a click on a slot of the editor",
+       {{"control", "OVKEditSlot2"}, {"action", "click"}},
+       200,
+       ""},
+      {"a typed label", {{"control", "OVKEditLabel"}, {"value", "Big \"cube\""}}, 200, ""},
+      {"a picked line", {{"control", "OVKEditImageList"}, {"value", "OVK_plane.bmp"}}, 200, ""},
+      {"a number as a value", {{"control", "OVKEditCommand"}, {"value", 12}}, 200, ""},
+      {"a line the list lacks",
+       {{"control", "OVKEditImageList"}, {"value", "nope.bmp"}},
+       409,
+       "has no line \"nope.bmp\""},
+      {"a control that is not there",
+       {{"control", "noSuchControl"}, {"action", "click"}},
+       409,
+       "control \"noSuchControl\" not found"},
+      {"a hidden control", {{"control", "OVK_main2"}, {"action", "click"}}, 409, "is hidden"},
+      {"a click on a field",
+       {{"control", "OVKEditLabel"}, {"action", "click"}},
+       409,
+       "which cannot be clicked"},
+      {"no control named", {{"action", "click"}}, 400, "needs \"control\""},
+      {"both an action and a value",
+       {{"control", "OVKEditLabel"}, {"action", "click"}, {"value", 1}},
+       400,
+       "not both"},
+      {"another action",
+       {{"control", "OVKEditLabel"}, {"action", "drag"}},
+       400,
+       "\"action\" must be \"click\""},
+      {"a value that is no text",
+       {{"control", "OVKEditLabel"}, {"value", json::array()}},
+       400,
+       "must be a string, a number or true/false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = text("OVKEditLabel");
+    const Reply reply = session.control(c.body.dump(), "", "page");
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    if (c.status != 200) {
+      EXPECT_NE(json::parse(reply.body)["error"].get<std::string>().find(c.error),
+                std::string::npos)
+          << reply.body;
+      EXPECT_EQ(text("OVKEditLabel"), before);
+    }
+  }
+  // The click picked slot 2 (Cube); the typing and the pick ran their callbacks.
+  EXPECT_EQ(text("OVKEditLabel"), "Big \"cube\"");
+  EXPECT_EQ(text("OVKEditImage"), "OVK_plane.bmp");
+  EXPECT_EQ(text("OVKEditCommand"), "12");
+  const std::string svg = json::parse(session.state("", "").body)["svg"].get<std::string>();
+  EXPECT_NE(svg.find("data-control=\"OVKEditLabel\" data-type=\"textFieldGrp\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("data-line=\"8\" data-text=\"OVK_plane.bmp\" data-selected=\"1\""),
+            std::string::npos);
+}

@@ -274,3 +274,36 @@ TEST(Svg, EscapesTextAndDrawsTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windows the script opens for the user (an editor) are drawn over the ring's,
+// whatever their names, and a picture of the ring alone leaves them out.
+TEST(Svg, TheScriptsOwnWindowsAreDrawnOverTheRingsAndCanBeLeftOut) {
+  UiModel ui;
+  addWindow(ui, "AEditor", 10, 10, 200, 200);  // before every ring window by name
+  addWindow(ui, "OVK_ContainerWindow2", 50, 50, 34, 44);
+  addWindow(ui, "OVKActiveWindow", 47, 47, 40, 50);
+  addWindow(ui, "ZSettings", 300, 300, 100, 100);
+  const std::string svg = renderSvg(ui);
+  const size_t slot = svg.find("data-window=\"OVK_ContainerWindow2\"");
+  const size_t frame = svg.find("data-window=\"OVKActiveWindow\"");
+  const size_t editor = svg.find("data-window=\"AEditor\"");
+  const size_t settings = svg.find("data-window=\"ZSettings\"");
+  ASSERT_NE(editor, std::string::npos);
+  EXPECT_LT(slot, frame);
+  EXPECT_LT(frame, editor);
+  EXPECT_LT(editor, settings);
+  EXPECT_NE(svg.find("<g class=\"window above\" data-window=\"AEditor\""), std::string::npos);
+  EXPECT_NE(svg.find("<g class=\"window\" data-window=\"OVK_ContainerWindow2\""),
+            std::string::npos);
+
+  SvgOptions ring;
+  ring.ringOnly = true;
+  const std::string alone = renderSvg(ui, ring);
+  EXPECT_EQ(alone.find("data-window=\"AEditor\""), std::string::npos);
+  EXPECT_EQ(alone.find("data-window=\"ZSettings\""), std::string::npos);
+  EXPECT_NE(alone.find("data-window=\"OVKActiveWindow\""), std::string::npos);
+}
+
+}  // namespace

@@ -183,7 +183,8 @@
 
   // ---- drawing the state
 
-  const drawn = {open: null, delay: undefined, problems: null, notes: null, size: null};
+  const drawn = {open: null, delay: undefined, problems: null, notes: null, scene: null,
+                 size: null};
 
   function apply(state) {
     const fresh = state.generation !== generation;
@@ -207,7 +208,10 @@
     drawScreen(state);
     drawList('problems', $('problem-list'), state.problems || []);
     $('problems').hidden = !(state.problems && state.problems.length);
-    drawList('notes', $('trace-notes'), imageNotes(state.images));
+    // Notes tell of what may be meant so (a button bound to no menu): no problem.
+    drawList('notes', $('note-list'), state.notes || []);
+    $('notes').hidden = !(state.notes && state.notes.length);
+    drawScene(state.scene);
     if (state.optionBoxDelay !== drawn.delay) {
       drawn.delay = state.optionBoxDelay;
       $('delay-value').textContent = state.optionBoxDelay === null
@@ -279,20 +283,25 @@
     }
   }
 
-  // The images that cannot be drawn: those not found in one line with the folders
-  // looked in, each unreadable one with its reason.
-  function imageNotes(images) {
-    if (!images) return [];
-    const notFound = images.missing.filter((m) => m.reason.startsWith('not found'));
-    const notes = images.missing.filter((m) => !m.reason.startsWith('not found'))
-      .map((m) => 'image ' + m.name + ' drawn as a placeholder: ' + m.reason);
-    if (notFound.length) {
-      notes.unshift(notFound.length + (notFound.length === 1 ? ' image' : ' images') +
-                    ' not found, drawn as placeholders: ' +
-                    notFound.map((m) => m.name).join(', ') + ' (looked in ' +
-                    (images.path.length ? images.path.join(', ') : 'no folder') + ')');
-    }
-    return notes;
+  // The scene model's objects in the order made, each with the command that made
+  // it, the selected ones in bold: what a menu command did to the scene shows here.
+  function drawScene(scene) {
+    if (!scene) return;
+    const text = JSON.stringify(scene);
+    if (drawn.scene === text) return;
+    drawn.scene = text;
+    const selected = new Set(scene.selection);
+    $('scene').replaceChildren(...scene.objects.map((o) => {
+      const li = document.createElement('li');
+      li.dataset.object = o.name;
+      if (selected.has(o.name)) li.className = 'selected';
+      const type = document.createElement('span');
+      type.className = 'type';
+      type.textContent = o.type;
+      li.append(o.name + ' ', type);
+      return li;
+    }));
+    $('scene-empty').hidden = scene.objects.length > 0;
   }
 
   function describe(e) {
@@ -330,12 +339,56 @@
   const traceList = $('trace');
   const olderNote = document.createElement('li');
   olderNote.className = 'more';
-  let followNewest = true;      // the list is scrolled to its end
+  let followNewest = true;      // the list is kept scrolled to its end
   let scrollPending = false;
+  // Only the user's own scrolling (wheel, keys, the scroll bar, a touch) leaves the
+  // newest entries: the list's own moves are not the user's. Entries come into
+  // sight laid out at their true height, not the height assumed for them, which
+  // moves the end after the list was scrolled there; that must not read as the
+  // user scrolling back.
+  let userScrolledAt = -Infinity;
+  let listScrolledAt = -Infinity;  // when the list last scrolled itself to its end
+  let userHolding = false;
+  const byUser = () => { userScrolledAt = performance.now(); };
+  for (const type of ['wheel', 'keydown', 'touchmove']) {
+    traceList.addEventListener(type, byUser, {passive: true});
+  }
+  traceList.addEventListener('pointerdown', () => { userHolding = true; byUser(); });
+  window.addEventListener('pointerup', () => {
+    if (userHolding) byUser();
+    userHolding = false;
+  });
+
+  const traceAtEnd = () =>
+    traceList.scrollTop + traceList.clientHeight >= traceList.scrollHeight - 4;
 
   traceList.addEventListener('scroll', () => {
-    followNewest = traceList.scrollTop + traceList.clientHeight >= traceList.scrollHeight - 4;
+    if (traceAtEnd()) {
+      followNewest = true;
+    } else if (userHolding ||
+               (userScrolledAt > listScrolledAt && performance.now() - userScrolledAt < 500)) {
+      followNewest = false;
+    } else if (followNewest) {
+      scrollToNewest();
+    }
   });
+
+  // Scrolled at the next frame, when the browser lays the page out anyway, and again
+  // at the frames after it while the entries brought into sight move the end.
+  function scrollToNewest() {
+    if (scrollPending) return;
+    scrollPending = true;
+    let frames = 0;
+    const step = () => {
+      listScrolledAt = performance.now();
+      traceList.scrollTop = traceList.scrollHeight;
+      requestAnimationFrame(() => {
+        if (followNewest && !traceAtEnd() && ++frames < 10) step();
+        else scrollPending = false;
+      });
+    };
+    requestAnimationFrame(step);
+  }
 
   function clearTrace() {
     traceList.replaceChildren();
@@ -364,14 +417,7 @@
                               ' older entries not listed';
       traceList.prepend(olderNote);
     }
-    // Scrolled at the next frame, when the browser lays the page out anyway.
-    if (followNewest && !scrollPending) {
-      scrollPending = true;
-      requestAnimationFrame(() => {
-        scrollPending = false;
-        traceList.scrollTop = traceList.scrollHeight;
-      });
-    }
+    if (followNewest) scrollToNewest();
   }
 
   // The output, the recent-command queue and the undo record: each answer's new
@@ -396,7 +442,7 @@
         }
         length = state[key + 'Length'];
         had[key] = length;
-        const made = children(state[key]);
+        const made = children(state[key], state);
         if (made.length) {
           const fragment = document.createDocumentFragment();
           for (const child of made) {
@@ -428,7 +474,11 @@
   }
 
   const logs = [
-    appendLog('output', $('output'), $('output-note'), (text) => {
+    appendLog('output', $('output'), $('output-note'), (whole, state) => {
+      // A repeated error's count comes after the output until it is written in it.
+      const held = state.outputHeldBack || '';
+      $('output-held').textContent = held;
+      const text = whole.slice(0, whole.length - held.length);
       if (!text) return [];
       const block = document.createElement('div');
       block.textContent = text;
@@ -513,6 +563,21 @@
   }
 
   viewport.addEventListener('pointerdown', (e) => {
+    if (e.target.closest('.field-editor, .choices')) return;  // typing or picking there
+    // A press elsewhere leaves the field being typed in, which sets its value before
+    // what the press does, as the host's fields do when they lose the focus. (The
+    // press keeps the browser from moving the focus itself.)
+    const typing = document.activeElement;
+    if (typing && typing.classList.contains('field-editor')) typing.blur();
+    closeChoices();
+    // A window of the menu scripts' own (an editor) takes the mouse as the host's
+    // windows do; presses anywhere else go to the tool.
+    const window = down ? null : e.target.closest('g.window.above');
+    if (window) {
+      e.preventDefault();
+      if (e.button === 0) useControl(e.target);
+      return;
+    }
     const b = BUTTONS[e.button];
     if (down || !b) return;
     e.preventDefault();
@@ -560,6 +625,113 @@
   viewport.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
   viewport.addEventListener('auxclick', (e) => e.preventDefault());
   viewport.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // ---- the script's own windows: their controls used with the mouse and keyboard
+  //
+  // A click on a button, icon button or check box clicks it; on a line of a text
+  // scroll list or a tab picks it; on a collapsable frame's title folds or opens it;
+  // on an option menu opens its items to pick one; on a field opens it for typing,
+  // and Enter or leaving it sets the text (Escape leaves it as it was). The
+  // simulator then runs the control's callbacks as the host does.
+
+  function useControlCall(body) {
+    enqueue({path: '/control', body});
+  }
+
+  // Where an element of the screen stands within the viewport, in pixels.
+  function placeInViewport(element) {
+    const r = element.getBoundingClientRect();
+    const v = viewport.getBoundingClientRect();
+    return {left: r.left - v.left - viewport.clientLeft, top: r.top - v.top - viewport.clientTop,
+            width: r.width, height: r.height};
+  }
+
+  function useControl(target) {
+    const g = target.closest('g.control');
+    if (!g) return;
+    const control = g.dataset.control;
+    switch (g.dataset.type) {
+      case 'button': case 'iconTextButton': case 'checkBox': case 'symbolCheckBox':
+        useControlCall({control, action: 'click'});
+        break;
+      case 'frameLayout':
+        if (target.closest('text, path') || placeInViewport(target).height <= 20)
+          useControlCall({control, action: 'click'});
+        break;
+      case 'textScrollList': {
+        const line = target.closest('g.line');
+        if (line) useControlCall({control, value: line.dataset.text});
+        break;
+      }
+      case 'tabLayout': {
+        const tab = target.closest('g.tab');
+        if (tab) useControlCall({control, value: tab.dataset.tab});
+        break;
+      }
+      case 'optionMenu': case 'optionMenuGrp':
+        openChoices(g);
+        break;
+      case 'textField': case 'textFieldGrp': case 'intField': case 'floatField':
+        openField(g);
+        break;
+    }
+  }
+
+  // An input over the field, holding its text, for typing.
+  function openField(g) {
+    const place = placeInViewport(g.querySelector('g.field') || g);
+    const input = document.createElement('input');
+    input.className = 'field-editor';
+    input.dataset.control = g.dataset.control;
+    const before = g.dataset.value || '';
+    input.value = before;
+    Object.assign(input.style, {left: place.left + 'px', top: place.top + 'px',
+                                width: place.width + 'px', height: place.height + 'px'});
+    viewport.append(input);
+    let done = false;
+    const finish = (set, entered) => {
+      if (done) return;
+      done = true;
+      input.remove();
+      if (set && (entered || input.value !== before))
+        useControlCall({control: g.dataset.control, value: input.value});
+    };
+    input.addEventListener('keydown', (e) => {
+      e.stopPropagation();
+      if (e.key === 'Enter') finish(true, true);
+      else if (e.key === 'Escape') finish(false, false);
+    });
+    input.addEventListener('blur', () => finish(true, false));
+    input.focus();
+    input.select();
+  }
+
+  // The items of an option menu in a list under it, to pick one.
+  function openChoices(g) {
+    const place = placeInViewport(g);
+    const list = document.createElement('div');
+    list.className = 'choices';
+    list.dataset.control = g.dataset.control;
+    Object.assign(list.style, {left: place.left + 'px', top: (place.top + place.height) + 'px',
+                               minWidth: place.width + 'px'});
+    for (const label of (g.dataset.items || '').split('\n').filter((l) => l !== '')) {
+      const item = document.createElement('button');
+      item.type = 'button';
+      item.textContent = label;
+      item.addEventListener('click', () => {
+        closeChoices();
+        useControlCall({control: g.dataset.control, value: label});
+      });
+      list.append(item);
+    }
+    list.addEventListener('keydown', (e) => { if (e.key === 'Escape') closeChoices(); });
+    viewport.append(list);
+    list.firstElementChild?.focus();
+  }
+
+  function closeChoices() {
+    for (const list of viewport.querySelectorAll('.choices')) list.remove();
+  }
 
   // ---- controls
 

@@ -49,7 +49,7 @@ export async function openViewer(args = []) {
   const page = browser.pages()[0] || await browser.newPage();
   await page.goto(url);
   await page.waitForSelector('#viewport svg', WAIT);
-  const box = await page.locator('#viewport svg').boundingBox();
+  const box = await page.locator('#viewport > svg').boundingBox();
   return {
     page,
     browser,

@@ -11,6 +11,7 @@ import assert from 'node:assert/strict';
 import {mkdtempSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {openViewer, idle as pageIdle, WAIT} from './harness.mjs';
 
 let viewer;
@@ -191,7 +192,9 @@ test('a failing menu script is shown in a panel that wraps inside the page, unti
   const menus = join(dir, 'menus.mel');
   const long = 'aVeryLongProcedureNameThatGoesOnAndOn'.repeat(6);
   writeFileSync(menus, 'print "start\\n";\n' + long + ' 1 2 3;\n');
-  const broken = await openViewer([menus]);
+  // The example menus copied there below find their images where they are.
+  const icons = fileURLToPath(new URL('../../../examples/icons', import.meta.url));
+  const broken = await openViewer(['--icons', icons, menus]);
   try {
     const p = broken.page;
     await p.waitForSelector('#problems:not([hidden])', WAIT);
