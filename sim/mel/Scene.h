@@ -33,6 +33,10 @@ struct Scene {
   // Takes the objects of these names out of the scene and the selection.
   void remove(const std::vector<std::string>& names);
 
+  // Counts every change of the objects, their sizes or the selection made by the
+  // scene commands, so that a reader can tell whether the scene changed.
+  unsigned long long revision = 0;
+
   // The least number N from 1 on for which `stem` followed by N (as decimal
   // digits) names no object or node, counting only numbers from `from` on. `stem`
   // ends in no digit. Kept per stem: the numbers below it that are known taken

@@ -192,6 +192,7 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
         return Value::makeFloat(o->sizes[key]);
       }
       o->sizes[key] = use.values[0].f;
+      ++scene.revision;
     }
     if (p.query)
       fail("\"" + std::string(kind.command) + " -query\" needs a flag saying what to query");
@@ -220,6 +221,7 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
   std::vector<std::string> result{made.name};
   if (history) result.push_back(made.node);
   scene.selection = {made.name};  // what is made is what is selected
+  ++scene.revision;
   scene.objects.push_back(std::move(made));
   return Value::makeStringArray(std::move(result));
 }
@@ -297,6 +299,7 @@ Value select(Evaluator& ev, const Invocation& inv) {
   if (p.has("clear")) {
     if (!named.empty()) fail("\"select -clear\" takes no objects");
     scene.selection.clear();
+    ++scene.revision;
     return Value();
   }
   std::vector<std::string>& sel = scene.selection;
@@ -304,6 +307,7 @@ Value select(Evaluator& ev, const Invocation& inv) {
   if (int(add) + int(deselect) + int(toggle) + int(p.has("replace")) > 1) {
     fail("\"select\": use one of -add, -deselect, -toggle and -replace");
   }
+  ++scene.revision;
   if (!add && !deselect && !toggle) sel.clear();
   for (const std::string& name : named) {
     auto at = std::find(sel.begin(), sel.end(), name);
@@ -328,6 +332,7 @@ Value deleteObjects(Evaluator& ev, const Invocation& inv) {
   if (p.positional.empty()) doomed = scene.selection;
   if (doomed.empty()) fail("\"delete\" needs the objects to delete, or a selection");
   scene.remove(doomed);
+  ++scene.revision;
   return Value();
 }
 

@@ -146,6 +146,9 @@ struct Since {
   size_t output = 0;
   size_t recentCommands = 0;
   size_t undo = 0;
+  // The scene's revision the caller has drawn; the scene is left out while it is
+  // the same.
+  std::optional<size_t> scene;
 };
 
 bool count(const std::string& text, size_t& out) {
@@ -163,7 +166,7 @@ bool parseSince(const std::string& text, Since& out, std::string& error) {
   if (text.empty() || count(text, out.trace)) return true;
   const std::string form =
       "\"since\" must be a count of trace entries or counts of the logs "
-      "(trace:N,output:N,recentCommands:N,undo:N), got \"" +
+      "(trace:N,output:N,recentCommands:N,undo:N,scene:N), got \"" +
       text + "\"";
   size_t at = 0;
   while (at <= text.size()) {
@@ -172,6 +175,16 @@ bool parseSince(const std::string& text, Since& out, std::string& error) {
     const std::string item = text.substr(at, end - at);
     const size_t colon = item.find(':');
     const std::string name = item.substr(0, colon);
+    if (name == "scene" && colon != std::string::npos) {
+      size_t revision = 0;
+      if (!count(item.substr(colon + 1), revision)) {
+        error = form;
+        return false;
+      }
+      out.scene = revision;
+      at = end + 1;
+      continue;
+    }
     size_t* slot = name == "trace"            ? &out.trace
                    : name == "output"         ? &out.output
                    : name == "recentCommands" ? &out.recentCommands
@@ -531,7 +544,7 @@ struct Session::Impl {
         {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
         {"problems", std::move(allProblems)},
         {"notes", notes},
-        {"scene", sceneJson(ui.scene)},
+        {"sceneRevision", ui.scene.revision},
         {"tool", sim->currentTool()},
         {"toolHasHandlers", sim->currentContext() != nullptr},
         {"cursor", {{"x", x}, {"y", y}}},
@@ -564,6 +577,8 @@ struct Session::Impl {
           {"recentCommands", dropped.recentCommands},
           {"undo", dropped.undo}}},
     };
+    if (!query.since.scene || *query.since.scene != ui.scene.revision)
+      state["scene"] = sceneJson(ui.scene);
     if (!query.page) {
       state["windows"] = windowList();
       state["svg"] = picture.whole();

@@ -121,7 +121,20 @@ TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
   EXPECT_EQ(none["undo"], json::array());
   EXPECT_EQ(none["recentCommands"], json::array());
 
-  for (const char* bad : {"abc", "trace:", "trace:1,", "output:x", "redo:2", "trace:1;undo:2"}) {
+  // The scene comes while it differs from the revision the caller names.
+  const size_t revision = next["sceneRevision"];
+  EXPECT_TRUE(next.contains("scene"));
+  const json same =
+      json::parse(session.state(sinceOf(next) + ",scene:" + std::to_string(revision)).body);
+  EXPECT_FALSE(same.contains("scene"));
+  EXPECT_EQ(same["sceneRevision"], revision);
+  const json made = runCube(session, now, sinceOf(next) + ",scene:" + std::to_string(revision));
+  ASSERT_TRUE(made.contains("scene"));
+  EXPECT_GT(made["sceneRevision"].get<size_t>(), revision);
+  EXPECT_EQ(made["scene"]["objects"].size(), 3u);  // a cube at each gesture
+
+  for (const char* bad :
+       {"abc", "trace:", "trace:1,", "output:x", "redo:2", "trace:1;undo:2", "scene:x"}) {
     SCOPED_TRACE(bad);
     const Reply reply = session.state(bad);
     EXPECT_EQ(reply.status, 400);

@@ -34,6 +34,7 @@
   let traceLength = 0;          // trace entries of that simulator the page has
   // Of the other logs: bytes of the output, entries of the queue and the undo record.
   const had = {output: 0, recentCommands: 0, undo: 0};
+  let sceneRevision = null;     // of the scene the page shows
   let lastState = null;
   // The latest refusal of each kind of request, shown in the status line until a
   // request of that kind succeeds.
@@ -147,7 +148,8 @@
 
   async function send(item) {
     const since = generation === null ? '' : 'trace:' + traceLength + ',output:' + had.output +
-      ',recentCommands:' + had.recentCommands + ',undo:' + had.undo;
+      ',recentCommands:' + had.recentCommands + ',undo:' + had.undo +
+      (sceneRevision === null ? '' : ',scene:' + sceneRevision);
     const sent = performance.now();
     const {status, answer, server, via} = await call(item.path, item.body || {}, since);
     const answered = performance.now();
@@ -211,7 +213,14 @@
     // Notes tell of what may be meant so (a button bound to no menu): no problem.
     drawList('notes', $('note-list'), state.notes || []);
     $('notes').hidden = !(state.notes && state.notes.length);
-    drawScene(state.scene);
+    // The scene comes only when it changed since the page last had it.
+    if (state.scene) {
+      sceneRevision = state.sceneRevision;
+      drawScene(state.scene);
+    } else if (fresh) {
+      sceneRevision = null;       // a fresh simulator's scene: asked for whole
+      enqueue({path: '/state'});
+    }
     if (state.optionBoxDelay !== drawn.delay) {
       drawn.delay = state.optionBoxDelay;
       $('delay-value').textContent = state.optionBoxDelay === null
