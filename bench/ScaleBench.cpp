@@ -134,7 +134,8 @@ void commandLineEvent(halodeck::sim::Simulator& sim, double now, const char* typ
           "simEvent " + type + ";");
 }
 
-// The viewer: the page's requests, each asking for what came after its last answer.
+// The viewer: the page's requests, each asking for what came after its last answer
+// (and for the scene only when it changed).
 struct Page {
   halodeck::viewer::Session& session;
   std::string since;
@@ -149,7 +150,8 @@ struct Page {
     since = "trace:" + std::to_string(s["traceLength"].get<size_t>()) +
             ",output:" + std::to_string(s["outputLength"].get<size_t>()) +
             ",recentCommands:" + std::to_string(s["recentCommandsLength"].get<size_t>()) +
-            ",undo:" + std::to_string(s["undoLength"].get<size_t>());
+            ",undo:" + std::to_string(s["undoLength"].get<size_t>()) +
+            ",scene:" + std::to_string(s["sceneRevision"].get<unsigned long long>());
   }
 };
 

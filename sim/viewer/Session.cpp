@@ -346,12 +346,20 @@ std::vector<std::string> imageProblems(const mel::UiModel& ui, ImageLibrary& ima
 
 // The scene model: its objects in the order made, with the command that made each,
 // and the selection in the order selected.
-json sceneJson(const mel::Scene& scene) {
+// `newest`: at most this many of the newest objects are listed (0: all), so that
+// the page's answer does not grow with the scene (the state's "sceneObjects"
+// counts them all).
+json sceneJson(const mel::Scene& scene, size_t newest = 0) {
   json objects = json::array();
-  for (const mel::SceneObject& o : scene.objects)
-    objects.push_back({{"name", o.name}, {"type", o.type}});
+  const size_t from = newest > 0 && scene.objects.size() > newest ? scene.objects.size() - newest
+                                                                  : 0;
+  for (size_t i = from; i < scene.objects.size(); ++i)
+    objects.push_back({{"name", scene.objects[i].name}, {"type", scene.objects[i].type}});
   return {{"objects", std::move(objects)}, {"selection", scene.selection}};
 }
+
+// The newest objects of the scene that the page's view lists.
+constexpr size_t kSceneShown = 200;
 
 }  // namespace
 
@@ -545,6 +553,7 @@ struct Session::Impl {
         {"problems", std::move(allProblems)},
         {"notes", notes},
         {"sceneRevision", ui.scene.revision},
+        {"sceneObjects", ui.scene.objects.size()},
         {"tool", sim->currentTool()},
         {"toolHasHandlers", sim->currentContext() != nullptr},
         {"cursor", {{"x", x}, {"y", y}}},
@@ -578,7 +587,7 @@ struct Session::Impl {
           {"undo", dropped.undo}}},
     };
     if (!query.since.scene || *query.since.scene != ui.scene.revision)
-      state["scene"] = sceneJson(ui.scene);
+      state["scene"] = sceneJson(ui.scene, query.page ? kSceneShown : 0);
     if (!query.page) {
       state["windows"] = windowList();
       state["svg"] = picture.whole();

@@ -132,6 +132,13 @@ TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
   ASSERT_TRUE(made.contains("scene"));
   EXPECT_GT(made["sceneRevision"].get<size_t>(), revision);
   EXPECT_EQ(made["scene"]["objects"].size(), 3u);  // a cube at each gesture
+  // The page's view lists the newest 200 objects and counts them all.
+  ASSERT_TRUE(sim->run("int $i; for ($i = 0; $i < 202; $i++) polySphere;").ok);
+  const json page = json::parse(session.state("", "page").body);
+  ASSERT_EQ(page["scene"]["objects"].size(), 200u);
+  EXPECT_EQ(page["scene"]["objects"].back()["name"], "pSphere202");
+  EXPECT_EQ(page["sceneObjects"], 205);
+  EXPECT_EQ(json::parse(session.state("").body)["scene"]["objects"].size(), 205u);
 
   for (const char* bad :
        {"abc", "trace:", "trace:1,", "output:x", "redo:2", "trace:1;undo:2", "scene:x"}) {

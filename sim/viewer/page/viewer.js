@@ -216,7 +216,7 @@
     // The scene comes only when it changed since the page last had it.
     if (state.scene) {
       sceneRevision = state.sceneRevision;
-      drawScene(state.scene);
+      drawScene(state.scene, state.sceneObjects);
     } else if (fresh) {
       sceneRevision = null;       // a fresh simulator's scene: asked for whole
       enqueue({path: '/state'});
@@ -294,7 +294,7 @@
 
   // The scene model's objects in the order made, each with the command that made
   // it, the selected ones in bold: what a menu command did to the scene shows here.
-  function drawScene(scene) {
+  function drawScene(scene, count) {
     if (!scene) return;
     const text = JSON.stringify(scene);
     if (drawn.scene === text) return;
@@ -311,6 +311,8 @@
       return li;
     }));
     $('scene-empty').hidden = scene.objects.length > 0;
+    const older = (count || scene.objects.length) - scene.objects.length;
+    $('scene-note').textContent = older > 0 ? older + ' older objects not listed' : '';
   }
 
   function describe(e) {
