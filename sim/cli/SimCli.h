@@ -4,11 +4,15 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace halodeck::sim {
 class Simulator;
+}
+namespace halodeck::mel {
+class SharedTemporaryFolder;
 }
 
 namespace halodeck::tools {
@@ -31,7 +35,9 @@ struct Options {
   std::vector<std::string> icons;  // --icons DIR, any number: where images are looked for
   bool lenient = false;  // --lenient: unknown commands are warned of and give empty values
   std::vector<std::string> scriptPath;  // --script-path DIRS (each ':'-separated), in order
-  bool faults = false;  // --faults: sweep every single failed host call over the scenario
+  bool faults = false;          // --faults: sweep every single failed host call over the scenario
+  long long pairs = 0;          // --pairs N, with --faults: N sampled pairs of failed calls instead
+  unsigned long long seed = 1;  // --seed S, with --pairs: which pairs are drawn
   // --files DIR: the folder the file commands work in; empty: a fresh temporary folder
   // of the run (of the viewer's life, with --serve)
   std::string files;
@@ -63,6 +69,13 @@ std::string defaultPluginPath(const std::string& programPath);
 void defineSourceCommand(sim::Simulator& sim, std::vector<std::string>& folders,
                          std::vector<std::string> scriptPath = {},
                          std::function<void(const std::string& file)> sourced = {});
+
+// How the viewer readies each session's simulator (a reload makes a fresh one): the
+// `source` command for the menus `menus`, lenient mode, and the folder for files,
+// the same for every session of the viewer's life: --files, else `temporary`.
+std::function<void(sim::Simulator&)> viewerPrepare(
+    const Options& options, const std::string& menus,
+    std::shared_ptr<mel::SharedTemporaryFolder> temporary);
 
 // The script path of a run: the --script-path folders, then those of MAYA_SCRIPT_PATH.
 std::vector<std::string> scriptPathOf(const Options& options);

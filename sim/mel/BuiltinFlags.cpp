@@ -48,8 +48,9 @@ Rows controlFlags(bool noBackground) {
       kEditFlag,
       kQueryFlag,
       relaxed({"exists", "ex", "", "C"}, "Q", kExistsQueried),
-      relaxed({"parent", "p", "s", "C"}, "Q",
-              "scripts ask `button -q -parent NAME`; the host answers the parent's full path"),
+      relaxed({"parent", "p", "s", "C"}, "QE",
+              "scripts ask `button -q -parent NAME` (the host answers the parent's whole path) "
+              "and move a layout with `formLayout -e -p PARENT NAME`"),
       {"visible", "vis", "b", "CQE"},
       {"width", "w", "i", "CQE"},
       {"height", "h", "i", "CQE"},
@@ -122,10 +123,11 @@ Rows primitiveFlags(const Rows& sizes) {
 
 const std::set<std::string_view>& unreferenced() {
   static const std::set<std::string_view> names = {
-      "separator",   "textField",     "intField",    "rowColumnLayout", "scrollLayout",
-      "tabLayout",   "menuBarLayout", "menu",        "menuItem",        "popupMenu",
-      "optionMenu",  "optionMenuGrp", "filetest",    "sysFile",         "getFileList",
-      "internalVar", "about",         "contextInfo",
+      "separator",   "textField",       "intField",   "rowColumnLayout", "scrollLayout",
+      "tabLayout",   "menuBarLayout",   "menu",       "menuItem",        "popupMenu",
+      "optionMenu",  "optionMenuGrp",   "filetest",   "sysFile",         "getFileList",
+      "internalVar", "about",           "uiTemplate", "setUITemplate",   "contextInfo",
+      "radioButton", "radioCollection",
   };
   return names;
 }
@@ -231,6 +233,31 @@ void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
                             join(numberedFlags("columnWidth", "cw", 'i', true, "C"),
                                  numberedFlags("columnAlign", "cl", 's', true, "C")));
 
+  t["radioButton"] = join(controlFlags(true), {
+                                                  {"label", "l", "s", "CQE"},
+                                                  {"select", "sl", "", "CQE"},
+                                                  {"collection", "cl", "s", "CQ"},
+                                                  {"align", "al", "s", "CQE"},
+                                                  {"editable", "ed", "b", "CQE"},
+                                                  {"recomputeSize", "rs", "b", "CQE"},
+                                                  {"data", "da", "i", "CQE"},
+                                                  {"changeCommand", "cc", "s", "CE"},
+                                                  {"onCommand", "onc", "s", "CE"},
+                                                  {"offCommand", "ofc", "s", "CE"},
+                                              });
+  t["radioCollection"] = Rows{
+      kEditFlag,
+      kQueryFlag,
+      {"exists", "ex", "", "C"},
+      {"select", "sl", "s", "CQE"},
+      {"collectionItemArray", "cia", "", "Q"},
+      {"numberOfCollectionItems", "nci", "", "Q"},
+      {"global", "gl", "b", "CQ"},
+      {"parent", "p", "s", "C"},
+      {"defineTemplate", "dt", "s", "C"},
+      {"useTemplate", "ut", "s", "C"},
+  };
+
   // ---- layouts
   const Rows layout = join(controlFlags(true), layoutQueries());
   t["frameLayout"] = join(layout, {
@@ -296,6 +323,14 @@ void addUnreferencedTables(std::map<std::string_view, FlagTable>& t) {
                                         {"menuBarVisible", "mbv", "b", "CQE"},
                                         {"menuIndex", "mi", "si", "E"},
                                     });
+
+  // ---- UI templates
+  t["uiTemplate"] = Rows{kEditFlag,
+                         kQueryFlag,
+                         {"exists", "ex", "", "C"},
+                         {"defineTemplate", "dt", "s", "C"},
+                         {"useTemplate", "ut", "s", "C"}};
+  t["setUITemplate"] = Rows{{"pushTemplate", "pst", "", "C"}, {"popTemplate", "ppt", "", "C"}};
 
   // ---- files and the system (FileCommands.cpp)
   t["filetest"] = Rows{

@@ -309,6 +309,54 @@ std::optional<Value> popupQuery(const UiModel& ui, const Control& c, const FlagS
   return Value::makeStringArray(std::move(names));
 }
 
+// ---- radio buttons: each in a collection (radioCollection), of which one is chosen
+
+std::string collectionOf(const Control& c) {
+  auto it = c.looks.find("collection");
+  return it == c.looks.end() ? std::string() : it->second.asString();
+}
+
+// Chooses `c` in its collection: the one chosen before is cleared.
+void chooseRadio(UiModel& ui, Control& c) {
+  const std::string collection = collectionOf(c);
+  auto found = ui.radioCollections.find(collection);
+  if (found != ui.radioCollections.end()) {
+    Control* before = ui.findControl(found->second.chosen);
+    if (before && before != &c) before->value = 0;
+    found->second.chosen = c.name;
+  }
+  c.value = 1;
+}
+
+bool editRadioButton(UiModel& ui, Control& c, const FlagUse& use) {
+  const std::string_view f = use.flagDef->longName;
+  if (f == "select") {
+    if (!collectionOf(c).empty()) chooseRadio(ui, c);
+    else c.value = 1;  // being made: chosen once it has joined its collection
+    return true;
+  }
+  if (f == "collection") {
+    const std::string& name = use.values[0].s;
+    if (!ui.radioCollections.count(name)) fail("radio collection \"" + name + "\" not found");
+    c.looks["collection"] = use.values[0];
+    return true;
+  }
+  return false;
+}
+
+std::optional<Value> queryRadioButton(const UiModel& ui, const Control& c, const FlagSpec& flag) {
+  if (flag.longName == "select") return Value::makeInt(c.value);
+  if (flag.longName == "collection") return Value::makeString(collectionOf(c));
+  return popupQuery(ui, c, flag);
+}
+
+void madeRadioButton(UiModel& ui, Control& c) {
+  if (collectionOf(c).empty() && ui.radioCollections.count(ui.currentRadioCollection)) {
+    c.looks["collection"] = Value::makeString(ui.currentRadioCollection);
+  }
+  if (c.value) chooseRadio(ui, c);
+}
+
 std::vector<ControlType> controlTypes() {
   ControlHooks plain;
   plain.query = popupQuery;
@@ -322,12 +370,16 @@ std::vector<ControlType> controlTypes() {
   option.edit = editOptionMenu;
   option.query = queryOptionMenu;
   option.made = [](UiModel& ui, Control& c) { ui.currentMenuParent = c.name; };
+  ControlHooks radio;
+  radio.edit = editRadioButton;
+  radio.query = queryRadioButton;
+  radio.made = madeRadioButton;
   return {
       {"button", false, plain},         {"text", false, plain},
       {"separator", false, plain},      {"checkBox", false, plain},
       {"textField", false, text},       {"intField", false, plain},
       {"floatField", false, number},    {"optionMenu", false, option},
-      {"optionMenuGrp", false, option},
+      {"optionMenuGrp", false, option}, {"radioButton", false, radio},
   };
 }
 

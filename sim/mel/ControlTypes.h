@@ -66,6 +66,10 @@ std::optional<Value> popupQuery(const UiModel& ui, const Control& c, const FlagS
 // -numberOfColumns); false for another flag.
 bool editColumns(Control& c, const FlagUse& use);
 
+// In a lenient run, for a -parent that names nothing made: warns of it and says yes,
+// the control going into the current parent; false outside lenient runs.
+bool lenientParent(const UiModel& ui, const std::string& wanted, const std::string& name);
+
 // Deletes the menu items of a menu (menu -deleteAllItems, optionMenu ...).
 void deleteItems(UiModel& ui, const std::string& menu);
 

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Evaluator.h"
 #include "FlagParser.h"
+#include "Operators.h"
 
 namespace halodeck::mel::detail {
 
@@ -55,6 +56,7 @@ void print(Evaluator& ev, const Value& v) {
     Value e;
     if (v.type == Type::IntArray) e = Value::makeInt(v.ia[k]);
     else if (v.type == Type::FloatArray) e = Value::makeFloat(v.fa[k]);
+    else if (v.type == Type::VectorArray) e = elementAt(v, k);
     else e = Value::makeString(v.sa[k]);
     out += e.asString();
     out += '\n';

@@ -732,15 +732,20 @@ Value Evaluator::evalIndex(const Node& n) {
 Value Evaluator::evalArray(const Node& n) {
   std::vector<Value> items;
   Type t = Type::Int;
+  bool vectors = false;
+  bool others = false;
   for (const NodePtr& k : n.kids) {
     items.push_back(eval(*k));
     const Value& v = items.back();
     if (v.isPlaceholder()) continue;  // an element of whatever type the others have
     if (v.isVoid()) fail("an array element cannot be a command that returns nothing");
-    if (v.isVector()) fail("an array element cannot be a vector: vector arrays are not supported");
     if (v.isArray())
       fail(std::string("an array element cannot be an array (") + typeName(v.type) + ")");
-    if (v.type == Type::String) t = Type::String;
+    // Vectors make a vector array, which holds nothing else.
+    (v.isVector() ? vectors : others) = true;
+    if (vectors && others) fail("an array cannot hold vectors and other values together");
+    if (v.isVector()) t = Type::Vector;
+    else if (v.type == Type::String) t = Type::String;
     else if (v.type == Type::Float && t == Type::Int) t = Type::Float;
   }
   if (items.empty()) t = Type::String;
@@ -987,6 +992,16 @@ Value Evaluator::callProcedure(const std::string& name, const Invocation& inv, c
   for (size_t k = 0; k < params; ++k) {
     const Node& p = *def.kids[k];
     const Arg& a = inv.args[k];
+    // An array variable of the parameter's type is passed by reference, as the host
+    // passes it: what the procedure does to it, the caller's variable has done.
+    const Node* given = k < at.kids.size() ? at.kids[k].get() : nullptr;
+    if (p.flag && given && given->kind == Kind::Var && !a.isFlag) {
+      Value* callers = findVariable(given->text);
+      if (callers && callers->type == p.type) {
+        scopes.front().globals[p.text] = callers;
+        continue;
+      }
+    }
     Value v = a.isFlag ? Value::makeString("-" + a.text) : a.value;
     try {
       scopes.front().locals[p.text] = convertValue(v, p.type);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,12 @@ TemporaryFolder::~TemporaryFolder() {
   fs::remove_all(path_, ec);
 }
 
+fs::path SharedTemporaryFolder::path() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!folder_) folder_ = std::make_unique<TemporaryFolder>();
+  return folder_->path();
+}
+
 FileSpace::FileSpace() = default;
 
 FileSpace::~FileSpace() {
@@ -80,10 +87,22 @@ void FileSpace::setFolder(const std::string& folder) {
   environment_.clear();
 }
 
+void FileSpace::setFolder(std::shared_ptr<SharedTemporaryFolder> shared) {
+  folder_.clear();
+  shared_ = std::move(shared);
+  environmentFilled_ = false;
+  environment_.clear();
+}
+
 const fs::path& FileSpace::folder() {
-  if (folder_.empty()) {
-    if (!temporary_) temporary_ = std::make_unique<TemporaryFolder>();
-    folder_ = temporary_->path();
+  try {
+    if (folder_.empty() && shared_) folder_ = shared_->path();
+    if (folder_.empty()) {
+      if (!temporary_) temporary_ = std::make_unique<TemporaryFolder>();
+      folder_ = temporary_->path();
+    }
+  } catch (const std::runtime_error& e) {
+    fail(std::string("no folder for files: ") + e.what());
   }
   return folder_;
 }
@@ -145,6 +164,11 @@ int FileSpace::open(const fs::path& file, const std::string& mode) {
   // A link at the very end is not followed: it could lead anywhere.
   const int fd = ::open(file.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a folder, a device: no file
+    ::close(fd);
+    return 0;
+  }
   std::FILE* stream = fdopen(fd, m.c_str());
   if (!stream) {
     ::close(fd);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,19 @@ class TemporaryFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A temporary folder made when it is first asked for, for runs that share it (the
+// viewer's sessions, which run on threads of their own); removed with the last
+// holder of it.
+class SharedTemporaryFolder {
+ public:
+  // Makes it on the first call; throws std::runtime_error when it cannot.
+  std::filesystem::path path();
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<TemporaryFolder> folder_;
 };
 
 // How a file was opened by fopen.
@@ -47,6 +61,8 @@ class FileSpace {
   // folder, made when a command first needs it and removed with this object.
   // Throws std::runtime_error for a folder that does not exist.
   void setFolder(const std::string& folder);
+  // The same with a temporary folder that other runs share, made when first needed.
+  void setFolder(std::shared_ptr<SharedTemporaryFolder> shared);
   // The folder, as a canonical path (made now when it is the temporary one).
   const std::filesystem::path& folder();
 
@@ -83,6 +99,7 @@ class FileSpace {
 
   std::filesystem::path folder_;
   std::unique_ptr<TemporaryFolder> temporary_;
+  std::shared_ptr<SharedTemporaryFolder> shared_;
   std::map<long long, OpenFile> files_;
   long long nextId_ = 1;
   bool environmentFilled_ = false;

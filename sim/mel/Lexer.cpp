@@ -149,7 +149,9 @@ Token Lexer::lexToken() {
   }
   if (isIdentStart(c)) {
     size_t start = here_.pos;
-    while (isIdentChar(peekChar())) advance();
+    // A '.' between letters belongs to the name: the host's procedure names may
+    // have one ("rig.build").
+    while (isIdentChar(peekChar()) || (peekChar() == '.' && isIdentStart(peekChar(1)))) advance();
     t.kind = Tok::Ident;
     t.text = std::string(src_.substr(start, here_.pos - start));
     return t;

@@ -70,8 +70,29 @@ void removeLine(Control& c, size_t line) {
   }
 }
 
+// In a lenient run, a line named that the list does not hold may be the value of a
+// command the simulator does not know: warned of, and the flag is skipped.
+bool missingLineSkipped(const Control& c, const FlagUse& use) {
+  LenientFlags* lenient = LenientFlags::current();
+  if (!lenient) return false;
+  const std::string& text = use.values[0].s;
+  for (const std::string& line : c.items) {
+    if (line == text) return false;
+  }
+  lenient->warn("-" + std::string(use.flagDef->shortName) + " " + text,
+                "flag -" + std::string(use.flagDef->shortName) + " of \"textScrollList\" names \"" +
+                    text + "\", which \"" + c.name +
+                    "\" does not hold (perhaps a value a skipped command gave): skipped "
+                    "(lenient mode)");
+  return true;
+}
+
 bool editTextScrollList(UiModel&, Control& c, const FlagUse& use) {
   const std::string_view f = use.flagDef->longName;
+  if ((f == "removeItem" || f == "selectItem" || f == "deselectItem") &&
+      missingLineSkipped(c, use)) {
+    return true;
+  }
   if (f == "append") {
     c.items.push_back(use.values[0].s);
   } else if (f == "removeItem") {

@@ -56,6 +56,7 @@ std::string popupParent(UiModel& ui, const ParsedFlags& p, const std::string& na
     const std::string& wanted = use->values[0].s;
     if (const Control* c = ui.findControl(wanted); c && !isMenuType(c->type)) return c->name;
     if (const Window* w = ui.findWindow(wanted)) return w->name;
+    if (!ui.findControl(wanted) && lenientParent(ui, wanted, name)) return ui.currentParent;
     fail("parent \"" + wanted + "\" of the popup menu \"" + name +
          "\" not found (it must be a control)");
   }

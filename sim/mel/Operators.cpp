@@ -64,6 +64,7 @@ Type elementType(Type arrayType) {
     case Type::IntArray: return Type::Int;
     case Type::FloatArray: return Type::Float;
     case Type::StringArray: return Type::String;
+    case Type::VectorArray: return Type::Vector;
     default: return Type::Void;
   }
 }
@@ -72,6 +73,7 @@ Type arrayTypeOf(Type scalar) {
   switch (scalar) {
     case Type::Int: return Type::IntArray;
     case Type::Float: return Type::FloatArray;
+    case Type::Vector: return Type::VectorArray;
     default: return Type::StringArray;
   }
 }
@@ -82,6 +84,11 @@ Value elementAt(const Value& array, size_t index) {
     case Type::FloatArray: return Value::makeFloat(index < array.fa.size() ? array.fa[index] : 0.0);
     case Type::StringArray:
       return Value::makeString(index < array.sa.size() ? array.sa[index] : std::string());
+    case Type::VectorArray: {
+      if (index >= array.fa.size() / 3) return Value::makeVector(0.0, 0.0, 0.0);
+      const double* c = &array.fa[3 * index];
+      return Value::makeVector(c[0], c[1], c[2]);
+    }
     default: return Value();
   }
 }
@@ -103,6 +110,13 @@ void setElement(Value& array, size_t index, const Value& v) {
       if (index >= array.sa.size()) array.sa.resize(index + 1);
       array.sa[index] = v.asString();
       break;
+    case Type::VectorArray: {
+      if (v.type == Type::String) fail("cannot store a string in a vector array");
+      const Value vector = v.asVector();
+      if (3 * (index + 1) > array.fa.size()) array.fa.resize(3 * (index + 1), 0.0);
+      for (size_t c = 0; c < 3; ++c) array.fa[3 * index + c] = vector.fa[c];
+      break;
+    }
     default: fail("not an array");
   }
 }

@@ -23,8 +23,8 @@ Type scalarType(const std::string& word) {
   return Type::String;
 }
 
-void noVectorArray(Type t, const Token& at) {
-  if (t == Type::Vector) Lexer::failAt("vector arrays are not supported", at.line, at.column);
+bool isBooleanWord(const std::string& w) {
+  return w == "true" || w == "on" || w == "yes" || w == "false" || w == "off" || w == "no";
 }
 
 bool isCatch(const Token& t) { return t.isWord("catch") || t.isWord("catchQuiet"); }
@@ -33,6 +33,7 @@ Type arrayOf(Type t) {
   switch (t) {
     case Type::Int: return Type::IntArray;
     case Type::Float: return Type::FloatArray;
+    case Type::Vector: return Type::VectorArray;
     default: return Type::StringArray;
   }
 }
@@ -111,7 +112,9 @@ class Parser {
       Lexer::failAt(std::string("expected '") + punct + "' " + context + ", found " + describe(t),
                     t.line, t.column);
     }
-    return lx_.next();
+    Token read = lx_.next();
+    if (read.is("(")) afterParen_ = lx_.mark().pos;
+    return read;
   }
 
   void endStatement(const std::string& after) {
@@ -375,7 +378,6 @@ class Parser {
       one->text = var.text;
       NodePtr size;
       if (lx_.peek().is("[")) {
-        noVectorArray(d->type, lx_.peek());
         lx_.next();
         one->flag = true;
         if (!lx_.peek().is("]")) size = expression();
@@ -406,7 +408,6 @@ class Parser {
     if (isTypeWord(lx_.peek())) {
       p->type = scalarType(lx_.next().text);
       if (lx_.peek().is("[")) {
-        noVectorArray(p->type, lx_.peek());
         lx_.next();
         expect("]", "in the return type");
         p->type = arrayOf(p->type);
@@ -435,7 +436,6 @@ class Parser {
         param->text = var.text;
         param->type = scalarType(typeWord.text);
         if (lx_.peek().is("[")) {
-          noVectorArray(param->type, lx_.peek());
           lx_.next();
           expect("]", "after the parameter's '['");
           param->flag = true;
@@ -752,9 +752,10 @@ class Parser {
       }
       case Tok::Var: return variable();
       case Tok::Ident: {
+        const bool firstInParens = lx_.mark().pos == afterParen_;
         Token word = lx_.next();
         const std::string& w = word.text;
-        if (w == "true" || w == "on" || w == "yes" || w == "false" || w == "off" || w == "no") {
+        if (isBooleanWord(w)) {
           NodePtr lit = make(Kind::IntLit, word);
           lit->ival = (w == "true" || w == "on" || w == "yes") ? 1 : 0;
           return lit;
@@ -762,6 +763,11 @@ class Parser {
         if (isCatch(word)) return catchOf(word);
         if (isTypeWord(word) && lx_.peek().is("(")) return castOf(word, true);
         if (lx_.peek().is("(")) return callArgs(word);
+        if (firstInParens) {
+          // `if (window -exists $w)`: a command in command form right inside
+          // parentheses, its value the command's, as in back quotes.
+          return commandArgs(word, false);
+        }
         Lexer::failAt("unexpected word \"" + w + "\" in an expression", word.line, word.column);
       }
       case Tok::Punct: {
@@ -777,7 +783,7 @@ class Parser {
             }
           }
           lx_.reset(m);
-          lx_.next();
+          expect("(", "");
           NodePtr e = expression();
           expect(")", "to close '('");
           return e;
@@ -804,6 +810,7 @@ class Parser {
   }
 
   Lexer lx_;
+  size_t afterParen_ = static_cast<size_t>(-1);  // where the last '(' read ends
   int maxNesting_;
   int maxTreeDepth_;
   int depth_ = 0;

@@ -1,6 +1,8 @@
 // Built-in commands that create, edit and query windows and controls in the UiModel.
+#include <algorithm>
 #include <climits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,25 @@ struct Names {
       std::string candidate = base + std::to_string(++n);
       if (!ui.exists(candidate)) return candidate;
     }
+  }
+};
+
+// UI templates (uiTemplate, -defineTemplate, setUITemplate, -useTemplate): the flags
+// that a template gives the controls of each command, used before a new control's
+// own flags.
+struct Templates {
+  std::set<std::string> names;
+  std::map<std::string, std::map<std::string, std::vector<FlagUse>>> defaults;  // name, type
+  std::vector<std::string> stack;  // setUITemplate -pushTemplate; "NONE" for none
+
+  // The template a control made by `p` takes: its -useTemplate, else the one pushed.
+  const std::vector<FlagUse>* forNew(const ParsedFlags& p, const std::string& type) const {
+    const FlagUse* use = p.last("useTemplate");
+    const std::string name = use ? use->values[0].s : stack.empty() ? "" : stack.back();
+    auto it = defaults.find(name);
+    if (it == defaults.end()) return nullptr;
+    auto of = it->second.find(type);
+    return of == it->second.end() ? nullptr : &of->second;
   }
 };
 
@@ -244,6 +265,20 @@ Value queryControl(const UiModel& ui, const Control& c, const FlagSpec& flagDef)
   return looked(c.looks, flagDef);
 }
 
+// In a lenient run, an attachment naming a control that was never made: a command
+// the simulator does not know may have made it, so what the host does cannot be
+// told. It is warned of and skipped.
+bool skippedLeniently(const std::string& missing, const FlagUse& use) {
+  LenientFlags* lenient = LenientFlags::current();
+  if (!lenient) return false;
+  lenient->warn("-" + std::string(use.flagDef->shortName) + " " + missing,
+                "flag -" + std::string(use.flagDef->shortName) + " of \"formLayout\" names \"" +
+                    missing +
+                    "\", which was not made (perhaps by a command the simulator does not know): "
+                    "the attachment is skipped (lenient mode)");
+  return true;
+}
+
 // formLayout -attachForm/-attachPosition/-attachControl/-attachNone: ties the edges
 // of the form's children.
 void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
@@ -254,6 +289,8 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
     a.child = use.values[0].s;
     a.edge = use.values[1].s;
     const Control* child = ui.findControl(a.child);
+    const Control* other = f == "attachControl" ? ui.findControl(use.values[3].s) : child;
+    if ((!child || !other) && skippedLeniently(!child ? a.child : use.values[3].s, use)) continue;
     if (!child || child->parent != form.name) {
       fail("flag -" + std::string(use.flagDef->shortName) + " of \"formLayout\": \"" + a.child +
            "\" is not a child of \"" + form.name + "\"");
@@ -273,7 +310,6 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
     } else if (f == "attachControl") {
       a.kind = FormAttachment::ToControl;
       a.offset = clampPixels(use.values[2].i);
-      const Control* other = ui.findControl(use.values[3].s);
       if (!other || other->parent != form.name || other == child) {
         fail("flag -ac of \"formLayout\": \"" + use.values[3].s + "\" is not another child of \"" +
              form.name + "\"");
@@ -284,6 +320,59 @@ void attachChildren(const UiModel& ui, Control& form, const ParsedFlags& p) {
     }
     form.attachments.push_back(std::move(a));
   }
+}
+
+}  // namespace
+
+// In a lenient run, a -parent that was never made (perhaps by a command the
+// simulator does not know): warned of, and the control goes into the current parent.
+bool lenientParent(const UiModel& ui, const std::string& wanted, const std::string& name) {
+  LenientFlags* lenient = LenientFlags::current();
+  if (!lenient || ui.currentParent.empty() || !ui.exists(ui.currentParent)) return false;
+  lenient->warn("-p " + wanted, "parent \"" + wanted + "\" of \"" + name +
+                                    "\" was not made (perhaps by a command the simulator does "
+                                    "not know): it goes into \"" +
+                                    ui.currentParent + "\" (lenient mode)");
+  return true;
+}
+
+namespace {
+
+// `-edit -parent WHERE`: the control, with all it holds, moves into the window or
+// layout WHERE, after the children there; the form it leaves forgets its edges.
+void reparent(UiModel& ui, Control& c, const std::string& where) {
+  std::string to;
+  if (const Window* w = ui.findWindow(where)) {
+    to = w->name;
+  } else if (const Control* layout = ui.findControl(where); layout && isLayoutType(layout->type)) {
+    to = layout->name;
+  } else {
+    fail("parent \"" + where + "\" not found (it must be a window or a layout)");
+  }
+  std::vector<std::string> moving = ui.descendantsOf(c.name);
+  if (to == c.name || std::find(moving.begin(), moving.end(), to) != moving.end()) {
+    fail("\"" + c.name + "\" cannot be moved into \"" + to + "\", which it holds");
+  }
+  if (to == c.parent) return;
+  if (Control* form = ui.findControl(c.parent)) {
+    auto& a = form->attachments;
+    a.erase(std::remove_if(
+                a.begin(), a.end(),
+                [&](const FormAttachment& e) { return e.child == c.name || e.other == c.name; }),
+            a.end());
+  }
+  c.parent = to;
+  // Parents stay before what they hold in the creation order: the control and its
+  // contents go last, in their order.
+  moving.insert(moving.begin(), c.name);
+  std::vector<std::string>& order = ui.creationOrder;
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&](const std::string& n) {
+                               return std::find(moving.begin(), moving.end(), n) != moving.end();
+                             }),
+              order.end());
+  order.insert(order.end(), moving.begin(), moving.end());
+  ui.structureChanged();
 }
 
 std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type,
@@ -297,6 +386,7 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type
     if (const Window* w = ui.findWindow(wanted)) return w->name;
     const Control* c = ui.findControl(wanted);
     if (c && isLayoutType(c->type)) return c->name;
+    if (!c && lenientParent(ui, wanted, name)) return ui.currentParent;
     fail("parent \"" + wanted + "\" not found (it must be a window or a layout)");
   }
   if (ui.currentParent.empty() || !ui.exists(ui.currentParent)) {
@@ -305,7 +395,8 @@ std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type
   return ui.currentParent;
 }
 
-Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const Invocation& inv) {
+Value controlCommand(Evaluator& ev, Names& names, Templates& templates, const ControlKind& kind,
+                     const Invocation& inv) {
   UiModel& ui = ev.ui();
   const std::string& type = kind.type;
   const bool anyType = kind.anyType;
@@ -320,7 +411,27 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
   Control* c = obj.empty() ? nullptr : ui.findControl(obj);
   if (m == Mode::Create) {
     if (anyType) fail("\"control\" only edits and queries; create controls with their own command");
-    std::string name = obj.empty() ? names.make(ui, type) : obj;
+    if (const FlagUse* define = p.last("defineTemplate")) {
+      // Makes no control: the flags given become the template's for this command.
+      const std::string& t = define->values[0].s;
+      if (!templates.names.count(t)) fail("UI template \"" + t + "\" not found");
+      std::vector<FlagUse>& kept = templates.defaults[t][type];
+      for (const FlagUse& use : p.uses) {
+        if (use.flagDef->longName != "defineTemplate") kept.push_back(use);
+      }
+      return Value::makeString(t);
+    }
+    // A name of blanks only is no name: public scripts write `text " "` for a spacer,
+    // twice in one layout, and the host runs them. What it calls such a control
+    // cannot be told, so a lenient run says so.
+    const bool blank = !obj.empty() && obj.find_first_not_of(" \t") == std::string::npos;
+    if (blank && LenientFlags::current()) {
+      LenientFlags::current()->warn("blank name", quoted(type) + " was given the blank name \"" +
+                                                      obj +
+                                                      "\": it is named as if none were given "
+                                                      "(lenient mode)");
+    }
+    std::string name = obj.empty() || blank ? names.make(ui, type) : obj;
     // A whole path ("menu1|item") names the control and, before it, where it is made.
     std::string wantedParent;
     if (const size_t bar = name.rfind('|'); bar != std::string::npos) {
@@ -342,6 +453,11 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
       }
     }
     made.made = ev.placeAt(inv.line);
+    if (const std::vector<FlagUse>* given = templates.forNew(p, type)) {
+      ParsedFlags fromTemplate;
+      fromTemplate.uses = *given;
+      editControl(ui, made, fromTemplate);
+    }
     editControl(ui, made, p);
     attachChildren(ui, made, p);
     Control& stored = ui.controls[name] = std::move(made);
@@ -355,6 +471,7 @@ Value controlCommand(Evaluator& ev, Names& names, const ControlKind& kind, const
   if (!c) fail(type + " \"" + obj + "\" not found");
   if (!anyType && c->type != type) fail("\"" + obj + "\" is a " + c->type + ", not a " + type);
   if (m == Mode::Edit) {
+    if (const FlagUse* moved = p.last("parent")) reparent(ui, *c, moved->values[0].s);
     editControl(ui, *c, p);
     attachChildren(ui, *c, p);
     return Value();
@@ -478,6 +595,88 @@ Value windowPref(Evaluator& ev, const Invocation& inv) {
   return Value();
 }
 
+// radioCollection [NAME]: a collection that the radio buttons made after it join, of
+// which one at a time is chosen; -select chooses one (-query: its name, or "NONE").
+Value radioCollection(Names& names, UiModel& ui, const Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, builtinFlags("radioCollection"), true);
+  const Mode m = modeOf(p, "radioCollection");
+  if (m == Mode::Exists) return Value::makeInt(ui.radioCollections.count(p.object()) ? 1 : 0);
+  const std::string& obj = needObject(p, "radioCollection", m);
+  if (m == Mode::Create) {
+    const std::string name = obj.empty() ? names.make(ui, "radioCollection") : obj;
+    if (ui.radioCollections.count(name))
+      fail("a radio collection named \"" + name + "\" already exists");
+    std::string parent = ui.exists(ui.currentParent) ? ui.currentParent : "";
+    if (const FlagUse* given = p.last("parent")) {
+      if (!ui.exists(given->values[0].s))
+        fail("parent \"" + given->values[0].s + "\" of the radio collection not found");
+      parent = given->values[0].s;
+    }
+    ui.radioCollections[name] = UiModel::RadioCollection{"", parent};
+    ui.currentRadioCollection = name;
+  }
+  auto it = ui.radioCollections.find(obj.empty() ? ui.currentRadioCollection : obj);
+  if (it == ui.radioCollections.end()) fail("radio collection \"" + obj + "\" not found");
+  std::vector<std::string> members;
+  for (const std::string& n : ui.creationOrder) {
+    const Control& c = ui.controls.at(n);
+    if (c.type == "radioButton" && c.looks.count("collection") &&
+        c.looks.at("collection").asString() == it->first)
+      members.push_back(n);
+  }
+  if (m == Mode::Query) {
+    const std::string_view f = queried(p, "radioCollection").flagDef->longName;
+    const std::string& chosen = it->second.chosen;
+    if (f == "select") return Value::makeString(chosen.empty() ? "NONE" : chosen);
+    if (f == "numberOfCollectionItems")
+      return Value::makeInt(static_cast<long long>(members.size()));
+    return Value::makeStringArray(members);  // collectionItemArray
+  }
+  if (const FlagUse* chosen = p.last("select")) {
+    Control* c = ui.findControl(chosen->values[0].s);
+    if (!c || std::find(members.begin(), members.end(), c->name) == members.end()) {
+      fail("flag -select of \"radioCollection\": \"" + chosen->values[0].s +
+           "\" is no radio button of \"" + it->first + "\"");
+    }
+    Control* before = ui.findControl(it->second.chosen);
+    if (before && before != c) before->value = 0;
+    c->value = 1;
+    it->second.chosen = c->name;
+  }
+  return Value::makeString(it->first);
+}
+
+// uiTemplate NAME makes a template, uiTemplate -exists NAME asks for one.
+Value uiTemplate(Templates& templates, const Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, builtinFlags("uiTemplate"), false);
+  const std::string& name = needObject(p, "uiTemplate", p.exists ? Mode::Create : Mode::Create);
+  if (p.exists) return Value::makeInt(templates.names.count(name) ? 1 : 0);
+  if (name.empty()) fail("\"uiTemplate\" needs a template name");
+  if (p.edit || p.query) {
+    if (!templates.names.count(name)) fail("UI template \"" + name + "\" not found");
+    return Value::makeString(name);
+  }
+  if (!templates.names.insert(name).second)
+    fail("a UI template named \"" + name + "\" already exists");
+  return Value::makeString(name);
+}
+
+// setUITemplate -pushTemplate NAME / -popTemplate / NAME: the template that new
+// controls take ("NONE": none); gives the one now in use.
+Value setUITemplate(Templates& templates, const Invocation& inv) {
+  ParsedFlags p = parseFlags(inv, builtinFlags("setUITemplate"), false);
+  const std::string& name = needObject(p, "setUITemplate", Mode::Create);
+  if (p.has("popTemplate")) {
+    if (!templates.stack.empty()) templates.stack.pop_back();
+  } else if (!name.empty()) {
+    if (name != "NONE" && !templates.names.count(name))
+      fail("UI template \"" + name + "\" not found");
+    if (p.has("pushTemplate") || templates.stack.empty()) templates.stack.push_back(name);
+    else templates.stack.back() = name;
+  }
+  return Value::makeString(templates.stack.empty() ? "NONE" : templates.stack.back());
+}
+
 Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("deleteUI"), false);
   checkCount(quoted(inv.name), p.positional.size(), 1, kAnyNumber, Counted::Objects);
@@ -508,15 +707,23 @@ Value deleteUI(Evaluator& ev, UiModel& ui, const Invocation& inv) {
 
 void addUiCommands(Evaluator& ev) {
   auto names = std::make_shared<Names>();
+  auto templates = std::make_shared<Templates>();
   UiModel& ui = ev.ui();
   auto& b = ev.builtins;
   b["window"] = [&ev, names](const Invocation& inv) { return windowCommand(ev, *names, inv); };
   for (const ControlKind& kind : controlKinds()) {
     const ControlKind* k = &kind;
-    b[kind.type] = [&ev, names, k](const Invocation& inv) {
-      return controlCommand(ev, *names, *k, inv);
+    b[kind.type] = [&ev, names, templates, k](const Invocation& inv) {
+      return controlCommand(ev, *names, *templates, *k, inv);
     };
   }
+  b["radioCollection"] = [names, &ui](const Invocation& inv) {
+    return radioCollection(*names, ui, inv);
+  };
+  b["uiTemplate"] = [templates](const Invocation& inv) { return uiTemplate(*templates, inv); };
+  b["setUITemplate"] = [templates](const Invocation& inv) {
+    return setUITemplate(*templates, inv);
+  };
   b["windowPref"] = [&ev](const Invocation& inv) { return windowPref(ev, inv); };
   b["showWindow"] = [&ui](const Invocation& inv) { return showWindow(ui, inv); };
   b["setParent"] = [&ui](const Invocation& inv) { return setParent(ui, inv); };

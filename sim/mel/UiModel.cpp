@@ -98,6 +98,10 @@ bool UiModel::remove(const std::string& nameOrPath) {
   creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
                                      [&](const std::string& n) { return gone.count(n) != 0; }),
                       creationOrder.end());
+  for (auto it = radioCollections.begin(); it != radioCollections.end();) {
+    it = gone.count(it->second.parent) || it->second.parent == name ? radioCollections.erase(it)
+                                                                    : std::next(it);
+  }
   structureChanged();
   if (gone.count(currentParent)) currentParent.clear();
   if (gone.count(currentMenuParent)) currentMenuParent.clear();

@@ -274,6 +274,15 @@ class UiModel {
   // The menu new menu items are created in (setParent -menu): the last menu,
   // popup menu, option menu or sub-menu item made, "" for none.
   std::string currentMenuParent;
+  // Radio collections (radioCollection), by name: the radio button chosen in each
+  // ("" for none yet) and the window or layout it was made in ("" for none), with
+  // which it goes; and the one new radio buttons join.
+  struct RadioCollection {
+    std::string chosen;
+    std::string parent;
+  };
+  std::map<std::string, RadioCollection, std::less<>> radioCollections;
+  std::string currentRadioCollection;
   // windowPref -enableAll: when off, a window made again does not take the
   // place and size kept for it.
   bool windowPrefsEnabled = true;

@@ -69,7 +69,8 @@ double Value::magnitude() const {
 }
 
 bool Value::isArray() const {
-  return type == Type::IntArray || type == Type::FloatArray || type == Type::StringArray;
+  return type == Type::IntArray || type == Type::FloatArray || type == Type::StringArray ||
+         type == Type::VectorArray;
 }
 
 size_t Value::arraySize() const {
@@ -77,6 +78,7 @@ size_t Value::arraySize() const {
     case Type::IntArray: return ia.size();
     case Type::FloatArray: return fa.size();
     case Type::StringArray: return sa.size();
+    case Type::VectorArray: return fa.size() / 3;
     default: return 0;
   }
 }
@@ -183,6 +185,7 @@ std::string Value::asString() const {
     case Type::IntArray: return join(ia, [](long long v) { return std::to_string(v); });
     case Type::FloatArray: return join(fa, formatFloat);
     case Type::StringArray: return join(sa, [](const std::string& v) { return v; });
+    case Type::VectorArray: return join(fa, formatFloat);
   }
   return "";
 }
@@ -244,6 +247,7 @@ const char* typeName(Type t) {
     case Type::IntArray: return "int[]";
     case Type::FloatArray: return "float[]";
     case Type::StringArray: return "string[]";
+    case Type::VectorArray: return "vector[]";
   }
   return "?";
 }

@@ -1,5 +1,6 @@
 // A MEL value: the scalar and array types of the language, plus "no value".
-// A vector is a scalar of three floats (held in `fa`); there are no vector arrays.
+// A vector is a scalar of three floats (held in `fa`); a vector array holds its
+// vectors' components one after another in `fa` (three per element).
 #pragma once
 
 #include <string>
@@ -7,7 +8,17 @@
 
 namespace halodeck::mel {
 
-enum class Type { Void, Int, Float, String, Vector, IntArray, FloatArray, StringArray };
+enum class Type {
+  Void,
+  Int,
+  Float,
+  String,
+  Vector,
+  IntArray,
+  FloatArray,
+  StringArray,
+  VectorArray
+};
 
 struct Value {
   Type type = Type::Void;

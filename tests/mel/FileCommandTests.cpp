@@ -71,6 +71,8 @@ TEST(FileCommands, EachCommandGivesWhatTheHostGives) {
           fclose $f;)",
        "[one\n][two\n][]"},
       {"fopen of a missing file gives 0", R"(print `fopen "missing.txt" "r"`;)", "0"},
+      {"fopen of a folder gives 0",
+       R"(sysFile -md "d"; print ("" + `fopen "d" "r"` + `fopen "." "r"`);)", "00"},
       {"fopen without a mode writes", R"(int $f = `fopen "b.txt"`; fprint $f "x"; fclose $f;
           $f = `fopen "b.txt" "r"`; print `fgetline $f`;)",
        "x"},

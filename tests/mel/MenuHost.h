@@ -113,7 +113,8 @@ inline ::testing::AssertionResult sameValue(const Value& actual, const Value& ex
       case Type::String: same = actual.s == expected.s; break;
       case Type::IntArray: same = actual.ia == expected.ia; break;
       case Type::Vector:
-      case Type::FloatArray: same = actual.fa == expected.fa; break;
+      case Type::FloatArray:
+      case Type::VectorArray: same = actual.fa == expected.fa; break;
       case Type::StringArray: same = actual.sa == expected.sa; break;
     }
   }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SimCli.h"
+#include "app/Simulator.h"
+#include "mel/FileSpace.h"
 
 namespace {
 
@@ -37,6 +39,32 @@ TEST(ServeOption, TakesTheFolderForFilesAsScenariosDo) {
   EXPECT_EQ(parsed.options.files, ".");
   EXPECT_TRUE(parseOptions({"--serve"}).options.files.empty());  // a fresh one for its life
   EXPECT_FALSE(parseOptions({"--serve", "--files", "no/such/folder"}).ok);
+}
+
+TEST(ServeOption, EverySessionOfTheViewerWorksInTheSameFolderForFiles) {
+  auto temporary = std::make_shared<halodeck::mel::SharedTemporaryFolder>();
+  const auto parsed = parseOptions({"--serve"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  const auto prepare = halodeck::tools::viewerPrepare(parsed.options, "menus.mel", temporary);
+  {
+    halodeck::sim::Simulator first;
+    prepare(first);
+    ASSERT_TRUE(
+        first.run("int $f = `fopen \"saved.mel\" \"w\"`; fprint $f \"kept\"; fclose $f;").ok);
+  }
+  halodeck::sim::Simulator reloaded;  // the session after a reload
+  prepare(reloaded);
+  const auto o = reloaded.run("int $f = `fopen \"saved.mel\" \"r\"`; fgetline $f");
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_EQ(o.value.s, "kept");
+  EXPECT_EQ(reloaded.mel().files().folder(), temporary->path());
+
+  halodeck::mel::TemporaryFolder given;  // --files DIR
+  const auto withFiles = parseOptions({"--serve", "--files", given.path().string()});
+  ASSERT_TRUE(withFiles.ok) << withFiles.error;
+  halodeck::sim::Simulator session;
+  halodeck::tools::viewerPrepare(withFiles.options, "menus.mel", temporary)(session);
+  EXPECT_EQ(session.mel().files().folder(), given.path());
 }
 
 TEST(ServeOption, RefusesABadPortAndOptionsThatDoNotGoWithIt) {
