@@ -186,6 +186,16 @@ TEST(MenuEditor, TheLinkWindowPutsAMenuOnTheMiddleButtonAndIntoAnotherMenusSlot)
   EXPECT_EQ(undoable(link), std::vector<std::string>{"OVKDemo_Run cube"});
 }
 
+TEST(MenuEditor, ApplyRefusesACommandThatWouldRunAtTheCheck) {
+  TempDir work;
+  const ScenarioRun run = runScenario("refusals", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  // The refusal quotes the command; a line of its own is the print having run.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "ran at the check"), 0) << run.result.out;
+  expectLines(run, {"Not applied: the command does not parse as MEL: // \"",
+                    "slot 6: Say hello runs print \"Hello from the left-button menu\\n\""});
+}
+
 TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
   // Each damage in its own folder: a file that does not parse, and one that stops
   // halfway, after it has made an icon of its own.
