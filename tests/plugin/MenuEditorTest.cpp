@@ -186,13 +186,16 @@ TEST(MenuEditor, TheLinkWindowPutsAMenuOnTheMiddleButtonAndIntoAnotherMenusSlot)
   EXPECT_EQ(undoable(link), std::vector<std::string>{"OVKDemo_Run cube"});
 }
 
-TEST(MenuEditor, ApplyRefusesACommandThatWouldRunAtTheCheck) {
+TEST(MenuEditor, ApplyRefusesACommandThatWouldRunAtTheCheckOrReadsAsASubMenu) {
   TempDir work;
   const ScenarioRun run = runScenario("refusals", work.path(), work);
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
   // The refusal quotes the command; a line of its own is the print having run.
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "ran at the check"), 0) << run.result.out;
-  expectLines(run, {"Not applied: the command does not parse as MEL: // \"",
+  const std::string popup =
+      "Not applied: the command begins with \"Popup\", which the tool reads as a sub-menu "
+      "entry: tick \"Opens a sub-menu\" and pick the menu";
+  expectLines(run, {"Not applied: the command does not parse as MEL: // \"", popup, popup,
                     "slot 6: Say hello runs print \"Hello from the left-button menu\\n\""});
 }
 
