@@ -233,4 +233,24 @@ TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
   }
 }
 
+TEST(MenuEditor, MenusSetAsideBeforeAreKeptWhenSavedMenusAreDamagedAgain) {
+  TempDir work;
+  fs::create_directories(work / "prefs");
+  const fs::path saved = work / "prefs" / "haloDeckUserMenus.mel";
+  const std::string before = "// set aside at an earlier start\nnoSuchCommand;\n";
+  const std::string damaged = "noSuchCommand;\n";
+  writeText(saved.string() + ".damaged", before);
+  writeText(saved, damaged);
+  const ScenarioRun run = runScenario("damaged", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  EXPECT_NE(run.result.out.find("; they were set aside as " + saved.string() +
+                                ".damaged1, and the default menus load"),
+            std::string::npos)
+      << run.result.out;
+  expectLines(run, {"slot 6: Say hello"});
+  EXPECT_FALSE(fs::exists(saved));
+  EXPECT_EQ(readText(saved.string() + ".damaged"), before);
+  EXPECT_EQ(readText(saved.string() + ".damaged1"), damaged);
+}
+
 }  // namespace
