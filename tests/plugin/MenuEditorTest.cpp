@@ -199,6 +199,16 @@ TEST(MenuEditor, ApplyRefusesACommandThatWouldRunAtTheCheckOrReadsAsASubMenu) {
                     "slot 6: Say hello runs print \"Hello from the left-button menu\\n\""});
 }
 
+TEST(MenuEditor, AnIconOfAMenuNamedLikeTheSlotWindowsTakesAFreeName) {
+  TempDir work;
+  const ScenarioRun run = runScenario("window-name", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  EXPECT_EQ(run.result.err, "");
+  expectLines(run, {"Made the menu \"ContainerWindow\", opened from slot 1.",
+                    "Slot 3 applied: the next press shows it.",
+                    "slot 3: OVK_ContainerWindow3_1 labelled Three"});
+}
+
 TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
   // Each damage in its own folder: a file that does not parse, and one that stops
   // halfway, after it has made an icon of its own.
