@@ -209,6 +209,15 @@ TEST(MenuEditor, AnIconOfAMenuNamedLikeTheSlotWindowsTakesAFreeName) {
                     "slot 3: OVK_ContainerWindow3_1 labelled Three"});
 }
 
+TEST(MenuEditor, ApplyAfterSwapWithEndsTheSwap) {
+  TempDir work;
+  const ScenarioRun run = runScenario("swap-then-apply", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  expectLines(run,
+              {"Pick the slot to swap slot 2 with.", "Slot 2 applied: the next press shows it.", "",
+               "picked: Slot 6 (left), label Say hello", "slots 2 and 6: Box, Say hello"});
+}
+
 TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
   // Each damage in its own folder: a file that does not parse, and one that stops
   // halfway, after it has made an icon of its own.
