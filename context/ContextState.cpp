@@ -29,7 +29,7 @@ HaloDeckContext::HaloDeckContext()
       lastCursorY(0) {
   setTitleString("OVK Tool");
   static const MString readDelay("optionVar -q OVKOptionBoxDelayRelease");
-  HaloDeckHost::runMel(readDelay, optionBoxDelay);
+  if (!HaloDeckHost::runMel(readDelay, optionBoxDelay)) known.delay = 0;
   wheelRadius = 60;
   setCursor(MCursor::crossHairCursor);
   setImage("Tesk/OVK/OVKCtxIcon.bmp", MPxContext::kImage1);
@@ -39,7 +39,10 @@ HaloDeckContext::~HaloDeckContext() {}
 
 void HaloDeckContext::toolOnSetup(MEvent&) { setHelpString(""); }
 
-void HaloDeckContext::setOptionBoxDelay(double delay) { optionBoxDelay = delay; }
+void HaloDeckContext::setOptionBoxDelay(double delay) {
+  optionBoxDelay = delay;
+  known.delay = 1;
+}
 
 double HaloDeckContext::getOptionBoxDelay() const { return optionBoxDelay; }
 

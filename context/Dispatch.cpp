@@ -78,26 +78,30 @@ void HaloDeckContext::editWheelChoice(double distance, int highlightOnly) {
   static const MString highlightLink(
       "symbolCheckBox -e -v 0 OVKEditButton ; symbolCheckBox -e -v 1 OVKLinkButton ; "
       "symbolCheckBox -e -v 0 OVKQuitButton ; ");
+  bool highlighted = true;
   if (fabs(dy) < kQuitBand) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(highlightQuit);
+      highlighted = HaloDeckHost::runMel(highlightQuit) ? true : false;
     } else {
       // Quitting runs nothing: the empty command.
       HaloDeckHost::runMel(HaloDeckText::emptyText());
     }
   } else if (dy < 0.0) {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(highlightEdit);
+      highlighted = HaloDeckHost::runMel(highlightEdit) ? true : false;
     } else if (named) {
       commandText.set("evalDeferred(\"popUpEditMarkingMenu ", currentMenu, "\")").run();
     }
   } else {
     if (highlightOnly != 0) {
-      HaloDeckHost::runMel(highlightLink);
+      highlighted = HaloDeckHost::runMel(highlightLink) ? true : false;
     } else if (named) {
       commandText.set("OVK_LinkMenu ", currentMenu).run();
     }
   }
+  // A choice whose tick could not be shown is not what the user sees chosen: the
+  // release runs nothing.
+  if (!highlighted) known.gesture = 0;
 }
 
 void HaloDeckContext::restoreTool() {
@@ -108,5 +112,7 @@ void HaloDeckContext::restoreTool() {
   // tool; the tool is given back all the same, so the viewport is never left in
   // the menu tool.
   if (!HaloDeckHost::runMel(isCurrent, current)) current = 1;
-  if (current != 0) HaloDeckHost::runMel(giveBack);
+  // A give-back that fails is asked once more, so that one refused call does not
+  // leave the viewport in the menu tool.
+  if (current != 0 && !HaloDeckHost::runMel(giveBack)) HaloDeckHost::runMel(giveBack);
 }

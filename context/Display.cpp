@@ -42,7 +42,11 @@ void HaloDeckContext::placeSlotWindow(int slot, int left, int top) {
   // Plain decimal digits, from the ints: the host does not say how it writes a double.
   HaloDeckText::compose(slotLeftText, "", left);
   HaloDeckText::compose(slotTopText, "", top);
-  commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run();
+  // An icon whose window could not be put on the ring is not on show: choosing
+  // its slot runs nothing, as for a slot whose command is in doubt.
+  if (!commandText.set("window -e -tlc ", slotTopText, " ", slotLeftText, windowName).run() &&
+      static_cast<unsigned int>(slot) < known.slots.length())
+    known.slots[static_cast<unsigned int>(slot)] = 0;
 }
 
 void HaloDeckContext::hideWheel() {
@@ -76,7 +80,10 @@ void HaloDeckContext::highlightSlot(int slot) {
   const int left =
       HaloDeckText::truncateToInt((r * cosine + centerX) - kSlotAnchorLeft - kFrameMargin);
   const int top = HaloDeckText::truncateToInt((centerY - r * sine) - kSlotAnchorUp - kFrameMargin);
-  commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run();
+  // A highlight that could not be moved leaves the frame where it was: what the
+  // screen shows chosen is not this slot, so the release runs nothing.
+  if (!commandText.set("window -e -tlc ", top, " ", left, " OVKActiveWindow").run())
+    known.gesture = 0;
 }
 
 void HaloDeckContext::showEditWheel(int mode) {

@@ -129,8 +129,8 @@ MStatus HaloDeckContext::doHold(MEvent&) {
                              (slotFlag(known.slots, slot) & Known::kSlotOption) == 0;
   if ((slotFlag(slotHasOption, slot) != 0 || optionUnknown) && distance > kOptionBandInner &&
       distance < kOptionBandOuter && slot == hoverSlot) {
-    // Nor can it without the hover's start, or without knowing the option box.
-    if (known.hoverTime == 0 || optionUnknown) known.gesture = 0;
+    // Nor can it without the hover's start, the delay, or knowing the option box.
+    if (known.hoverTime == 0 || known.delay == 0 || optionUnknown) known.gesture = 0;
     if (known.gesture != 0 && now - lastMoveTime > optionBoxDelay) {
       optionArmed = 1.0;
       static const MString showOptionButton("iconTextButton -e -visible 1 OVKOptionActiveButton;");

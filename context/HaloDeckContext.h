@@ -173,13 +173,13 @@ class HaloDeckContext : public MPxContext {
   MString slotLeftText;
   MString slotTopText;
   // What the context can be sure of when a host call has failed: the record of
-  // doubt. In a gesture without failures the three flags are 1 (as at
+  // doubt. In a gesture without failures the four flags are 1 (as at
   // construction) and every filled slot's entry of slots holds both bits, and
   // nothing here changes what the context does. A failure clears what it leaves
   // unsure, and what rests on that does not happen: a failure may cancel the
   // user's choice, never put another in its place.
   struct Known {
-    Known() : pressTime(1), hoverTime(1), gesture(1) {}
+    Known() : pressTime(1), hoverTime(1), delay(1), gesture(1) {}
 
     // 1 when the press's "timerX" read succeeded (pressTime holds the press's
     // time). Set by doPress; read by doHold and doRelease: with 0 no timed feature
@@ -191,6 +191,11 @@ class HaloDeckContext : public MPxContext {
     // 0 the option box cannot come up, and a hold in the option band puts the
     // choice in doubt.
     int hoverTime;
+    // 1 when optionBoxDelay holds the option variable's value or one the command
+    // set; 0 when the constructor could not read the option variable, until
+    // setOptionBoxDelay. Read by doHold: with 0 a rest in the option band puts the
+    // choice in doubt, as the option box may or may not have come up.
+    int delay;
     // 1 while nothing the gesture's choice rests on is in doubt. doPress sets it to
     // 1, or to 0 when the ring centre or the left button could not be read. doDrag
     // and doHold set it to 0 when a failed read or command leaves them unable to

@@ -102,7 +102,11 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   // Only a plain word can name a menu; for any other name the two commands that
   // would carry it are not issued, as if they had run and failed.
   const bool named = isMenuName(name);
-  if (named) commandText.set("$gOVKMCurrentMenu =\"", name, "\"").run();
+  // The menu's name and its icons are written to the menu scripts' globals
+  // together: when the name cannot be written the icons are not fetched either,
+  // and the sub-menu is shown empty, so that the two never disagree.
+  const bool nameWritten =
+      named && commandText.set("$gOVKMCurrentMenu =\"", name, "\"").run() ? true : false;
   currentMenu = name;
   // A timer that cannot be read leaves the time of an earlier entry, or the long
   // ago of none, so no quick release is seen that the entry's own time would not give.
@@ -110,9 +114,14 @@ void HaloDeckContext::enterSubMenu(const MString& popupCommand) {
   previousIconNames = iconNames;
   // A sub-menu whose icons cannot be fetched, or whose name is no plain word, is
   // shown empty: the menu left is not kept under the sub-menu's name, and nothing
-  // in it can be chosen.
-  if (!named || !commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames))
+  // in it can be chosen. A fetch that fails takes the name back.
+  if (!named || !nameWritten) {
     iconNames.clear();
+  } else if (!commandText.set("$gOVKCurrentIcon = $gOVK_", name).run(iconNames)) {
+    iconNames.clear();
+    HaloDeckHost::runMel("$gOVKMCurrentMenu =\"\"");
+    HaloDeckHost::runMel("clear($gOVKCurrentIcon)");
+  }
   if (wheelShown != 0) {
     hideWheel();
     optionArmed = 0.0;

@@ -142,29 +142,48 @@ void Simulator::defineScenarioCommands() {
     if (hooks_.onEvent) hooks_.onEvent(kind, toolName, true);
     return Value();
   });
-  // simFault K [exec|cursor|button|setter ...]: the K-th plug-in call of these kinds
-  // from here on fails; simFault off: none does.
+  // simFault K [exec|cursor|button|setter ...] [K2 [kinds ...] ...]: the K-th plug-in
+  // call of these kinds from here on fails, and so does the K2-th of its kinds (each
+  // plan counts its own kinds); simFault off: none does.
   mel_->defineCommand("simFault", [this](Invocation& inv) {
-    // A call number K and the kinds of call, or off.
+    // Call numbers, each followed by its kinds of call, or off.
     const std::vector<Value> v = valuesBetween(inv, 1, mel::kAnyNumber);
     if (v[0].asString() == "off") {
       if (v.size() != 1) mel::fail(inv.name + ": off takes no further arguments");
       faults_.disarm();
       return Value();
     }
-    const double k = number(inv, v[0], "the call number");
-    if (k != std::trunc(k) || k < 1 || k > 1.0e15)
-      mel::fail(inv.name + ": the call number must be a whole number from 1, got \"" +
-                v[0].asString() + "\"");
-    unsigned kinds = 0;
+    struct Plan {
+      long long call;
+      unsigned kinds;
+    };
+    std::vector<Plan> plans;
+    auto callNumber = [&](const Value& value) {
+      const double k = number(inv, value, "the call number");
+      if (k != std::trunc(k) || k < 1 || k > 1.0e15)
+        mel::fail(inv.name + ": the call number must be a whole number from 1, got \"" +
+                  value.asString() + "\"");
+      return static_cast<long long>(k);
+    };
+    plans.push_back({callNumber(v[0]), 0});
     for (size_t i = 1; i < v.size(); ++i) {
-      const unsigned kind = faultKindNamed(v[i].asString());
-      if (kind == 0)
-        mel::fail(inv.name + ": a kind of call is exec, cursor, button or setter, got \"" +
-                  v[i].asString() + "\"");
-      kinds |= kind;
+      const std::string word = v[i].asString();
+      if (const unsigned kind = faultKindNamed(word)) {
+        plans.back().kinds |= kind;
+        continue;
+      }
+      char* end = nullptr;
+      std::strtod(word.c_str(), &end);
+      if (word.empty() || *end != '\0')
+        mel::fail(inv.name + ": a kind of call is exec, cursor, button or setter, got \"" + word +
+                  "\"");
+      plans.push_back({callNumber(v[i]), 0});
     }
-    faults_.arm(static_cast<long long>(k), kinds == 0 ? unsigned(kFaultAllKinds) : kinds);
+    for (size_t i = 0; i < plans.size(); ++i) {
+      const unsigned kinds = plans[i].kinds == 0 ? unsigned(kFaultAllKinds) : plans[i].kinds;
+      if (i == 0) faults_.arm(plans[i].call, kinds);
+      else faults_.add(plans[i].call, kinds);
+    }
     return Value();
   });
 }

@@ -130,7 +130,7 @@ void Simulator::setTool(const std::string& name) {
 
 void Simulator::reportFault() {
   mel_->write("// Fault: the host failed call " + std::to_string(faults_.failedAt()) +
-              " of the plug-in: " + faults_.failedCall() + "\n");
+              " of the plug-in: " + faults_.lastFailedCall() + "\n");
 }
 
 bool Simulator::executeCommand(const std::string& command, bool display, bool undo, bool wantResult,
@@ -237,16 +237,17 @@ MStatus Simulator::deregisterContextCommand(const std::string& name) {
   return contextCommands_->remove(name);
 }
 
-// A failed desktop read reads nothing: a scripted cursor position or button state
-// stays for the next read.
+// A failed desktop read still takes its place in a scripted path (the reads after it
+// see what they would have seen without the failure): a fault never changes the
+// input, only what the plug-in is told of it.
 
 bool Simulator::cursorPosition(int& x, int& y) {
+  const auto [cx, cy] = desktop_.readCursor();
   if (faults_.armed() &&
       faults_.fails(kFaultCursor, [] { return std::string("cursor read (GetCursorPos)"); })) {
     reportFault();
     return false;
   }
-  const auto [cx, cy] = desktop_.readCursor();
   x = cx;
   y = cy;
   return true;
@@ -264,25 +265,27 @@ const char* buttonName(int virtualKey) {
 
 bool Simulator::buttonDown(int virtualKey, bool& down) {
   down = false;
+  const bool state = desktop_.readKeyState(virtualKey);
   if (faults_.armed() && faults_.fails(kFaultButton, [&] {
         return std::string("button read GetKeyState(") + buttonName(virtualKey) + ")";
       })) {
     reportFault();
     return false;
   }
-  down = desktop_.readKeyState(virtualKey);
+  down = state;
   return true;
 }
 
 bool Simulator::buttonPressed(int virtualKey, bool& pressed) {
   pressed = false;
+  const bool state = desktop_.readKeyAsync(virtualKey);
   if (faults_.armed() && faults_.fails(kFaultButton, [&] {
         return std::string("button read GetAsyncKeyState(") + buttonName(virtualKey) + ")";
       })) {
     reportFault();
     return false;
   }
-  pressed = desktop_.readKeyAsync(virtualKey);
+  pressed = state;
   return true;
 }
 

@@ -1,22 +1,14 @@
-// halodeck-sim --faults: sweeps every single failed host call over a scenario.
+// halodeck-sim --faults: sweeps failed host calls over a scenario.
 //
-// The scenario runs once without a fault, counting the plug-in's calls into the
-// host from its first simEvent or -sl edit; then once for each k, with call k
-// failing as the host fails it (simFault). Each run is a child process of its own,
-// with a time limit, and each ends with one more gesture without a fault (press,
-// first hold, flick up, release). A run breaks an invariant when
-//   - it crashes, hangs or a sanitizer reports;
-//   - a menu command (an icon's command or option-box command, an edit-wheel
-//     action, a recent-command queue entry) runs at a gesture where the fault-free
-//     run does not run it: a failure may cancel a choice, never substitute another;
-//   - after a release buttonDown, optionArmed or editWheelMode is not 0, or a window
-//     or icon control of the ring is on screen, unless its own hide or move was the
-//     call that failed;
-//   - the extra gesture issues other calls, or leaves another picture after any of
-//     its events, than it does after the fault-free run (a failed hide issued again
-//     at its press apart).
-// The context's flags are read through its class, so the module must be a build
-// of this plug-in.
+// The scenario runs once without a fault, counting every call of the plug-in into
+// the host from its load on; then once for each call k, with call k failing as the
+// host fails it (simFault), or, with --pairs N, once for each of N pairs of calls
+// drawn at random (seeded: the same seed draws the same pairs), both failing. Each
+// run is a child process of its own with a time limit (sweep/Isolation.h), watched
+// as a host watches it and followed by the extra gestures (sweep/Observer.h), and
+// judged against the fault-free run (sweep/Invariants.h, which lists the
+// invariants). Nothing here looks inside the plug-in's objects: any module that
+// registers the context command can be swept.
 #pragma once
 
 #include <iosfwd>
@@ -25,9 +17,11 @@
 namespace halodeck::tools {
 
 struct FaultSweepOptions {
-  std::string scenario;        // SCENARIO.mel
-  std::string plugin;          // the module that loadPlugin "haloDeckContext" loads
-  double timeoutSeconds = 20;  // per run
+  std::string scenario;         // SCENARIO.mel
+  std::string plugin;           // the module that loadPlugin "haloDeckContext" loads
+  double timeoutSeconds = 20;   // per run
+  long long pairs = 0;          // --pairs N: N sampled pairs of failed calls; 0: every single one
+  unsigned long long seed = 1;  // --seed S: which pairs are drawn
 };
 
 // Prints one line per broken invariant, then "N runs, M broke an invariant" (N

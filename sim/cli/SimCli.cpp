@@ -14,6 +14,7 @@
 #include "CheckMode.h"
 #include "FaultSweep.h"
 #include "ScriptPath.h"
+#include "StopSignals.h"
 #include "app/PluginLoader.h"
 #include "app/Simulator.h"
 #include "app/TextFile.h"
@@ -106,10 +107,13 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   // One folder for files for the viewer's whole life, made when a session first needs
   // it: a reloaded session finds what the one before it saved.
   v.prepare = viewerPrepare(o, v.menus, std::make_shared<mel::SharedTemporaryFolder>());
-  v.onListening = [&out, menus = v.menus](int port, const std::function<void()>&) {
+  // SIGTERM and Ctrl-C stop the viewer, within a second whatever its clients do.
+  StopSignals signals;
+  v.onListening = [&out, &signals, menus = v.menus](int port, const std::function<void()>& stop) {
     out << "haloDeck viewer at http://127.0.0.1:" << port << "/ with the menus of " << menus
         << " (Ctrl-C stops it)\n"
         << std::flush;
+    signals.setStop(stop);
   };
   v.log = &err;
   v.iconFolders = o.icons;
@@ -138,6 +142,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options& o = parsed.options;
   bool optionsEnded = false;
   bool portGiven = false;
+  bool seedGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -180,6 +185,29 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         portGiven = true;
         continue;
       }
+      std::string count;
+      if (!optionValue(args, i, "--pairs", count, parsed.error, matched)) return parsed;
+      if (matched) {
+        if (count.empty() || count.size() > 9 ||
+            count.find_first_not_of("0123456789") != std::string::npos || std::stoll(count) < 1) {
+          parsed.error = "option --pairs needs a count from 1, got \"" + count + "\"";
+          return parsed;
+        }
+        o.pairs = std::stoll(count);
+        continue;
+      }
+      std::string seed;
+      if (!optionValue(args, i, "--seed", seed, parsed.error, matched)) return parsed;
+      if (matched) {
+        if (seed.empty() || seed.size() > 19 ||
+            seed.find_first_not_of("0123456789") != std::string::npos) {
+          parsed.error = "option --seed needs a whole number from 0, got \"" + seed + "\"";
+          return parsed;
+        }
+        o.seed = std::stoull(seed);
+        seedGiven = true;
+        continue;
+      }
       if (!optionValue(args, i, "--plugin", o.plugin, parsed.error, matched)) return parsed;
       if (matched) continue;
       if (!optionValue(args, i, "--trace", o.trace, parsed.error, matched)) return parsed;
@@ -220,6 +248,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     parsed.error = "option --port goes with --serve";
     return parsed;
   }
+  if ((o.pairs > 0 || seedGiven) && !o.faults) {
+    parsed.error = std::string("option ") + (o.pairs > 0 ? "--pairs" : "--seed") +
+                   " goes with --faults";
+    return parsed;
+  }
+  if (seedGiven && o.pairs == 0) {
+    parsed.error = "option --seed goes with --pairs";
+    return parsed;
+  }
   if (o.faults && (o.serve || !o.trace.empty() || !o.files.empty())) {
     // Each run of the sweep has a fresh folder for files of its own, so that no run
     // sees what another wrote.
@@ -248,7 +285,7 @@ std::string usage() {
          " --check [--plugin PATH] [--format json] MENUS.mel...\n"
          "       " +
          kProgram +
-         " --faults [--plugin PATH] SCENARIO.mel\n"
+         " --faults [--pairs N [--seed S]] [--plugin PATH] SCENARIO.mel\n"
          "\n"
          "Runs a MEL scenario in the simulated host. The script-editor output goes to\n"
          "standard output.\n"
@@ -274,6 +311,10 @@ std::string usage() {
          "  --faults       run the scenario once per plug-in call into the host, that call\n"
          "                 failing; print each broken invariant and \"N runs, M broke an\n"
          "                 invariant\"; exit 0 only when M is 0\n"
+         "  --pairs N      with --faults: N pairs of calls drawn at random instead, both\n"
+         "                 failing in one run (every pair when there are no more)\n"
+         "  --seed S       with --pairs: the seed of the draw (default 1); the same seed\n"
+         "                 draws the same pairs\n"
          "  --help         show this text\n"
          "\n"
          "Exit status: 0 the scenario ran to its end; 1 a MEL error in one of its\n"
@@ -363,6 +404,8 @@ int run(const std::vector<std::string>& args, const std::string& programPath, st
   if (o.faults) {
     FaultSweepOptions sweep;
     sweep.scenario = o.scenario;
+    sweep.pairs = o.pairs;
+    sweep.seed = o.seed;
     std::error_code pathError;
     sweep.plugin = o.plugin.empty() ? defaultPluginPath(programPath)
                                     : fs::absolute(o.plugin, pathError).string();

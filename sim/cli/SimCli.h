@@ -35,7 +35,9 @@ struct Options {
   std::vector<std::string> icons;  // --icons DIR, any number: where images are looked for
   bool lenient = false;  // --lenient: unknown commands are warned of and give empty values
   std::vector<std::string> scriptPath;  // --script-path DIRS (each ':'-separated), in order
-  bool faults = false;  // --faults: sweep every single failed host call over the scenario
+  bool faults = false;          // --faults: sweep every single failed host call over the scenario
+  long long pairs = 0;          // --pairs N, with --faults: N sampled pairs of failed calls instead
+  unsigned long long seed = 1;  // --seed S, with --pairs: which pairs are drawn
   // --files DIR: the folder the file commands work in; empty: a fresh temporary folder
   // of the run (of the viewer's life, with --serve)
   std::string files;

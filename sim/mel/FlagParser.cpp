@@ -223,6 +223,16 @@ ParsedFlags parseFlags(const Invocation& inv, const FlagTable& flagDefs, bool qu
            (count == 1 ? " value" : " values") + ", but the array given has more");
     }
     k = at - 1;
+    // As the host does, a window's or control's size below zero is refused, not
+    // clamped: nothing can be laid out in it.
+    if (flagDef->longName == "width" || flagDef->longName == "height" ||
+        flagDef->longName == "widthHeight") {
+      for (const Value& v : use.values) {
+        if (v.type == Type::Int && v.i < 0)
+          fail("flag -" + a.text + " of \"" + inv.name + "\" takes a size of 0 or more, got " +
+               std::to_string(v.i));
+      }
+    }
     out.uses.push_back(std::move(use));
   }
   if (!out.positional.empty()) out.lastPositional = out.positional.back().asString();

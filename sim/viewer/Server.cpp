@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "viewer/ClientJson.h"
+#include "viewer/Gate.h"
 #include "viewer/Origin.h"
 #include "viewer/Page.h"
 #include "viewer/Session.h"
@@ -279,8 +280,18 @@ int serveViewer(const ViewerOptions& options) {
   SessionThread sessionThread;
   Server server{session, sessionThread};
 
+  // Clients reach the library through the gate, which listens on the port asked
+  // for; the library itself listens on a loopback port of its own.
+  Gate gate;
+  std::string why;
+  if (!gate.listen(options.port, why)) {
+    if (options.log)
+      *options.log << "cannot listen on " << kHost << ":" << options.port
+                   << " (is the port in use?)\n";
+    return 1;
+  }
   mg_init_library(0);
-  const std::string listen = std::string(kHost) + ":" + std::to_string(options.port);
+  const std::string listen = std::string(kHost) + ":0";
   const char* settings[] = {
       "listening_ports", listen.c_str(),
       // An answer goes out in a header part and a body part. With Nagle's algorithm
@@ -289,13 +300,16 @@ int serveViewer(const ViewerOptions& options) {
       // long.
       "tcp_nodelay", "1",
       // The page keeps a connection (and its socket) for all its requests; a fresh
-      // one costs a handshake.
-      "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000",
+      // one costs a handshake. A connection idle that long between two requests is
+      // closed, and a request must have come whole within request_timeout_ms: a
+      // client that opens a connection and sends nothing, or a byte at a time,
+      // gives its thread back within seconds.
+      "enable_keep_alive", "yes", "keep_alive_timeout_ms", "5000", "request_timeout_ms", "3000",
       // An idle socket is kept open by pings, which the browser answers itself.
       "enable_websocket_ping_pong", "yes", "websocket_timeout_ms", "20000",
       // Each open connection holds a thread: a few for each page, and the tests'
       // clients.
-      "num_threads", "32", nullptr};
+      "num_threads", "64", nullptr};
   mg_callbacks callbacks{};
   // The library's own complaints (a client gone mid-answer) are not the user's.
   callbacks.log_message = [](const mg_connection*, const char*) { return 1; };
@@ -313,7 +327,9 @@ int serveViewer(const ViewerOptions& options) {
     mg_exit_library();
     return 1;
   }
-  server.port = ports[0].port;
+  const int libraryPort = ports[0].port;
+  // Requests name the gate's port as their host.
+  server.port = gate.port();
   mg_set_request_handler(context, "**", handleHttp, &server);
   mg_set_websocket_handler(context, "/socket", acceptSocket, nullptr, handleSocketMessage, nullptr,
                            &server);
@@ -321,6 +337,7 @@ int serveViewer(const ViewerOptions& options) {
   std::mutex mutex;
   std::condition_variable stopping;
   bool stopped = false;
+  gate.start(libraryPort);
   if (options.onListening) {
     options.onListening(server.port, [&] {
       const std::lock_guard<std::mutex> lock(mutex);
@@ -332,7 +349,10 @@ int serveViewer(const ViewerOptions& options) {
     std::unique_lock<std::mutex> lock(mutex);
     stopping.wait(lock, [&] { return stopped; });
   }
-  stopServer(context, server.port);
+  // The gate closes every client's connection first, so that none of the library's
+  // threads waits on a client while it stops.
+  gate.stop();
+  stopServer(context, libraryPort);
   mg_exit_library();
   return 0;
 }

@@ -270,7 +270,8 @@ TEST_F(ChoiceKept, IconThatCannotBeShownOrReadIsAnEmptySlot) {
 }
 
 // A sub-menu whose name is not a plain word is shown empty, as one whose array
-// cannot be fetched: the menu left is not shown again under its name.
+// cannot be fetched: the menu left is not shown again under its name (and the name
+// of one whose array cannot be fetched is taken back from the shared globals).
 TEST_F(ChoiceKept, SubMenuWithoutAPlainNameIsShownEmpty) {
   addIcon(4, {"iconBad", "PopupSubMenu_no such menu", "None", "Bad"});
   addIcon(4, {"iconGone", "PopupSubMenu_gone", "None", "Gone"});
@@ -289,7 +290,9 @@ TEST_F(ChoiceKept, SubMenuWithoutAPlainNameIsShownEmpty) {
        "iconGone",
        {"iconTextButton -e -iol \"Gone\" InfoTextWindowTextButton",
         "window -e -w 34 InfoTextWindow", "window -e -tlc 388 488 InfoTextWindow"},
-       {"$gOVKMCurrentMenu =\"gone\"", "timerX", "$gOVKCurrentIcon = $gOVK_gone"}},
+       // The name is taken back, so that the shared globals agree.
+       {"$gOVKMCurrentMenu =\"gone\"", "timerX", "$gOVKCurrentIcon = $gOVK_gone",
+        "$gOVKMCurrentMenu =\"\"", "clear($gOVKCurrentIcon)"}},
   };
   double t = 10.0;
   for (const Row& row : rows) {

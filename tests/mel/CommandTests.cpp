@@ -150,6 +150,13 @@ TEST(MelUiCommands, CreationErrorsNameTheProblem) {
       {"window W; deleteUI W; showWindow W", "window \"W\" not found"},
       {"deleteUI Nothing", "object \"Nothing\" not found"},
       {"control newOne", "\"control\" only edits and queries"},
+      // A size below zero is refused, on a window as on a control, made or edited.
+      {"window -w -2 W", "flag -w of \"window\" takes a size of 0 or more, got -2"},
+      {"window W; window -e -height -1 W",
+       "flag -height of \"window\" takes a size of 0 or more, got -1"},
+      {"window -wh 10 -5 W", "flag -wh of \"window\" takes a size of 0 or more, got -5"},
+      {"window W; columnLayout; iconTextButton -h -3 B",
+       "flag -h of \"iconTextButton\" takes a size of 0 or more, got -3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

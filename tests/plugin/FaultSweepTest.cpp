@@ -1,5 +1,6 @@
-// halodeck-sim --faults: the sweep of every single failed host call, on the example
-// scenarios and on a double of the plug-in that mishandles one failure.
+// halodeck-sim --faults: the sweep of every single failed host call, and of sampled
+// pairs, on the example scenarios and on doubles of the plug-in that each mishandle
+// one failure.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,11 +77,130 @@ TEST(FaultSweep, CatchesAPlugInThatActsOnAFailedTimerRead) {
   EXPECT_TRUE(found) << trusting.out;
 }
 
+bool anyLineMatches(const std::string& out, const std::regex& form) {
+  for (const std::string& l : lines(out))
+    if (std::regex_match(l, form)) return true;
+  return false;
+}
+
+// Each invariant has a double that breaks it on one failed call, and the sweep
+// names the call and what the user would have met.
+TEST(FaultSweep, CatchesEachPlantedFault) {
+  struct Case {
+    const char* name;
+    const char* plugin;
+    const char* scenario;  // in examples/scenarios
+    const char* line;      // a line the sweep must print
+  };
+  const Case cases[] = {
+      {"an option-box command run with its button down", HALODECK_TRUSTING_OPTION_BUTTON_PATH,
+       "option-box.mel",
+       "call [0-9]+ \\(exec \"iconTextButton -e -visible 1 OVKOptionActiveButton;\"\\): ran the "
+       "option-box command \"OVKDemo_Options cube\" at gesture 1, which the screen did not show "
+       "chosen at the release"},
+      {"a failed current-tool check that does not give the tool back",
+       HALODECK_TRUSTING_TOOL_CHECK_PATH, "flick.mel",
+       "call [0-9]+ \\(exec \"\\$fakeInt = \\( `currentCtx` == \\$gHD_Ctx \\) \"\\): after the "
+       "release of gesture 1: the current tool is not the one the menu scripts recorded"},
+      {"a sub-menu's icons written without its name", HALODECK_TRUSTING_MENU_NAME_PATH,
+       "sub-menu.mel",
+       "call [0-9]+ \\(exec \"\\$gOVKMCurrentMenu =\"shapes\"\"\\): after the release of "
+       "gesture 1: \\$gOVKMCurrentMenu is \"\" while \\$gOVKCurrentIcon holds 8 icons"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string scenario =
+        (fs::path(HALODECK_EXAMPLES_DIR) / "scenarios" / c.scenario).string();
+    const ProcessResult r = runSim({"--faults", "--plugin", c.plugin, scenario}, dir.path());
+    long runs = 0;
+    long broken = 0;
+    ASSERT_TRUE(summary(r.out, runs, broken)) << r.out << r.err;
+    EXPECT_GE(broken, 1) << r.out;
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(anyLineMatches(r.out, std::regex(c.line))) << r.out;
+  }
+}
+
+// Calls are faulted from the plug-in's load on: a context made while the option
+// variable cannot be read does not know its option-box delay, and a short rest on
+// Cube must not run Cube's option box.
+TEST(FaultSweep, FaultsTheCallsOfTheLoadAndTheContextsCreation) {
+  const std::string rest = std::string(HALODECK_DOUBLES_DIR) + "/short-rest.mel";
+  TempDir dir;
+  const ProcessResult r = runSim({"--faults", rest}, dir.path());
+  long runs = 0;
+  long broken = -1;
+  ASSERT_TRUE(summary(r.out, runs, broken)) << r.out << r.err;
+  EXPECT_EQ(broken, 0) << r.out;
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(FaultSweep, PairsAreDrawnFromTheSeedAndKeepTheInvariants) {
+  const std::string flick = std::string(HALODECK_EXAMPLES_DIR) + "/scenarios/flick.mel";
+  TempDir dir;
+  const ProcessResult first =
+      runSim({"--faults", "--pairs", "30", "--seed", "7", flick}, dir.path());
+  long runs = 0;
+  long broken = -1;
+  ASSERT_TRUE(summary(first.out, runs, broken)) << first.out << first.err;
+  EXPECT_EQ(runs, 31);  // the fault-free run and the pairs
+  EXPECT_EQ(broken, 0) << first.out;
+  EXPECT_EQ(first.exitStatus, 0);
+
+  // A double whose trusted failure a pair holds is caught in the pair as alone.
+  const ProcessResult all =
+      runSim({"--faults", "--pairs", "300", "--plugin", HALODECK_TRUSTING_TOOL_CHECK_PATH, flick},
+             dir.path());
+  ASSERT_TRUE(summary(all.out, runs, broken)) << all.out.substr(0, 2000) << all.err;
+  EXPECT_GT(broken, 0);
+  EXPECT_TRUE(anyLineMatches(
+      all.out, std::regex("calls [0-9]+ and [0-9]+ \\(.*\\): after the release of gesture 1: the "
+                          "current tool is not the one the menu scripts recorded")));
+}
+
+TEST(FaultSweep, TheSameSeedDrawsTheSamePairs) {
+  const std::string tap = std::string(HALODECK_DOUBLES_DIR) + "/tap.mel";
+  TempDir dir;
+  // The trusting double breaks on some pairs: the lines say which, and the same
+  // seed gives the same lines.
+  std::vector<std::string> args = {
+      "--faults", "--pairs", "40", "--seed", "3", "--plugin", HALODECK_TRUSTING_PLUGIN_PATH, tap};
+  const ProcessResult a = runSim(args, dir.path());
+  const ProcessResult b = runSim(args, dir.path());
+  long runs = 0;
+  long broken = 0;
+  ASSERT_TRUE(summary(a.out, runs, broken)) << a.out << a.err;
+  EXPECT_EQ(runs, 41);
+  EXPECT_GT(broken, 0) << a.out;
+  EXPECT_EQ(a.out, b.out);
+  // Another seed draws other pairs.
+  args[4] = "11";
+  const ProcessResult c = runSim(args, dir.path());
+  EXPECT_NE(c.out, a.out);
+}
+
 TEST(FaultSweep, RefusesOptionsThatDoNotGoWithIt) {
   TempDir dir;
   const ProcessResult r = runSim({"--faults", "--trace", "t.jsonl", "x.mel"}, dir.path());
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_NE(r.err.find("option --faults does not go with --trace"), std::string::npos) << r.err;
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"--pairs", "3", "x.mel"}, "option --pairs goes with --faults"},
+      {{"--faults", "--seed", "3", "x.mel"}, "option --seed goes with --pairs"},
+      {{"--faults", "--pairs", "0", "x.mel"}, "option --pairs needs a count from 1, got \"0\""},
+      {{"--faults", "--pairs", "many", "x.mel"}, "option --pairs needs a count from 1"},
+      {{"--faults", "--pairs", "2", "--seed", "-1", "x.mel"}, "option --seed needs a whole number"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult bad = runSim(c.args, dir.path());
+    EXPECT_EQ(bad.exitStatus, 2);
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
   const ProcessResult missing = runSim({"--faults", "no-such.mel"}, dir.path());
   EXPECT_EQ(missing.exitStatus, 2);
   EXPECT_NE(missing.err.find("cannot read scenario \"no-such.mel\""), std::string::npos)

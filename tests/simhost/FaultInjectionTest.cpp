@@ -65,6 +65,53 @@ TEST_F(FaultInjection, OnlyTheKindsGivenAreCounted) {
   EXPECT_TRUE(HaloDeckHost::runMel("print \"\""));
 }
 
+TEST_F(FaultInjection, SeveralPlansEachCountTheirOwnKinds) {
+  // Exec call 2 fails, and so does the first cursor read: two faults in one handler.
+  mel("global int $gRan = 0; simCursor 4 4; simFault 2 exec 1 cursor;");
+  int x = 0, y = 0;
+  EXPECT_TRUE(HaloDeckHost::runMel("$gRan = $gRan + 1"));
+  EXPECT_FALSE(HaloDeckHost::cursorPosition(x, y));
+  EXPECT_FALSE(HaloDeckHost::runMel("$gRan = $gRan + 1"));
+  EXPECT_TRUE(HaloDeckHost::cursorPosition(x, y));
+  EXPECT_TRUE(HaloDeckHost::runMel("$gRan = $gRan + 1"));
+  EXPECT_EQ(sim.run("$gRan").value.asInt(), 2);
+  EXPECT_TRUE(sim.faults().fired());
+  ASSERT_EQ(sim.faults().plans().size(), 2u);
+  EXPECT_EQ(sim.faults().plans()[1].failedCall, "cursor read (GetCursorPos)");
+  EXPECT_NE(sim.output().find("// Fault: the host failed call 1 of the plug-in: cursor read"),
+            std::string::npos);
+  // Two plans of all kinds on one call fail it once; a later simFault replaces them.
+  mel("simFault 1 1 3;");
+  EXPECT_FALSE(HaloDeckHost::runMel("print \"\""));
+  EXPECT_TRUE(HaloDeckHost::runMel("print \"\""));
+  EXPECT_FALSE(sim.faults().fired());
+  EXPECT_FALSE(HaloDeckHost::runMel("print \"\""));
+  EXPECT_TRUE(sim.faults().fired());
+}
+
+TEST_F(FaultInjection, AFailedReadStillTakesItsPlaceInTheScriptedPaths) {
+  // The reads after a failed one see what they would have seen without it: the
+  // fault changes what the plug-in is told, never the input.
+  mel("simCursorScript \"1 1 2 2 3 3\"; simButtonScript left \"1 0 1\"; simFault 2 cursor;");
+  int x = 0, y = 0;
+  EXPECT_TRUE(HaloDeckHost::cursorPosition(x, y));
+  EXPECT_EQ(x, 1);
+  EXPECT_FALSE(HaloDeckHost::cursorPosition(x, y));  // (2, 2) is taken, not told
+  EXPECT_EQ(x, 1);
+  EXPECT_TRUE(HaloDeckHost::cursorPosition(x, y));
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 3);
+
+  mel("simFault 1 button;");
+  bool pressed = false;
+  EXPECT_FALSE(HaloDeckHost::readLeftButtonPressed(pressed));
+  EXPECT_FALSE(pressed);
+  EXPECT_TRUE(HaloDeckHost::readLeftButtonPressed(pressed));
+  EXPECT_FALSE(pressed);  // the script's second value: the failed read took the first
+  EXPECT_TRUE(HaloDeckHost::readLeftButtonPressed(pressed));
+  EXPECT_TRUE(pressed);
+}
+
 TEST_F(FaultInjection, ARefusedSetterStoresNothing) {
   mel("simFault 2 setter;");
   HaloDeckContext context;  // title (1), cursor (2) refused, image
@@ -77,8 +124,9 @@ TEST_F(FaultInjection, ARefusedSetterStoresNothing) {
 }
 
 TEST_F(FaultInjection, BadArgumentsAreRefused) {
-  const char* bad[] = {"simFault;",      "simFault 0;",         "simFault -3;",   "simFault 1.5;",
-                       "simFault soon;", "simFault 1 network;", "simFault off 2;"};
+  const char* bad[] = {"simFault;",       "simFault 0;",        "simFault -3;",
+                       "simFault 1.5;",   "simFault soon;",     "simFault 1 network;",
+                       "simFault off 2;", "simFault 1 exec 0;", "simFault 2 exec 1.5 cursor;"};
   for (const char* source : bad) {
     SCOPED_TRACE(source);
     const auto outcome = sim.run(source);

@@ -90,10 +90,10 @@
 //   Called through halodeck::desktopCursorPosition (Desktop.h), by the plug-in's
 //   host layer, from the pointer handlers and the start loop: GetCursorPos.
 //   Success: x and y are the cursor's screen position in pixels, x to the right, y
-//   downward. Failure: false, x and y left as they were; a failed read takes nothing
-//   from a scripted sequence of positions (the next read gets the position this one
-//   would have had). With no backend installed every read fails.
-//   Re-entry: never.
+//   downward. Failure: false, x and y left as they were; a failed read still takes its
+//   place in a scripted sequence of positions, as time goes on while a read fails
+//   (the next read gets the position it would have had without the failure). With no backend
+//   installed every read fails. Re-entry: never.
 //
 // ---- buttonDown(virtualKey, down), buttonPressed(virtualKey, pressed)
 //   Called through halodeck::desktopButtonDown / desktopButtonPressed, by the
@@ -105,7 +105,7 @@
 //   Success: the value is the button's state. Failure: false, and the value is false
 //   (not pressed): the one out-argument a failure does change. The stand-in stores
 //   false before it asks, and a backend stores the state only when it succeeds. A
-//   failed read takes nothing from a scripted sequence of states. On Windows these
+//   failed read still takes its place in a scripted sequence of states. On Windows these
 //   reads have no failure of their own; a simulated host can fail them. With no
 //   backend installed every read fails.
 //   Re-entry: never.
