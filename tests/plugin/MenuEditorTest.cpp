@@ -272,4 +272,22 @@ TEST(MenuEditor, MenusSetAsideBeforeAreKeptWhenSavedMenusAreDamagedAgain) {
   EXPECT_EQ(readText(saved.string() + ".damaged1"), damaged);
 }
 
+TEST(MenuEditor, DamagedSavedMenusThatCannotBeSetAsideAreSaidToBeSo) {
+  // A folder in the way of the name that the damaged file would take: the rename
+  // fails, and the warning says so instead of naming a copy that was never made.
+  TempDir work;
+  fs::create_directories(work / "prefs" / "haloDeckUserMenus.mel.damaged");
+  const fs::path saved = work / "prefs" / "haloDeckUserMenus.mel";
+  writeText(saved, "noSuchCommand;\n");
+  const ScenarioRun run = runScenario("damaged", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  EXPECT_NE(run.result.out.find(") and could not be set aside as " + saved.string() +
+                                ".damaged; the default menus load"),
+            std::string::npos)
+      << run.result.out;
+  EXPECT_EQ(run.result.out.find("they were set aside"), std::string::npos) << run.result.out;
+  expectLines(run, {"slot 6: Say hello"});
+  EXPECT_EQ(readText(saved), "noSuchCommand;\n");
+}
+
 }  // namespace
