@@ -131,7 +131,7 @@ bool PluginErrors::write(const mel::Outcome& outcome) {
   if (described.empty()) return false;
   const std::string line = "// Error: " + described + "\n";
   // The same again, with nothing written since: counted, not written.
-  if (line == last_ && mel_.output().size() == outputAfterLast_) {
+  if (line == last_ && mel_.outputWritten() == outputAfterLast_) {
     ++repeats_;
     return true;
   }
@@ -140,7 +140,7 @@ bool PluginErrors::write(const mel::Outcome& outcome) {
   mel_.write(line);
   writing_ = false;
   last_ = line;
-  outputAfterLast_ = mel_.output().size();
+  outputAfterLast_ = mel_.outputWritten();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "app/Simulator.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -85,6 +87,8 @@ void Simulator::flushErrors() { pluginErrors_->flush(); }
 
 std::string Simulator::outputSoFar() const { return mel_->output() + pluginErrors_->heldBack(); }
 
+std::string Simulator::outputHeldBack() const { return pluginErrors_->heldBack(); }
+
 mel::Outcome Simulator::run(std::string_view source) { return mel_->run(source); }
 
 // ---- tools
@@ -127,6 +131,43 @@ void Simulator::setTool(const std::string& name) {
 }
 
 // ---- host backend
+
+namespace {
+
+template <typename T>
+size_t dropOldest(std::vector<T>& log, size_t kept) {
+  if (log.size() <= 2 * kept) return 0;
+  const size_t gone = log.size() - kept;
+  log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(gone));
+  return gone;
+}
+
+}  // namespace
+
+void Simulator::keepLogs(size_t kept) {
+  if (trace_.entries().size() > 2 * kept) {
+    const size_t gone = trace_.entries().size() - kept;
+    trace_.dropOldest(gone);
+    dropped_.trace += gone;
+  }
+  dropped_.recentCommands += dropOldest(ui_.recentCommands, kept);
+  dropped_.undo += dropOldest(undo_, kept);
+  // The output's lines are counted as it grows; whole lines are let go.
+  const std::string& out = mel_->output();
+  if (outputScanned_ > out.size()) outputScanned_ = outputLines_ = 0;  // cleared meanwhile
+  outputLines_ += static_cast<size_t>(
+      std::count(out.begin() + static_cast<std::ptrdiff_t>(outputScanned_), out.end(), '\n'));
+  outputScanned_ = out.size();
+  if (outputLines_ <= 2 * kept) return;
+  const size_t goneLines = outputLines_ - kept;
+  size_t at = 0;
+  for (size_t line = 0; line < goneLines; ++line) at = out.find('\n', at) + 1;
+  mel_->dropOutput(at);
+  dropped_.outputLines += goneLines;
+  dropped_.outputBytes += at;
+  outputLines_ = kept;
+  outputScanned_ = mel_->output().size();
+}
 
 void Simulator::reportFault() {
   mel_->write("// Fault: the host failed call " + std::to_string(faults_.failedAt()) +

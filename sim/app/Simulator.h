@@ -61,8 +61,27 @@ class Simulator : public HostBackend {
   void flushErrors();
   // The output with what it holds back, as flushErrors would write it.
   std::string outputSoFar() const;
+  // What outputSoFar adds to the output: the line of repeats held back, or "".
+  std::string outputHeldBack() const;
   // Commands run through the host with undo on, in order.
   const std::vector<std::string>& undoRecord() const { return undo_; }
+
+  // The oldest entries let go of the trace, the script-editor output (in lines and
+  // in bytes), the recent-command queue and the undo record by keepLogs().
+  struct LogsDropped {
+    size_t trace = 0;
+    size_t outputLines = 0;
+    size_t outputBytes = 0;
+    size_t recentCommands = 0;
+    size_t undo = 0;
+  };
+  // For a host that runs as long as its user likes (the viewer): each log that
+  // holds more than twice `kept` entries (lines of the output) keeps only its
+  // newest `kept`, so memory stays flat and trimming costs a constant per entry.
+  // Nothing calls it unless asked: scenarios and the sweep keep whole logs.
+  void keepLogs(size_t kept);
+  const LogsDropped& logsDropped() const { return dropped_; }
+
   // The fault plan: which plug-in call fails (simFault).
   Faults& faults() { return faults_; }
   GestureHooks& hooks() { return hooks_; }
@@ -110,6 +129,9 @@ class Simulator : public HostBackend {
   Desktop desktop_;
   Trace trace_;
   std::vector<std::string> undo_;
+  LogsDropped dropped_;
+  size_t outputScanned_ = 0;  // bytes of the output whose lines are counted
+  size_t outputLines_ = 0;    // newlines in those bytes
   Faults faults_;
   GestureHooks hooks_;
   std::map<std::string, MPxContext*> contexts_;

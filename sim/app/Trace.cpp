@@ -65,6 +65,11 @@ std::string TraceEntry::json() const {
   return line + "}";
 }
 
+void Trace::dropOldest(size_t count) {
+  entries_.erase(entries_.begin(),
+                 entries_.begin() + static_cast<std::ptrdiff_t>(std::min(count, entries_.size())));
+}
+
 void Trace::add(TraceEntry entry) {
   // A trace only grows, by about a hundred entries a pointer event: growing by
   // four moves each entry a third of a time on average instead of once, and

@@ -25,6 +25,8 @@ class Trace {
  public:
   void add(TraceEntry entry);
   void clear() { entries_.clear(); }
+  // Lets the oldest `count` entries go (all of them when there are fewer).
+  void dropOldest(size_t count);
   const std::vector<TraceEntry>& entries() const { return entries_; }
   // The command texts of the "exec" entries, in order.
   std::vector<std::string> commands() const;

@@ -142,6 +142,13 @@ class Interpreter {
   void write(std::string_view text);
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }
+  // Lets the first `bytes` of the output go.
+  void dropOutput(size_t bytes) {
+    output_.erase(0, bytes);
+    outputDropped_ += bytes;
+  }
+  // Bytes written to the output since the start, those let go included.
+  size_t outputWritten() const { return outputDropped_ + output_.size(); }
   std::function<void(std::string_view)> onOutput;
   // Called with each error as it is written to the output ("// Error: ..."), with its
   // whole place, also for runs that nobody sees fail (a deferred command, a
@@ -173,6 +180,7 @@ class Interpreter {
   std::unique_ptr<Impl> impl_;
   UiModel& ui_;
   std::string output_;
+  size_t outputDropped_ = 0;
 };
 
 }  // namespace halodeck::mel

@@ -163,6 +163,7 @@ bool editMenuBar(UiModel& ui, Control& c, const FlagUse& use) {
                 : (menus.empty() ? order.end()
                                  : std::find(order.begin(), order.end(), menus.back()->name) + 1);
   order.insert(at, moving);
+  ui.structureChanged();
   return true;
 }
 

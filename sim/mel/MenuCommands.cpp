@@ -106,6 +106,7 @@ void itemMade(UiModel& ui, Control& c) {
       at = std::find(order.begin(), order.end(), before->name) + 1;
     }
     order.insert(at, c.name);
+    ui.structureChanged();
     c.looks.erase(looks);
   }
   auto sub = c.looks.find("subMenu");

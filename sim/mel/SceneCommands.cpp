@@ -12,15 +12,105 @@
 
 namespace halodeck::mel {
 
-SceneObject* Scene::find(const std::string& name) {
-  for (SceneObject& o : objects) {
-    if (o.name == name || (!o.node.empty() && o.node == name)) return &o;
+namespace {
+
+// `name` as a stem that ends in no digit and the number after it, written as
+// std::to_string writes it (no leading zero); false for any other name.
+bool splitNumbered(const std::string& name, std::string& stem, long long& number) {
+  size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  const size_t count = name.size() - digits;
+  if (count == 0 || count >= 18 || name[digits] == '0') return false;
+  stem.assign(name, 0, digits);
+  number = std::stoll(name.substr(digits));
+  return true;
+}
+
+}  // namespace
+
+void Scene::sync() const {
+  if (objects.size() < indexed_) {
+    // Taken out behind the index's back: which numbers came free is not known.
+    byName_.clear();
+    takenBelow_.clear();
+    indexed_ = 0;
   }
-  return nullptr;
+  while (indexed_ < objects.size()) indexObject(indexed_++);
+}
+
+void Scene::indexObject(size_t at) const {
+  const SceneObject& o = objects[at];
+  byName_.emplace(o.name, at);
+  nameTaken(o.name);
+  if (!o.node.empty()) {
+    byName_.emplace(o.node, at);
+    nameTaken(o.node);
+  }
+}
+
+void Scene::nameTaken(const std::string& name) const {
+  std::string stem;
+  long long n = 0;
+  if (!splitNumbered(name, stem, n)) return;
+  auto it = takenBelow_.find(stem);
+  if (it == takenBelow_.end() || it->second != n) return;
+  while (byName_.count(stem + std::to_string(it->second))) ++it->second;
+}
+
+void Scene::nameFreed(const std::string& name) const {
+  std::string stem;
+  long long n = 0;
+  if (!splitNumbered(name, stem, n)) return;
+  auto it = takenBelow_.find(stem);
+  if (it != takenBelow_.end() && n < it->second) it->second = n;
+}
+
+SceneObject* Scene::find(const std::string& name) {
+  sync();
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &objects[it->second];
 }
 
 const SceneObject* Scene::find(const std::string& name) const {
   return const_cast<Scene*>(this)->find(name);
+}
+
+void Scene::remove(const std::vector<std::string>& names) {
+  sync();
+  std::vector<bool> doomed(objects.size(), false);
+  for (const std::string& name : names) {
+    auto it = byName_.find(name);
+    if (it != byName_.end() && objects[it->second].name == name) doomed[it->second] = true;
+  }
+  std::vector<SceneObject> kept;
+  kept.reserve(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (!doomed[i]) {
+      kept.push_back(std::move(objects[i]));
+      continue;
+    }
+    nameFreed(objects[i].name);
+    if (!objects[i].node.empty()) nameFreed(objects[i].node);
+  }
+  objects = std::move(kept);
+  for (const std::string& name : names)
+    selection.erase(std::remove(selection.begin(), selection.end(), name), selection.end());
+  byName_.clear();
+  indexed_ = 0;
+  sync();
+}
+
+long long Scene::firstFreeNumber(const std::string& stem, long long from) const {
+  sync();
+  auto it = takenBelow_.find(stem);
+  if (it == takenBelow_.end()) {
+    long long n = 1;
+    while (byName_.count(stem + std::to_string(n))) ++n;
+    it = takenBelow_.emplace(stem, n).first;
+  }
+  long long n = std::max(from, it->second);
+  while (byName_.count(stem + std::to_string(n))) ++n;
+  return n;
 }
 
 namespace detail {
@@ -45,31 +135,31 @@ const std::vector<Primitive>& primitives() {
   return all;
 }
 
-bool taken(const Scene& scene, const UiModel& ui, const std::string& name) {
-  return scene.exists(name) || ui.exists(name);
+// The first free name "<stem>N" with N counting up from `from`: one that names no
+// object or node of the scene and no window or control.
+std::string firstFree(const UiModel& ui, const std::string& stem, long long from) {
+  for (long long n = from;; ++n) {
+    n = ui.scene.firstFreeNumber(stem, n);
+    std::string candidate = stem + std::to_string(n);
+    if (!ui.exists(candidate)) return candidate;
+  }
 }
 
 // `wanted` when it is free, else the next free name made by counting up the
 // number it ends in (or adding 1), as the host renames a clash.
 std::string freeName(const UiModel& ui, const std::string& wanted) {
-  if (!taken(ui.scene, ui, wanted)) return wanted;
+  if (!ui.scene.exists(wanted) && !ui.exists(wanted)) return wanted;
   size_t digits = wanted.size();
   while (digits > 0 && wanted[digits - 1] >= '0' && wanted[digits - 1] <= '9') --digits;
   const std::string stem = wanted.substr(0, digits);
-  long long n =
+  const long long n =
       digits < wanted.size() && wanted.size() - digits < 18 ? std::stoll(wanted.substr(digits)) : 0;
-  for (;;) {
-    std::string candidate = stem + std::to_string(++n);
-    if (!taken(ui.scene, ui, candidate)) return candidate;
-  }
+  return firstFree(ui, stem, n + 1);
 }
 
 // The first free "<base>N", N counting from 1.
 std::string numberedName(const UiModel& ui, const std::string& base) {
-  for (long long n = 1;; ++n) {
-    std::string candidate = base + std::to_string(n);
-    if (!taken(ui.scene, ui, candidate)) return candidate;
-  }
+  return firstFree(ui, base, 1);
 }
 
 void checkName(const std::string& name) {
@@ -102,6 +192,7 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
         return Value::makeFloat(o->sizes[key]);
       }
       o->sizes[key] = use.values[0].f;
+      ++scene.revision;
     }
     if (p.query)
       fail("\"" + std::string(kind.command) + " -query\" needs a flag saying what to query");
@@ -130,6 +221,7 @@ Value primitiveCommand(Evaluator& ev, const Primitive& kind, const Invocation& i
   std::vector<std::string> result{made.name};
   if (history) result.push_back(made.node);
   scene.selection = {made.name};  // what is made is what is selected
+  ++scene.revision;
   scene.objects.push_back(std::move(made));
   return Value::makeStringArray(std::move(result));
 }
@@ -207,6 +299,7 @@ Value select(Evaluator& ev, const Invocation& inv) {
   if (p.has("clear")) {
     if (!named.empty()) fail("\"select -clear\" takes no objects");
     scene.selection.clear();
+    ++scene.revision;
     return Value();
   }
   std::vector<std::string>& sel = scene.selection;
@@ -214,6 +307,7 @@ Value select(Evaluator& ev, const Invocation& inv) {
   if (int(add) + int(deselect) + int(toggle) + int(p.has("replace")) > 1) {
     fail("\"select\": use one of -add, -deselect, -toggle and -replace");
   }
+  ++scene.revision;
   if (!add && !deselect && !toggle) sel.clear();
   for (const std::string& name : named) {
     auto at = std::find(sel.begin(), sel.end(), name);
@@ -237,13 +331,8 @@ Value deleteObjects(Evaluator& ev, const Invocation& inv) {
   }
   if (p.positional.empty()) doomed = scene.selection;
   if (doomed.empty()) fail("\"delete\" needs the objects to delete, or a selection");
-  for (const std::string& name : doomed) {
-    scene.objects.erase(std::remove_if(scene.objects.begin(), scene.objects.end(),
-                                       [&](const SceneObject& o) { return o.name == name; }),
-                        scene.objects.end());
-    scene.selection.erase(std::remove(scene.selection.begin(), scene.selection.end(), name),
-                          scene.selection.end());
-  }
+  scene.remove(doomed);
+  ++scene.revision;
   return Value();
 }
 

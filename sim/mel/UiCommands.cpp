@@ -224,7 +224,7 @@ void editControl(UiModel& ui, Control& c, const ParsedFlags& p) {
     if (hooks && hooks->edit && hooks->edit(ui, c, use)) continue;
     if (f.substr(0, 6) == "attach") continue;  // a form's attachments: attachChildren
     const Value& v = use.values.empty() ? kNoValue : use.values[0];
-    if (f == "visible") c.visible = v.i != 0;
+    if (f == "visible") ui.setVisible(c, v.i != 0);
     else if (f == "width") c.width = clampPixels(v.i);
     else if (f == "height") c.height = clampPixels(v.i);
     else if (f == "value") c.value = clampInt(v.i);
@@ -372,6 +372,7 @@ void reparent(UiModel& ui, Control& c, const std::string& where) {
                              }),
               order.end());
   order.insert(order.end(), moving.begin(), moving.end());
+  ui.structureChanged();
 }
 
 std::string parentFor(UiModel& ui, const ParsedFlags& p, const std::string& type,
@@ -461,6 +462,7 @@ Value controlCommand(Evaluator& ev, Names& names, Templates& templates, const Co
     attachChildren(ui, made, p);
     Control& stored = ui.controls[name] = std::move(made);
     ui.creationOrder.push_back(name);
+    ui.controlAdded(stored);
     if (kind.layout) ui.currentParent = name;
     if (const ControlHooks* hooks = controlHooks(type); hooks && hooks->made)
       hooks->made(ui, stored);

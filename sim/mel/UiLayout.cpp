@@ -75,12 +75,12 @@ int widestItem(const std::vector<const Control*>& items) {
 class Layouter {
  public:
   Layouter(const UiModel& ui, const UiModel::NaturalSize& naturalSize)
-      : ui_(ui), naturalSize_(naturalSize) {
-    for (const std::string& name : ui.creationOrder) {
-      auto it = ui.controls.find(name);
-      if (it != ui.controls.end()) children_[it->second.parent].push_back(&it->second);
-    }
-  }
+      : ui_(ui), naturalSize_(naturalSize) {}
+
+  // Only the controls that show are laid out (shownControls): a hidden child of a
+  // column or form layout is given no place of its own, and costs nothing. Where a
+  // shown control is attached to a hidden one, that one's place is worked out then.
+  void layOutShownOnly() { shownOnly_ = true; }
 
   // The children of a window or layout that layouts place (not its menus), in
   // creation order.
@@ -88,18 +88,30 @@ class Layouter {
     auto done = placedChildren_.find(parent);
     if (done != placedChildren_.end()) return done->second;
     std::vector<const Control*>& out = placedChildren_[parent];
-    for (const Control* c : children_[parent]) {
+    for (const Control* c : ui_.children(parent)) {
       if (!isMenuType(c->type)) out.push_back(c);
     }
     return out;
   }
 
+  // The children that a layout places as it lays out `parent`: every one, or
+  // where hidden children take no room and only shown controls are laid out (a
+  // window, a column or form layout), the visible ones.
+  const std::vector<const Control*>& laidOut(const std::string& parent) {
+    if (shownOnly_) {
+      const Control* layout = ui_.findControl(parent);
+      if (!layout || layout->type == "columnLayout" || layout->type == "formLayout")
+        return ui_.shownChildren(parent);
+    }
+    return placed(parent);
+  }
+
   const std::vector<const Control*>& allChildren(const std::string& parent) {
-    return children_[parent];
+    return ui_.children(parent);
   }
 
   int menuBarHeight(const std::string& name) {
-    for (const Control* c : children_[name]) {
+    for (const Control* c : ui_.children(name)) {
       if (c->type != "menu") continue;
       const Window* w = ui_.findWindow(name);
       if (w) {
@@ -228,7 +240,7 @@ class Layouter {
 
   // How big a layout is by what it holds, given `cell` pixels to take.
   Extent contentSize(const Control& layout, Extent cell, int depth) {
-    const std::vector<const Control*>& kids = placed(layout.name);
+    const std::vector<const Control*>& kids = laidOut(layout.name);
     const std::string_view t = layout.type;
     Extent e;
     if (t == "columnLayout") {
@@ -308,7 +320,7 @@ class Layouter {
     const int bar = menuBarHeight(w.name);
     const Rect area{0, bar, w.width, std::max(0, w.height - bar)};
     int along = 0;
-    for (const Control* k : placed(w.name)) {
+    for (const Control* k : laidOut(w.name)) {
       Extent s = wanted(*k, Extent{area.width, area.height - along}, 0);
       if (isLayoutType(k->type)) {
         if (k->width <= 0) s.width = area.width;
@@ -323,7 +335,7 @@ class Layouter {
     if (placedParents_.count(layout.name)) return;
     placedParents_[layout.name] = true;
     const Rect inner = innerArea(layout, Extent{at.width, at.height});
-    const std::vector<const Control*>& kids = placed(layout.name);
+    const std::vector<const Control*>& kids = laidOut(layout.name);
     std::vector<Rect> r;
     const std::string_view t = layout.type;
     if (t == "columnLayout") r = columnPlaces(layout, inner, depth);
@@ -354,7 +366,11 @@ class Layouter {
     }
     std::vector<Rect> out;
     int along = 0;
-    for (const Control* k : placed(layout.name)) {
+    for (const Control* k : laidOut(layout.name)) {
+      if (shownOnly_ && !k->visible) {
+        out.push_back(Rect{});
+        continue;
+      }
       Extent s = wanted(*k, Extent{width, area.height - along}, depth);
       const bool fill = (adjustable || isLayoutType(k->type) || side == "both") && k->width <= 0;
       Rect r{0, along, s.width, s.height};
@@ -522,14 +538,8 @@ class Layouter {
   // The attachment of `child`'s edge in `form` (the last given wins), or null.
   const FormAttachment* attachment(const Control& form, const std::string& child,
                                    const std::string& edge) {
-    auto index = attachments_.find(&form);
-    if (index == attachments_.end()) {
-      index = attachments_.emplace(&form, AttachmentIndex{}).first;
-      for (const FormAttachment& a : form.attachments) index->second[{a.child, a.edge}] = &a;
-    }
-    auto found = index->second.find({child, edge});
-    if (found == index->second.end()) return nullptr;
-    return found->second->kind != FormAttachment::Free ? found->second : nullptr;
+    const FormAttachment* found = ui_.attachmentOf(form, child, edge);
+    return found && found->kind != FormAttachment::Free ? found : nullptr;
   }
 
   // Where an attached edge stands, from the form's top or left; false when it
@@ -603,19 +613,18 @@ class Layouter {
 
   std::vector<Rect> formPlaces(const Control& form, const Rect& area, int depth) {
     std::vector<Rect> out;
-    for (const Control* k : placed(form.name)) out.push_back(formPlace(form, *k, area, depth));
+    for (const Control* k : laidOut(form.name))
+      out.push_back(shownOnly_ && !k->visible ? Rect{} : formPlace(form, *k, area, depth));
     return out;
   }
 
   const UiModel& ui_;
   const UiModel::NaturalSize& naturalSize_;
-  std::map<std::string, std::vector<const Control*>> children_;  // every child, by parent
+  bool shownOnly_ = false;
   std::map<std::string, std::vector<const Control*>> placedChildren_;
   std::map<const Control*, Rect> rects_;
   std::map<std::string, bool> placedParents_;
   std::vector<const Control*> placing_;  // form children whose place is being worked out
-  using AttachmentIndex = std::map<std::pair<std::string, std::string>, const FormAttachment*>;
-  std::map<const Control*, AttachmentIndex> attachments_;            // by form: child and edge
   std::map<std::tuple<const Control*, int, int>, Extent> wanted_;    // by cell
   std::map<std::tuple<const Control*, int, int>, Rect> formPlaces_;  // by the form's area
 };
@@ -636,12 +645,85 @@ bool holdsMenuItems(const Control& c) {
 }
 
 std::vector<const Control*> UiModel::childrenOf(const std::string& parentName) const {
-  std::vector<const Control*> out;
-  for (const std::string& name : creationOrder) {
-    auto it = controls.find(name);
-    if (it != controls.end() && it->second.parent == parentName) out.push_back(&it->second);
+  return children(parentName);
+}
+
+const std::vector<const Control*>& UiModel::children(const std::string& parentName) const {
+  if (indexedModel_ != this || indexedStructure_ != structure_ ||
+      indexedCount_ != creationOrder.size()) {
+    childIndex_.clear();
+    attachmentIndex_.clear();
+    shownIndex_.clear();
+    ordinal_.clear();
+    placedCount_.clear();
+    for (const std::string& name : creationOrder) {
+      auto it = controls.find(name);
+      if (it == controls.end()) continue;
+      const Control& c = it->second;
+      childIndex_[c.parent].push_back(&c);
+      if (isMenuType(c.type)) continue;
+      ordinal_[&c] = placedCount_[c.parent]++;
+      if (c.visible) shownIndex_[c.parent].push_back(&c);
+    }
+    indexedModel_ = this;
+    indexedStructure_ = structure_;
+    indexedCount_ = creationOrder.size();
   }
-  return out;
+  static const std::vector<const Control*> none;
+  auto found = childIndex_.find(parentName);
+  return found == childIndex_.end() ? none : found->second;
+}
+
+const std::vector<const Control*>& UiModel::shownChildren(const std::string& parentName) const {
+  children(parentName);  // indexes anew when the controls changed
+  static const std::vector<const Control*> none;
+  auto found = shownIndex_.find(parentName);
+  return found == shownIndex_.end() ? none : found->second;
+}
+
+void UiModel::controlAdded(const Control& c) {
+  if (indexedModel_ != this || indexedStructure_ != structure_ ||
+      indexedCount_ + 1 != creationOrder.size() || creationOrder.back() != c.name) {
+    structureChanged();
+    return;
+  }
+  childIndex_[c.parent].push_back(&c);
+  if (!isMenuType(c.type)) {
+    ordinal_[&c] = placedCount_[c.parent]++;
+    if (c.visible) shownIndex_[c.parent].push_back(&c);
+  }
+  ++indexedCount_;
+}
+
+void UiModel::setVisible(Control& c, bool visible) {
+  if (c.visible == visible) return;
+  c.visible = visible;
+  // Only an indexed control of this model moves in the index (one being made is
+  // indexed when it has been added).
+  if (indexedModel_ != this || indexedStructure_ != structure_ ||
+      indexedCount_ != creationOrder.size())
+    return;
+  auto at = ordinal_.find(&c);
+  if (at == ordinal_.end()) return;
+  std::vector<const Control*>& shown = shownIndex_[c.parent];
+  auto place = std::lower_bound(shown.begin(), shown.end(), at->second,
+                                [this](const Control* k, size_t n) { return ordinal_.at(k) < n; });
+  if (visible) shown.insert(place, &c);
+  else if (place != shown.end() && *place == &c) shown.erase(place);
+}
+
+const FormAttachment* UiModel::attachmentOf(const Control& form, const std::string& child,
+                                            const std::string& edge) const {
+  children(form.name);  // drops the indexes when the controls changed
+  AttachmentIndex& index = attachmentIndex_[form.name];
+  if (index.indexed > form.attachments.size()) index = AttachmentIndex{};
+  for (; index.indexed < form.attachments.size(); ++index.indexed) {
+    const FormAttachment& a = form.attachments[index.indexed];
+    index.last[{a.child, a.edge}] = index.indexed;
+  }
+  auto found = index.last.find({child, edge});
+  if (found == index.last.end()) return nullptr;
+  return &form.attachments[found->second];
 }
 
 std::optional<Rect> UiModel::controlRect(const std::string& nameOrPath,
@@ -657,6 +739,7 @@ std::vector<std::pair<const Control*, Rect>> UiModel::shownControls(
   const Window* w = findWindow(windowName);
   if (!w) return out;
   Layouter layouter(*this, naturalSize);
+  layouter.layOutShownOnly();
   // Depth first from the window, so that a parent comes before its children.
   std::vector<std::pair<const Control*, int>> todo;
   auto push = [&](const std::string& parent, int depth) {
@@ -664,7 +747,7 @@ std::vector<std::pair<const Control*, Rect>> UiModel::shownControls(
     if (holder && !Layouter::showsChildren(*holder)) return;
     const Control* tab = holder && holder->type == "tabLayout" ? layouter.shownTab(*holder)
                                                                : nullptr;
-    const std::vector<const Control*>& kids = layouter.placed(parent);
+    const std::vector<const Control*>& kids = layouter.laidOut(parent);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       if ((*it)->visible && (!tab || *it == tab)) todo.emplace_back(*it, depth);
     }

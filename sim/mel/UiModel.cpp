@@ -102,6 +102,7 @@ bool UiModel::remove(const std::string& nameOrPath) {
     it = gone.count(it->second.parent) || it->second.parent == name ? radioCollections.erase(it)
                                                                     : std::next(it);
   }
+  structureChanged();
   if (gone.count(currentParent)) currentParent.clear();
   if (gone.count(currentMenuParent)) currentMenuParent.clear();
   return true;

@@ -248,6 +248,26 @@ class UiModel {
   int menuBarHeight(const std::string& windowOrLayout) const;
   // The controls whose parent is `parentName`, in creation order.
   std::vector<const Control*> childrenOf(const std::string& parentName) const;
+  // The same, from an index of every parent's children that is made once and kept
+  // until the controls change (structureChanged()), so that laying out or drawing
+  // a window costs what the window holds, not what the whole model holds.
+  const std::vector<const Control*>& children(const std::string& parentName) const;
+  // Said by whatever makes, deletes or reorders controls (creationOrder).
+  void structureChanged() { ++structure_; }
+  // Said once a control has been made and added last to creationOrder: the
+  // indexes take it in as they stand.
+  void controlAdded(const Control& c);
+  // The children of `parentName` that layouts place (not menus) and that are
+  // visible, in creation order: kept up to date by setVisible, so that what a
+  // window shows is found without looking at what it hides.
+  const std::vector<const Control*>& shownChildren(const std::string& parentName) const;
+  // Shows or hides a control (-visible). Every change of Control::visible of a
+  // control in the model goes through here.
+  void setVisible(Control& c, bool visible);
+  // The attachment of `child`'s edge in the form layout `form` (the last given
+  // wins), or null; from an index per form kept as its attachments are added.
+  const FormAttachment* attachmentOf(const Control& form, const std::string& child,
+                                     const std::string& edge) const;
 
   // The parent new controls are created in ("" when no window is open).
   std::string currentParent;
@@ -267,6 +287,26 @@ class UiModel {
   // place and size kept for it.
   bool windowPrefsEnabled = true;
   std::vector<std::string> creationOrder;  // control names in creation order
+
+ private:
+  unsigned long long structure_ = 0;
+  // children(): for this model, at this structure_ and this many controls.
+  mutable std::unordered_map<std::string, std::vector<const Control*>> childIndex_;
+  // shownChildren(): per parent, and each control's place among its parent's
+  // children that layouts place.
+  mutable std::unordered_map<std::string, std::vector<const Control*>> shownIndex_;
+  mutable std::unordered_map<const Control*, size_t> ordinal_;
+  mutable std::unordered_map<std::string, size_t> placedCount_;  // per parent
+  mutable const UiModel* indexedModel_ = nullptr;
+  mutable unsigned long long indexedStructure_ = 0;
+  mutable size_t indexedCount_ = 0;
+  // attachmentOf(): per form, its attachments indexed so far and, by child and
+  // edge, the place of the last one in Control::attachments.
+  struct AttachmentIndex {
+    size_t indexed = 0;
+    std::map<std::pair<std::string, std::string>, size_t> last;
+  };
+  mutable std::unordered_map<std::string, AttachmentIndex> attachmentIndex_;
 };
 
 }  // namespace halodeck::mel

@@ -139,15 +139,63 @@ bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
   return true;
 }
 
-// The `since` query value: a count of trace entries; empty means 0.
-bool parseSince(const std::string& text, size_t& out, std::string& error) {
-  out = 0;
-  if (text.empty()) return true;
-  if (text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) {
-    error = "\"since\" must be a count of trace entries, got \"" + text + "\"";
+// The logs the state lists from a `since` on: each is a count of what the caller
+// already has (bytes of the output, entries of the others).
+struct Since {
+  size_t trace = 0;
+  size_t output = 0;
+  size_t recentCommands = 0;
+  size_t undo = 0;
+  // The scene's revision the caller has drawn; the scene is left out while it is
+  // the same.
+  std::optional<size_t> scene;
+};
+
+bool count(const std::string& text, size_t& out) {
+  if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
-  }
   out = static_cast<size_t>(std::stoull(text));
+  return true;
+}
+
+// The `since` query value: a count of trace entries, or the counts of the logs
+// named, "trace:120,output:3400,recentCommands:2,undo:2" (those left out: 0);
+// empty means 0 for every log.
+bool parseSince(const std::string& text, Since& out, std::string& error) {
+  out = Since{};
+  if (text.empty() || count(text, out.trace)) return true;
+  const std::string form =
+      "\"since\" must be a count of trace entries or counts of the logs "
+      "(trace:N,output:N,recentCommands:N,undo:N,scene:N), got \"" +
+      text + "\"";
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(at, end - at);
+    const size_t colon = item.find(':');
+    const std::string name = item.substr(0, colon);
+    if (name == "scene" && colon != std::string::npos) {
+      size_t revision = 0;
+      if (!count(item.substr(colon + 1), revision)) {
+        error = form;
+        return false;
+      }
+      out.scene = revision;
+      at = end + 1;
+      continue;
+    }
+    size_t* slot = name == "trace"            ? &out.trace
+                   : name == "output"         ? &out.output
+                   : name == "recentCommands" ? &out.recentCommands
+                   : name == "undo"           ? &out.undo
+                                              : nullptr;
+    if (colon == std::string::npos || !slot || !count(item.substr(colon + 1), *slot)) {
+      error = form;
+      return false;
+    }
+    at = end + 1;
+  }
   return true;
 }
 
@@ -159,15 +207,21 @@ bool parseView(const std::string& text, bool& page, std::string& error) {
   return false;
 }
 
-// What a call asks of its answer: the trace entries after `since`, and which view.
+// What a call asks of its answer: the log entries after `since`, and which view.
 struct Query {
-  size_t since = 0;
+  Since since;
   bool page = false;
 };
 
 bool parseQuery(const std::string& since, const std::string& view, Query& query,
                 std::string& error) {
   return parseSince(since, query.since, error) && parseView(view, query.page, error);
+}
+
+// Where a log's answer starts: at `since`, within the entries still kept, which
+// are those from `dropped` to `dropped + kept`.
+size_t logFrom(size_t since, size_t dropped, size_t kept) {
+  return std::clamp(since, dropped, dropped + kept);
 }
 
 // Text as a MEL string literal.
@@ -221,8 +275,22 @@ std::string controlCommand(const std::string& body, std::string& error) {
 }
 
 json traceEntry(const sim::TraceEntry& e) {
-  // The trace file's own format; text that is not UTF-8 cannot pass through the
-  // JSON parser, so such an entry is given with its fields as they are.
+  // The trace file's own format (TraceEntry::json). Built at once from the fields
+  // where their text is plain ASCII, as most commands are; otherwise read back from
+  // the line, which also settles how a result's number is written.
+  const bool ascii = std::all_of(e.text.begin(), e.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && e.op != "result") {
+    if (e.op == "exec")
+      return json{{"op", e.op}, {"cmd", e.text}, {"display", e.display}, {"undo", e.undo}};
+    if (e.op == "image") return json{{"op", e.op}, {"path", e.text}, {"index", e.index}};
+    if (e.op == "cursor" || e.op == "register" || e.op == "deregister")
+      return json{{"op", e.op}, {"name", e.text}};
+    if (e.op == "dirty") return json{{"op", e.op}};
+    return json{{"op", e.op}, {"text", e.text}};
+  }
+  // Text that is not UTF-8 cannot pass through the JSON parser, so such an entry
+  // is given with its fields as they are.
   try {
     return json::parse(e.json());
   } catch (const json::exception&) {
@@ -278,12 +346,20 @@ std::vector<std::string> imageProblems(const mel::UiModel& ui, ImageLibrary& ima
 
 // The scene model: its objects in the order made, with the command that made each,
 // and the selection in the order selected.
-json sceneJson(const mel::Scene& scene) {
+// `newest`: at most this many of the newest objects are listed (0: all), so that
+// the page's answer does not grow with the scene (the state's "sceneObjects"
+// counts them all).
+json sceneJson(const mel::Scene& scene, size_t newest = 0) {
   json objects = json::array();
-  for (const mel::SceneObject& o : scene.objects)
-    objects.push_back({{"name", o.name}, {"type", o.type}});
+  const size_t from = newest > 0 && scene.objects.size() > newest ? scene.objects.size() - newest
+                                                                  : 0;
+  for (size_t i = from; i < scene.objects.size(); ++i)
+    objects.push_back({{"name", scene.objects[i].name}, {"type", scene.objects[i].type}});
   return {{"objects", std::move(objects)}, {"selection", scene.selection}};
 }
+
+// The newest objects of the scene that the page's view lists.
+constexpr size_t kSceneShown = 200;
 
 }  // namespace
 
@@ -377,6 +453,7 @@ struct Session::Impl {
       }
     }
     refreshDelay();
+    sim->keepLogs(options.logsKept);
   }
 
   // Reads the tool's option-box delay back from it. The query is the viewer's own,
@@ -424,13 +501,33 @@ struct Session::Impl {
 
   json state(const Query& query) const {
     const mel::UiModel& ui = sim->ui();
+    // Each log from where the caller is, within what the simulator keeps of it.
+    const sim::Simulator::LogsDropped& dropped = sim->logsDropped();
     const std::vector<sim::TraceEntry>& entries = sim->trace().entries();
-    const size_t from = std::min(query.since, entries.size());
+    const size_t from = logFrom(query.since.trace, dropped.trace, entries.size());
     json trace = json::array();
-    for (size_t i = from; i < entries.size(); ++i) trace.push_back(traceEntry(entries[i]));
+    for (size_t i = from - dropped.trace; i < entries.size(); ++i)
+      trace.push_back(traceEntry(entries[i]));
+    const std::string& out = sim->output();
+    // A repeated error's count, not yet written: shown after the output, and not
+    // counted in it, so that the line written later comes in its place.
+    const std::string heldBack = sim->outputHeldBack();
+    size_t outputAt = logFrom(query.since.output, dropped.outputBytes, out.size()) -
+                      dropped.outputBytes;
+    // A count of bytes that falls inside a character starts at the next one.
+    while (outputAt < out.size() && (static_cast<unsigned char>(out[outputAt]) & 0xC0) == 0x80)
+      ++outputAt;
+    const size_t recentFrom =
+        logFrom(query.since.recentCommands, dropped.recentCommands, ui.recentCommands.size());
     json recent = json::array();
-    for (const mel::RecentCommand& r : ui.recentCommands)
-      recent.push_back({{"command", r.command}, {"label", r.label}});
+    for (size_t i = recentFrom - dropped.recentCommands; i < ui.recentCommands.size(); ++i)
+      recent.push_back(
+          {{"command", ui.recentCommands[i].command}, {"label", ui.recentCommands[i].label}});
+    const std::vector<std::string>& undoRecord = sim->undoRecord();
+    const size_t undoFrom = logFrom(query.since.undo, dropped.undo, undoRecord.size());
+    json undo = json::array();
+    for (size_t i = undoFrom - dropped.undo; i < undoRecord.size(); ++i)
+      undo.push_back(undoRecord[i]);
 
     SvgOptions svg = options.svg;
     const auto [x, y] = sim->desktop().cursor();
@@ -455,7 +552,8 @@ struct Session::Impl {
         {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
         {"problems", std::move(allProblems)},
         {"notes", notes},
-        {"scene", sceneJson(ui.scene)},
+        {"sceneRevision", ui.scene.revision},
+        {"sceneObjects", ui.scene.objects.size()},
         {"tool", sim->currentTool()},
         {"toolHasHandlers", sim->currentContext() != nullptr},
         {"cursor", {{"x", x}, {"y", y}}},
@@ -469,13 +567,27 @@ struct Session::Impl {
           {"cursor", picture.cursor},
           {"close", picture.close}}},
         {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
-        {"output", sim->outputSoFar()},
+        {"output", out.substr(outputAt) + heldBack},
+        {"outputHeldBack", heldBack},
+        {"outputFrom", dropped.outputBytes + outputAt},
+        {"outputLength", dropped.outputBytes + out.size()},
         {"trace", std::move(trace)},
         {"traceFrom", from},
-        {"traceLength", entries.size()},
+        {"traceLength", dropped.trace + entries.size()},
         {"recentCommands", std::move(recent)},
-        {"undo", sim->undoRecord()},
+        {"recentCommandsFrom", recentFrom},
+        {"recentCommandsLength", dropped.recentCommands + ui.recentCommands.size()},
+        {"undo", std::move(undo)},
+        {"undoFrom", undoFrom},
+        {"undoLength", dropped.undo + undoRecord.size()},
+        {"dropped",
+         {{"trace", dropped.trace},
+          {"output", dropped.outputLines},
+          {"recentCommands", dropped.recentCommands},
+          {"undo", dropped.undo}}},
     };
+    if (!query.since.scene || *query.since.scene != ui.scene.revision)
+      state["scene"] = sceneJson(ui.scene, query.page ? kSceneShown : 0);
     if (!query.page) {
       state["windows"] = windowList();
       state["svg"] = picture.whole();
@@ -500,6 +612,7 @@ struct Session::Impl {
       // The button is up whatever the tool: a release that no tool takes still lets
       // it go, so that no refused request leaves a button held.
       if (e.type == "release") sim->desktop().setButton(e.button, false);
+      sim->keepLogs(options.logsKept);
       return problem(409, "the current tool \"" + sim->currentTool() +
                               "\" has no pointer handlers; press to pick the haloDeck tool");
     }
@@ -511,6 +624,7 @@ struct Session::Impl {
     // Delivered as the scenario command does it, so that commands the tool defers
     // run once the event has been handled, as in the host.
     sim->run("simEvent " + e.type + ";");
+    sim->keepLogs(options.logsKept);
     return ok(query);
   }
 
@@ -546,6 +660,7 @@ struct Session::Impl {
     sim->run(std::string("global string $gHD_Ctx; haloDeckContext -e -obd ") + seconds +
              " $gHD_Ctx;");
     refreshDelay();
+    sim->keepLogs(options.logsKept);
     return ok(query);
   }
 };

@@ -40,6 +40,8 @@ struct SessionOptions {
   std::vector<std::string> iconFolders;
   std::string imagePath;
   SvgOptions svg;
+  // The newest entries the simulator keeps of each log (lines of the output).
+  size_t logsKept = 1000;
   // Where the menu check's findings are printed at every load; null: nowhere.
   std::ostream* log = nullptr;
 };
@@ -72,8 +74,18 @@ class Session {
   // {"objects": [{"name", "type"}], "selection": [names]}, the scene model as it
   // stands.
   //
-  // `since` (from the query string, may be empty) is the number of trace entries
-  // the caller already has: the state lists only the entries after them. `view`
+  // The state's logs: "trace", "output" (the script-editor output, text),
+  // "recentCommands" and "undo". Each is counted from the simulator's start, and
+  // comes with "<log>From" and "<log>Length": the count before its first entry
+  // listed and after its last (bytes for the output). The simulator keeps the
+  // newest SessionOptions::logsKept entries of each (lines of the output); "dropped" counts, per
+  // log, those let go (lines of the output).
+  //
+  // `since` (from the query string, may be empty) is what the caller already has:
+  // a count of trace entries ("120"), or the counts of the logs it names
+  // ("trace:120,output:3400,recentCommands:2,undo:2"; bytes of the output). Each
+  // log lists only what comes after its count, from the oldest entry kept on;
+  // those not named are listed from their oldest entry kept. `view`
   // (may be empty) is "page" for what the viewer's page draws from: the state
   // without its "windows" and its whole "svg", the picture coming in its parts.
   // Every call answers with the state, or with 400/409 and {"error": message},

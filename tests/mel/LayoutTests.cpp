@@ -192,6 +192,60 @@ scrollLayout -cr 1 Sc;
   EXPECT_FALSE(ui.controlRect("menu1").has_value());  // no layout places a menu
 }
 
+// What shows is found from indexes kept as controls are made, shown, hidden and
+// deleted: after each change the shown controls and their places are those that
+// the model's controlRect (which lays out every child) gives.
+TEST(ShownControls, FollowEveryShowHideMakeAndDeleteAfterTheFirstLayout) {
+  UiModel ui;
+  Interpreter mel(ui);
+  ASSERT_TRUE(mel.run(R"MEL(
+window -wh 200 300 W;
+  columnLayout Col;
+    button -l "A" -vis 0 A;
+    button -l "B" B;
+    formLayout F;
+      picture -w 10 -h 10 -vis 0 P;
+      picture -w 10 -h 10 Q;
+      formLayout -e -attachForm P "top" 5 -attachControl Q "top" 2 P F;
+)MEL")
+                  .ok)
+      << mel.output();
+  auto shown = [&ui] {
+    std::vector<std::string> out;
+    for (const auto& [c, r] : ui.shownControls("W")) {
+      const std::optional<Rect> alone = ui.controlRect(c->name);
+      EXPECT_TRUE(alone.has_value()) << c->name;
+      if (alone) {
+        EXPECT_EQ(r.left, alone->left) << c->name;
+        EXPECT_EQ(r.top, alone->top) << c->name;
+        EXPECT_EQ(r.width, alone->width) << c->name;
+        EXPECT_EQ(r.height, alone->height) << c->name;
+      }
+      out.push_back(c->name);
+    }
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(shown(), (Names{"Col", "B", "F", "Q"}));
+  const struct {
+    const char* mel;
+    Names shown;
+  } steps[] = {
+      {"control -e -vis 1 A", {"Col", "A", "B", "F", "Q"}},
+      {"control -e -vis 0 B", {"Col", "A", "F", "Q"}},
+      {"control -e -vis 1 P", {"Col", "A", "F", "P", "Q"}},  // Q hangs below P
+      {"setParent Col; button -l C C", {"Col", "A", "F", "P", "Q", "C"}},
+      {"control -e -vis 1 B; control -e -vis 0 A", {"Col", "B", "F", "P", "Q", "C"}},
+      {"deleteUI F", {"Col", "B", "C"}},
+      {"setParent Col; button -l D -vis 0 D; control -e -vis 1 D", {"Col", "B", "C", "D"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.mel);
+    ASSERT_TRUE(mel.run(step.mel).ok) << mel.output();
+    EXPECT_EQ(shown(), step.shown);
+  }
+}
+
 TEST(WindowPref, TheHostPutsARememberedWindowBackWhereItWasUntilItsPrefIsRemoved) {
   UiModel ui;
   Interpreter mel(ui);

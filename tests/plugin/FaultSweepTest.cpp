@@ -3,6 +3,8 @@
 // one failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -31,22 +33,42 @@ bool summary(const std::string& out, long& runs, long& broken) {
   return true;
 }
 
-TEST(FaultSweep, NoFailedCallBreaksAnInvariantInTheExampleScenarios) {
-  for (const auto& entry : fs::directory_iterator(fs::path(HALODECK_EXAMPLES_DIR) / "scenarios")) {
-    if (entry.path().extension() != ".mel") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    TempDir dir;
-    const ProcessResult r = runSim({"--faults", entry.path().string()}, dir.path());
-    long runs = 0;
-    long broken = -1;
-    ASSERT_TRUE(summary(r.out, runs, broken)) << r.out << r.err;
-    EXPECT_EQ(broken, 0) << r.out;
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
-    // The fault-free run and one run for each of the many calls of a gesture.
-    EXPECT_GT(runs, 50) << r.out;
-    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
-  }
+// The example scenarios, each swept by a test of its own, so that a parallel test
+// run sweeps them side by side.
+std::vector<std::string> exampleScenarios() {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(fs::path(HALODECK_EXAMPLES_DIR) / "scenarios"))
+    if (entry.path().extension() == ".mel") out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
+
+class FaultSweepOf : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FaultSweepOf, NoFailedCallBreaksAnInvariant) {
+  const fs::path scenario = fs::path(HALODECK_EXAMPLES_DIR) / "scenarios" / GetParam();
+  TempDir dir;
+  const ProcessResult r = runSim({"--faults", scenario.string()}, dir.path());
+  long runs = 0;
+  long broken = -1;
+  ASSERT_TRUE(summary(r.out, runs, broken)) << r.out << r.err;
+  EXPECT_EQ(broken, 0) << r.out;
+  EXPECT_EQ(r.exitStatus, 0) << r.out;
+  // The fault-free run and one run for each of the many calls of a gesture.
+  EXPECT_GT(runs, 50) << r.out;
+  EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+}
+
+// Named after the file: "sub-menu.mel" is sub_menu.
+std::string testName(const ::testing::TestParamInfo<std::string>& param) {
+  std::string name = fs::path(param.param).stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleScenarios, FaultSweepOf, ::testing::ValuesIn(exampleScenarios()),
+                         testName);
 
 TEST(FaultSweep, CatchesAPlugInThatActsOnAFailedTimerRead) {
   const std::string tap = std::string(HALODECK_DOUBLES_DIR) + "/tap.mel";

@@ -186,6 +186,38 @@ TEST(MenuEditor, TheLinkWindowPutsAMenuOnTheMiddleButtonAndIntoAnotherMenusSlot)
   EXPECT_EQ(undoable(link), std::vector<std::string>{"OVKDemo_Run cube"});
 }
 
+TEST(MenuEditor, ApplyRefusesACommandThatWouldRunAtTheCheckOrReadsAsASubMenu) {
+  TempDir work;
+  const ScenarioRun run = runScenario("refusals", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  // The refusal quotes the command; a line of its own is the print having run.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "ran at the check"), 0) << run.result.out;
+  const std::string popup =
+      "Not applied: the command begins with \"Popup\", which the tool reads as a sub-menu "
+      "entry: tick \"Opens a sub-menu\" and pick the menu";
+  expectLines(run, {"Not applied: the command does not parse as MEL: // \"", popup, popup,
+                    "slot 6: Say hello runs print \"Hello from the left-button menu\\n\""});
+}
+
+TEST(MenuEditor, AnIconOfAMenuNamedLikeTheSlotWindowsTakesAFreeName) {
+  TempDir work;
+  const ScenarioRun run = runScenario("window-name", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  EXPECT_EQ(run.result.err, "");
+  expectLines(run, {"Made the menu \"ContainerWindow\", opened from slot 1.",
+                    "Slot 3 applied: the next press shows it.",
+                    "slot 3: OVK_ContainerWindow3_1 labelled Three"});
+}
+
+TEST(MenuEditor, ApplyAfterSwapWithEndsTheSwap) {
+  TempDir work;
+  const ScenarioRun run = runScenario("swap-then-apply", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  expectLines(run,
+              {"Pick the slot to swap slot 2 with.", "Slot 2 applied: the next press shows it.", "",
+               "picked: Slot 6 (left), label Say hello", "slots 2 and 6: Box, Say hello"});
+}
+
 TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
   // Each damage in its own folder: a file that does not parse, and one that stops
   // halfway, after it has made an icon of its own.
@@ -218,6 +250,44 @@ TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
     EXPECT_FALSE(fs::exists(saved));
     EXPECT_EQ(readText(saved.string() + ".damaged"), damaged);
   }
+}
+
+TEST(MenuEditor, MenusSetAsideBeforeAreKeptWhenSavedMenusAreDamagedAgain) {
+  TempDir work;
+  fs::create_directories(work / "prefs");
+  const fs::path saved = work / "prefs" / "haloDeckUserMenus.mel";
+  const std::string before = "// set aside at an earlier start\nnoSuchCommand;\n";
+  const std::string damaged = "noSuchCommand;\n";
+  writeText(saved.string() + ".damaged", before);
+  writeText(saved, damaged);
+  const ScenarioRun run = runScenario("damaged", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  EXPECT_NE(run.result.out.find("; they were set aside as " + saved.string() +
+                                ".damaged1, and the default menus load"),
+            std::string::npos)
+      << run.result.out;
+  expectLines(run, {"slot 6: Say hello"});
+  EXPECT_FALSE(fs::exists(saved));
+  EXPECT_EQ(readText(saved.string() + ".damaged"), before);
+  EXPECT_EQ(readText(saved.string() + ".damaged1"), damaged);
+}
+
+TEST(MenuEditor, DamagedSavedMenusThatCannotBeSetAsideAreSaidToBeSo) {
+  // A folder in the way of the name that the damaged file would take: the rename
+  // fails, and the warning says so instead of naming a copy that was never made.
+  TempDir work;
+  fs::create_directories(work / "prefs" / "haloDeckUserMenus.mel.damaged");
+  const fs::path saved = work / "prefs" / "haloDeckUserMenus.mel";
+  writeText(saved, "noSuchCommand;\n");
+  const ScenarioRun run = runScenario("damaged", work.path(), work);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+  EXPECT_NE(run.result.out.find(") and could not be set aside as " + saved.string() +
+                                ".damaged; the default menus load"),
+            std::string::npos)
+      << run.result.out;
+  EXPECT_EQ(run.result.out.find("they were set aside"), std::string::npos) << run.result.out;
+  expectLines(run, {"slot 6: Say hello"});
+  EXPECT_EQ(readText(saved), "noSuchCommand;\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The viewer's session without HTTP: what its requests leave in the state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +53,144 @@ TEST(ViewerSession, ARefusedReleaseLeavesNoButtonHeld) {
   reply = session.event(event("hold", 520, 400), "");
   EXPECT_EQ(reply.status, 409) << reply.body;
   EXPECT_EQ(session.state("").body, before);
+}
+
+// A gesture that runs the Cube icon (slot 2): it prints "ran cube", runs the
+// command with undo and adds it to the recent-command queue. The state it answers.
+json runCube(Session& session, double& now, const std::string& since) {
+  json state;
+  const std::pair<const char*, int> steps[] = {
+      {"press", 500}, {"hold", 500}, {"drag", 520}, {"drag", 540}, {"release", 540}};
+  for (const auto& [type, x] : steps) {
+    now += 0.1;
+    const Reply reply = session.event(event(type, x, 400), since);
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    state = json::parse(reply.body);
+  }
+  return state;
+}
+
+std::string sinceOf(const json& state) {
+  return "trace:" + std::to_string(state["traceLength"].get<size_t>()) +
+         ",output:" + std::to_string(state["outputLength"].get<size_t>()) +
+         ",recentCommands:" + std::to_string(state["recentCommandsLength"].get<size_t>()) +
+         ",undo:" + std::to_string(state["undoLength"].get<size_t>());
+}
+
+TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
+  double now = 100.0;
+  halodeck::sim::Simulator* sim = nullptr;
+  SessionOptions options;
+  options.menus = kExampleMenus;
+  options.plugin = HALODECK_PLUGIN_PATH;
+  options.clock = [&now] { return now; };
+  options.prepare = [&sim](halodeck::sim::Simulator& s) { sim = &s; };
+  Session session(options);
+  const json first = runCube(session, now, "");
+  ASSERT_EQ(first["undo"], json({"OVKDemo_Run cube"}));
+  ASSERT_EQ(first["recentCommands"].size(), 1u);
+
+  const json next = runCube(session, now, sinceOf(first));
+  EXPECT_EQ(next["output"], "ran cube\n");
+  EXPECT_EQ(next["outputFrom"], first["outputLength"]);
+  EXPECT_EQ(next["undo"], json({"OVKDemo_Run cube"}));
+  EXPECT_EQ(next["undoFrom"], 1);
+  EXPECT_EQ(next["undoLength"], 2);
+  EXPECT_EQ(next["recentCommands"],
+            json::array({{{"command", "OVKDemo_Run cube"}, {"label", "OVK"}}}));
+  EXPECT_EQ(next["recentCommandsFrom"], 1);
+  EXPECT_EQ(next["dropped"],
+            json({{"trace", 0}, {"output", 0}, {"recentCommands", 0}, {"undo", 0}}));
+
+  // Asked for nothing it has, the state lists every log whole; a bare count is the
+  // trace's.
+  const json whole = json::parse(session.state("7").body);
+  EXPECT_EQ(whole["traceFrom"], 7);
+  // Each trace entry as the trace file writes it.
+  const std::vector<halodeck::sim::TraceEntry>& entries = sim->trace().entries();
+  ASSERT_EQ(whole["trace"].size(), entries.size() - 7);
+  for (size_t i = 7; i < entries.size(); ++i)
+    EXPECT_EQ(whole["trace"][i - 7], json::parse(entries[i].json())) << entries[i].json();
+  EXPECT_EQ(whole["undo"], json({"OVKDemo_Run cube", "OVKDemo_Run cube"}));
+  EXPECT_EQ(whole["outputFrom"], 0);
+  EXPECT_EQ(whole["output"].get<std::string>().size(), next["outputLength"].get<size_t>());
+  // Nothing new since the last answer: empty logs.
+  const json none = json::parse(session.state(sinceOf(next)).body);
+  EXPECT_EQ(none["trace"], json::array());
+  EXPECT_EQ(none["output"], "");
+  EXPECT_EQ(none["undo"], json::array());
+  EXPECT_EQ(none["recentCommands"], json::array());
+
+  // The scene comes while it differs from the revision the caller names.
+  const size_t revision = next["sceneRevision"];
+  EXPECT_TRUE(next.contains("scene"));
+  const json same =
+      json::parse(session.state(sinceOf(next) + ",scene:" + std::to_string(revision)).body);
+  EXPECT_FALSE(same.contains("scene"));
+  EXPECT_EQ(same["sceneRevision"], revision);
+  const json made = runCube(session, now, sinceOf(next) + ",scene:" + std::to_string(revision));
+  ASSERT_TRUE(made.contains("scene"));
+  EXPECT_GT(made["sceneRevision"].get<size_t>(), revision);
+  EXPECT_EQ(made["scene"]["objects"].size(), 3u);  // a cube at each gesture
+  // The page's view lists the newest 200 objects and counts them all.
+  ASSERT_TRUE(sim->run("int $i; for ($i = 0; $i < 202; $i++) polySphere;").ok);
+  const json page = json::parse(session.state("", "page").body);
+  ASSERT_EQ(page["scene"]["objects"].size(), 200u);
+  EXPECT_EQ(page["scene"]["objects"].back()["name"], "pSphere202");
+  EXPECT_EQ(page["sceneObjects"], 205);
+  EXPECT_EQ(json::parse(session.state("").body)["scene"]["objects"].size(), 205u);
+
+  for (const char* bad :
+       {"abc", "trace:", "trace:1,", "output:x", "redo:2", "trace:1;undo:2", "scene:x"}) {
+    SCOPED_TRACE(bad);
+    const Reply reply = session.state(bad);
+    EXPECT_EQ(reply.status, 400);
+    const std::string error = json::parse(reply.body)["error"];
+    EXPECT_EQ(error.rfind("\"since\" must be a count", 0), 0u) << error;
+  }
+}
+
+TEST(ViewerSession, TheLogsKeepTheirNewestEntriesAndCountThoseDropped) {
+  double now = 100.0;
+  SessionOptions options;
+  options.menus = kExampleMenus;
+  options.plugin = HALODECK_PLUGIN_PATH;
+  options.clock = [&now] { return now; };
+  options.logsKept = 3;
+  Session session(options);
+  json state = json::parse(session.state("").body);
+  const size_t outputAtStart = state["outputLength"];
+  const int gestures = 7;
+  for (int i = 0; i < gestures; ++i) state = runCube(session, now, sinceOf(state));
+  // Every log's counts go on from the start; the state keeps at most twice the
+  // window and lists what the caller lacks.
+  EXPECT_EQ(state["undoLength"], gestures);
+  EXPECT_EQ(state["recentCommandsLength"], gestures);
+  EXPECT_EQ(state["undo"], json({"OVKDemo_Run cube"}));
+  EXPECT_EQ(state["outputLength"], outputAtStart + gestures * std::string("ran cube\n").size());
+
+  const json whole = json::parse(session.state("").body);
+  // 7 entries: trimmed to 3 at the seventh (more than 6), 4 let go.
+  EXPECT_EQ(whole["dropped"]["undo"], 4);
+  EXPECT_EQ(whole["undoFrom"], 4);
+  EXPECT_EQ(whole["undo"], json({"OVKDemo_Run cube", "OVKDemo_Run cube", "OVKDemo_Run cube"}));
+  EXPECT_EQ(whole["dropped"]["recentCommands"], 4);
+  EXPECT_EQ(whole["recentCommands"].size(), 3u);
+  EXPECT_GT(whole["dropped"]["trace"].get<size_t>(), 0u);
+  EXPECT_LE(whole["trace"].size(), 6u);
+  EXPECT_EQ(whole["traceFrom"].get<size_t>() + whole["trace"].size(),
+            whole["traceLength"].get<size_t>());
+  EXPECT_EQ(whole["traceFrom"], whole["dropped"]["trace"]);
+  // The output keeps whole lines: its oldest kept starts a line.
+  const std::string out = whole["output"];
+  EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 6);
+  EXPECT_EQ(out.substr(out.size() - 9), "ran cube\n");
+  EXPECT_EQ(whole["outputFrom"].get<size_t>() + out.size(), whole["outputLength"].get<size_t>());
+  EXPECT_GT(whole["dropped"]["output"].get<size_t>(), 0u);
+  // A count from before the window lists from its oldest entry kept.
+  const json old = json::parse(session.state("trace:1,undo:1").body);
+  EXPECT_EQ(old["undoFrom"], 4);
+  EXPECT_EQ(old["traceFrom"], whole["traceFrom"]);
 }
 
 }  // namespace

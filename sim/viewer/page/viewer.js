@@ -8,8 +8,11 @@
 // counts the requests not yet answered, body[data-events] the pointer events
 // answered.
 //
-// Each answer changes only what it changed: the new trace entries are added to the
-// list, and the screen, the output and the lists are redrawn only when different.
+// Each answer changes only what it changed: it brings only the log entries (trace,
+// output, recent commands, undo record) after those the page has, which are added
+// at the end of their lists, and the screen and the other lists are redrawn only
+// when different. The simulator keeps the newest entries of each log; a note above
+// a list counts those it let go before the page had them.
 //
 // window.viewerTimings keeps, for the last pointer events, when the mouse event
 // came (the earliest one a coalesced drag stands for), when its call was sent,
@@ -24,8 +27,14 @@
   const TRACE_SHOWN = 400;      // newest entries listed, at least
   const TIMINGS_KEPT = 5000;
 
-  let generation = null;        // the simulator the page's trace belongs to
-  let traceLength = 0;          // entries of that simulator the page has
+  // Newest entries of the output (lines), queue and undo record listed, at least. A
+  // longer list costs the browser at every frame; the note above it counts the rest.
+  const LOG_SHOWN = 100;
+  let generation = null;        // the simulator the page's logs belong to
+  let traceLength = 0;          // trace entries of that simulator the page has
+  // Of the other logs: bytes of the output, entries of the queue and the undo record.
+  const had = {output: 0, recentCommands: 0, undo: 0};
+  let sceneRevision = null;     // of the scene the page shows
   let lastState = null;
   // The latest refusal of each kind of request, shown in the status line until a
   // request of that kind succeeds.
@@ -126,7 +135,8 @@
       });
       return {status: reply.status, answer: reply.answer, server: reply.sim, via: 'socket'};
     }
-    const query = path === '/reload' ? '?view=page' : '?view=page&since=' + since;
+    const query = path === '/reload' ? '?view=page'
+                                     : '?view=page&since=' + encodeURIComponent(since);
     const init = path === '/state' ? {} : {
       method: 'POST',
       headers: {'Content-Type': 'application/json'},
@@ -137,7 +147,9 @@
   }
 
   async function send(item) {
-    const since = generation === null ? 0 : traceLength;
+    const since = generation === null ? '' : 'trace:' + traceLength + ',output:' + had.output +
+      ',recentCommands:' + had.recentCommands + ',undo:' + had.undo +
+      (sceneRevision === null ? '' : ',scene:' + sceneRevision);
     const sent = performance.now();
     const {status, answer, server, via} = await call(item.path, item.body || {}, since);
     const answered = performance.now();
@@ -173,29 +185,20 @@
 
   // ---- drawing the state
 
-  const drawn = {open: null, output: null, recent: null, undo: null, delay: undefined,
-                 problems: null, notes: null, scene: null, size: null};
+  const drawn = {open: null, delay: undefined, problems: null, notes: null, scene: null,
+                 size: null};
 
   function apply(state) {
     const fresh = state.generation !== generation;
-    if (fresh) {
-      generation = state.generation;
-      traceLength = 0;
+    generation = state.generation;
+    // A log that does not go on from where the page is (a fresh simulator, or
+    // entries let go before the page had them) is listed anew from what came.
+    if (fresh || state.traceFrom !== traceLength) {
       clearTrace();
-      if (state.traceFrom !== 0) {
-        enqueue({path: '/state'});
-        return;
-      }
-    } else if (state.traceFrom !== traceLength) {
-      // Entries the page did not ask for, or lacks: start the list again.
-      traceLength = 0;
-      clearTrace();
-      if (state.traceFrom !== 0) {
-        enqueue({path: '/state'});
-        return;
-      }
+      traceLength = state.traceFrom;
     }
     addTrace(state.trace);
+    for (const log of logs) log.add(state, fresh);
     lastState = state;
 
     const size = state.screen.width + 'x' + state.screen.height;
@@ -205,20 +208,19 @@
       viewport.style.height = (state.screen.height + 2) + 'px';
     }
     drawScreen(state);
-    if (state.output !== drawn.output) {
-      const output = $('output');
-      output.textContent = state.output;
-      output.scrollTop = output.scrollHeight;
-      drawn.output = state.output;
-    }
-    drawList('recent', $('recent'), state.recentCommands.map((r) => r.label + ': ' + r.command));
-    drawList('undo', $('undo'), state.undo);
     drawList('problems', $('problem-list'), state.problems || []);
     $('problems').hidden = !(state.problems && state.problems.length);
     // Notes tell of what may be meant so (a button bound to no menu): no problem.
     drawList('notes', $('note-list'), state.notes || []);
     $('notes').hidden = !(state.notes && state.notes.length);
-    drawScene(state.scene);
+    // The scene comes only when it changed since the page last had it.
+    if (state.scene) {
+      sceneRevision = state.sceneRevision;
+      drawScene(state.scene, state.sceneObjects);
+    } else if (fresh) {
+      sceneRevision = null;       // a fresh simulator's scene: asked for whole
+      enqueue({path: '/state'});
+    }
     if (state.optionBoxDelay !== drawn.delay) {
       drawn.delay = state.optionBoxDelay;
       $('delay-value').textContent = state.optionBoxDelay === null
@@ -292,7 +294,7 @@
 
   // The scene model's objects in the order made, each with the command that made
   // it, the selected ones in bold: what a menu command did to the scene shows here.
-  function drawScene(scene) {
+  function drawScene(scene, count) {
     if (!scene) return;
     const text = JSON.stringify(scene);
     if (drawn.scene === text) return;
@@ -309,6 +311,8 @@
       return li;
     }));
     $('scene-empty').hidden = scene.objects.length > 0;
+    const older = (count || scene.objects.length) - scene.objects.length;
+    $('scene-note').textContent = older > 0 ? older + ' older objects not listed' : '';
   }
 
   function describe(e) {
@@ -426,6 +430,77 @@
     }
     if (followNewest) scrollToNewest();
   }
+
+  // The output, the recent-command queue and the undo record: each answer's new
+  // entries added at the end (the output's text as one block per answer), the
+  // oldest let go LOG_SHOWN / 4 at a time beyond LOG_SHOWN, the list kept at its
+  // end, and the note above it counting the entries (lines) that are not listed:
+  // those the simulator let go before the page had them, and those let go here.
+  // `children(entries)`: [{element, lines}]; `before(state)`: the entries (lines)
+  // of the log before the first one the state lists, when the list starts anew.
+  function appendLog(key, list, note, children, before, unit) {
+    let length = 0;      // the log's count after the page's last entry
+    let listed = 0;      // entries (lines) listed
+    let notListed = 0;
+    const kept = [];     // entries (lines) of each child of the list, oldest first
+    return {
+      add(state, fresh) {
+        if (fresh || state[key + 'From'] !== length) {
+          list.replaceChildren();
+          kept.length = 0;
+          listed = 0;
+          notListed = before(state);
+        }
+        length = state[key + 'Length'];
+        had[key] = length;
+        const made = children(state[key], state);
+        if (made.length) {
+          const fragment = document.createDocumentFragment();
+          for (const child of made) {
+            fragment.append(child.element);
+            kept.push(child.lines);
+            listed += child.lines;
+          }
+          list.append(fragment);
+          if (listed > LOG_SHOWN + LOG_SHOWN / 4) {
+            while (listed > LOG_SHOWN && list.firstChild) {
+              const lines = kept.shift();
+              listed -= lines;
+              notListed += lines;
+              list.firstChild.remove();
+            }
+          }
+          requestAnimationFrame(() => { list.scrollTop = list.scrollHeight; });
+        }
+        const text = notListed > 0 ? notListed + ' older ' + unit + ' not listed' : '';
+        if (note.textContent !== text) note.textContent = text;
+      },
+    };
+  }
+
+  function listItem(text) {
+    const li = document.createElement('li');
+    li.textContent = text;
+    return {element: li, lines: 1};
+  }
+
+  const logs = [
+    appendLog('output', $('output'), $('output-note'), (whole, state) => {
+      // A repeated error's count comes after the output until it is written in it.
+      const held = state.outputHeldBack || '';
+      $('output-held').textContent = held;
+      const text = whole.slice(0, whole.length - held.length);
+      if (!text) return [];
+      const block = document.createElement('div');
+      block.textContent = text;
+      return [{element: block, lines: (text.match(/\n/g) || []).length}];
+    }, (state) => state.dropped.output, 'lines'),
+    appendLog('recentCommands', $('recent'), $('recent-note'),
+              (entries) => entries.map((r) => listItem(r.label + ': ' + r.command)),
+              (state) => state.recentCommandsFrom, 'entries'),
+    appendLog('undo', $('undo'), $('undo-note'), (entries) => entries.map(listItem),
+              (state) => state.undoFrom, 'entries'),
+  ];
 
   function drawList(key, list, items) {
     const text = JSON.stringify(items);

@@ -1,7 +1,10 @@
-// How closely the viewer page keeps up with the mouse: 300 pointer events of real
-// gestures made with the mouse in headless Chromium (a press, a rest that lays the
-// ring out, a drag out onto an icon at 125 moves a second, a rest, a release; some
-// into the sub-menu, some with the middle button), and for each event answered:
+// How closely the viewer page keeps up with the mouse, on a fresh session and after
+// 1,000 and 2,000 earlier gestures, against a floor measured in the same run.
+//
+// At each age, 300 pointer events of real gestures are made with the mouse in
+// headless Chromium (a press, a rest that lays the ring out, a drag out onto an
+// icon at 125 moves a second, a rest, a release; some into the sub-menu, some with
+// the middle button), and for each event answered:
 //
 //   on the page   from the mouse event to its answer being on the page (for a drag
 //                 that stood in for several moves, from the first of them)
@@ -10,20 +13,36 @@
 //
 // and, to tell where the time goes, the time until the call was sent (waiting
 // for the one before it), from sending it to having its answer, and from there to
-// the answer on the page.
+// the answer on the page. The earlier gestures are quick flicks onto the Cube
+// icon, each running its command: every one makes an object and adds to the
+// output, the recent-command queue, the undo record and the trace. They are sent
+// by HTTP; the page takes in what they added before the next measurement.
 //
-// It reports the median, the 99th percentile and the largest of each, against the
-// goal of a median under 8 ms and a 99th percentile under 16.7 ms (a frame at
-// 60 Hz). It never fails on the figures: they depend on the machine.
+// The floor (floor.mjs) is a server with no simulator that serves the viewer's
+// own page and answers its calls at once with the answers the viewer gave in the
+// fresh run, in turn; the same gestures are made on it with the same measurement.
+//
+// It reports the median (p50), the 99th percentile (p99) and the largest of each,
+// and for each age the ratio viewer / floor, against the goals: p99 under 16.7 ms
+// (a frame at 60 Hz) at every age, p99 at most 1.5 times the floor's and p50 at
+// most 1.2 times. It never fails on the figures: they depend on the machine.
 //
 //   HALODECK_SIM=build/default/tools/halodeck-sim HALODECK_CHROMIUM=$(command -v chromium) \
 //     node --test tests/viewer/browser/latency.bench.mjs
+//
+// (tools/bench-viewer runs it on a Release build.) HALODECK_LATENCY_TRACE=FILE
+// writes a performance trace of the browser during the run after 2,000 gestures,
+// for chrome://tracing or the DevTools performance panel.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {openViewer, idle} from './harness.mjs';
+import {writeFileSync} from 'node:fs';
+import {openViewer, idle, WAIT} from './harness.mjs';
+import {startFloor} from './floor.mjs';
 
 const EVENTS = 300;
 const MOVE_EVERY_MS = 8;
+// The session's ages measured, in earlier gestures (HALODECK_LATENCY_AGES="0,1000,2000").
+const AGES = (process.env.HALODECK_LATENCY_AGES || '0,1000,2000').split(',').map(Number);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -45,90 +64,226 @@ function summary(values) {
 
 const ms = (v) => (Number.isFinite(v) ? v.toFixed(2) + ' ms' : '-');
 
-test('latency of the page: 300 pointer events of real gestures', async () => {
+const line = (x0, y0, x1, y1, steps) =>
+  Array.from({length: steps + 1}, (_, i) =>
+    [Math.round(x0 + ((x1 - x0) * i) / steps), Math.round(y0 + ((y1 - y0) * i) / steps)]);
+
+// Where the screen's top-left corner is on the page.
+async function screenOrigin(page) {
+  await page.waitForSelector('#viewport svg', WAIT);
+  const box = await page.locator('#viewport svg').boundingBox();
+  return {x: box.x, y: box.y};
+}
+
+// The gestures of one measurement, made until EVENTS pointer events have been
+// answered; what the page's timings say of those events.
+async function measure(page, origin, label) {
+  const answered = () => page.evaluate(() => window.viewerTimings.length);
+  const start = await answered();
+  let mouseEvents = 0;
+  let gestures = 0;
+  const at = (x, y) => [origin.x + x, origin.y + y];
+
+  // One gesture: press at the centre, rest, drag along `path` one point every
+  // MOVE_EVERY_MS, rest, let go.
+  async function gesture(path, button) {
+    const [cx, cy] = path[0];
+    await page.mouse.move(...at(cx, cy));
+    await page.mouse.down({button});
+    mouseEvents += 1;
+    await sleep(120);  // two holds: the ring is laid out
+    for (const [x, y] of path.slice(1)) {
+      await page.mouse.move(...at(x, y));
+      mouseEvents += 1;
+      await sleep(MOVE_EVERY_MS);
+    }
+    await sleep(110);
+    await page.mouse.up({button});
+    mouseEvents += 1;
+    gestures += 1;
+    await idle(page);
+  }
+  const kindsOfGesture = [
+    () => gesture(line(500, 400, 540, 400, 12), 'left'),              // Cube, to the right
+    () => gesture(line(500, 400, 500, 340, 15), 'left'),              // Sphere, up
+    () => gesture([...line(500, 300, 500, 360, 15),                    // into the sub-menu
+                   ...line(500, 360, 500, 300, 15).slice(1)], 'left'), // and up to Cone
+    () => gesture(line(500, 400, 460, 400, 12), 'middle'),            // a tool, to the left
+  ];
+  for (let i = 0; (await answered()) - start < EVENTS; ++i) {
+    await kindsOfGesture[i % kindsOfGesture.length]();
+  }
+  const timings = await page.evaluate(() => window.viewerTimings);
+  const events = timings.slice(start, start + EVENTS);
+  // The run itself must have worked; the figures are only reported.
+  assert.equal(events.length, EVENTS, label);
+  // Events were answered in the order they were made.
+  for (let i = 1; i < events.length; ++i) assert.ok(events[i].seq > events[i - 1].seq, label);
+  const kinds = {};
+  for (const t of events) kinds[t.type] = (kinds[t.type] || 0) + 1;
+  const via = {};
+  for (const t of events) via[t.via] = (via[t.via] || 0) + 1;
+  return {
+    label,
+    gestures,
+    mouseEvents,
+    kinds,
+    via,
+    coalesced: events.reduce((n, t) => n + t.coalesced, 0),
+    onPage: summary(events.map((t) => t.shown - t.at)),
+    drawn: summary(events.map((t) => (t.painted === null ? null : t.painted - t.at))),
+    waited: summary(events.map((t) => t.sent - t.at)),
+    request: summary(events.map((t) => t.answered - t.sent)),
+    drawing: summary(events.map((t) => t.shown - t.answered)),
+    simulator: summary(events.map((t) => t.server)),
+  };
+}
+
+// Quick flicks onto Cube, each running its command, until `count` are made: sent
+// to the viewer's session by HTTP, as another program would, which is quicker than
+// the mouse (a mouse event waits for the browser's next frame). The page then asks
+// for what it lacks, once, by a call of its own (setting the delay again), as
+// after any change that another program made.
+async function flicks(page, count) {
+  const url = new URL(page.url());
+  const post = async (type, x) => {
+    const res = await fetch(new URL('/event', url), {
+      method: 'POST',
+      headers: {'Content-Type': 'application/json'},
+      body: JSON.stringify({type, x, y: 400, button: 'left'}),
+    });
+    assert.equal(res.status, 200, await res.text());
+  };
+  for (let i = 0; i < count; ++i) {
+    await post('press', 500);
+    await post('drag', 520);
+    await post('drag', 540);
+    await post('release', 540);
+  }
+  await page.click('#delay-set');
+  await idle(page);
+}
+
+function report(r) {
+  const rows = [
+    ['on the page', r.onPage], ['drawn', r.drawn],
+    ['... of which, until the call was sent', r.waited],
+    ['... of which, the call and its answer', r.request],
+    ['... of which, putting the answer on the page', r.drawing],
+    ['the simulator\'s own time', r.simulator],
+  ].map(([name, s]) => `| ${name} | ${s.n} | ${ms(s.median)} | ${ms(s.p99)} | ${ms(s.max)} |`);
+  console.log([
+    '',
+    `${r.label}: ${EVENTS} pointer events answered ` +
+      `(${Object.entries(r.kinds).map(([k, n]) => `${n} ${k}`).join(', ')}),`,
+    `from ${r.mouseEvents} mouse events of ${r.gestures} gestures and the holds of the rests; ` +
+      `${r.coalesced} moves taken up by a later drag;`,
+    `sent ${Object.entries(r.via).map(([k, n]) => `${n} by ${k}`).join(', ')}`,
+    '',
+    '| from the mouse event to | events | median | 99th percentile | largest |',
+    '|---|---:|---:|---:|---:|',
+    ...rows,
+  ].join('\n'));
+}
+
+test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor', async () => {
   const viewer = await openViewer();
   const {page, origin} = viewer;
+  let floor = null;
+  // The viewer's answers on the page's socket, as they come.
+  const answers = [];
+  page.on('websocket', (ws) => ws.on('framereceived', (f) => answers.push(String(f.payload))));
   try {
+    // The page anew, so that its socket is one whose answers are recorded.
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
     // A long option-box delay keeps the rests from bringing up option boxes.
     await page.fill('#delay', '60');
     await page.click('#delay-set');
     await idle(page);
-    const answered = () => page.evaluate(() => window.viewerTimings.length);
-    const start = await answered();
-    let mouseEvents = 0;
-    const at = (x, y) => [origin.x + x, origin.y + y];
 
-    // One gesture: press at the centre, rest, drag along `path` one point every
-    // MOVE_EVERY_MS, rest, let go.
-    async function gesture(path, button) {
-      const [cx, cy] = path[0];
-      await page.mouse.move(...at(cx, cy));
-      await page.mouse.down({button});
-      mouseEvents += 1;
-      await sleep(120);  // two holds: the ring is laid out
-      for (const [x, y] of path.slice(1)) {
-        await page.mouse.move(...at(x, y));
-        mouseEvents += 1;
-        await sleep(MOVE_EVERY_MS);
+    // The state as the page has it just before the fresh run: the floor's first
+    // answer, to the floor page's first call.
+    const before = await page.evaluate(async () => (await fetch('/state?view=page')).text());
+    const replayFrom = answers.length;
+    const results = [];
+    let made = 0;  // gestures made so far
+    for (const age of AGES) {
+      if (age > made) {
+        await flicks(page, age - made);
+        made = age;
       }
-      await sleep(110);
-      await page.mouse.up({button});
-      mouseEvents += 1;
-      await idle(page);
+      const tracing = age === AGES[AGES.length - 1] && process.env.HALODECK_LATENCY_TRACE;
+      let cdp = null;
+      if (tracing) {
+        cdp = await page.context().newCDPSession(page);
+        await cdp.send('Tracing.start', {
+          transferMode: 'ReturnAsStream',
+          traceConfig: {includedCategories: ['devtools.timeline', 'v8.execute', 'blink',
+                                             'disabled-by-default-devtools.timeline']},
+        });
+      }
+      const r = await measure(page, origin, age === 0 ? 'fresh session'
+        : `after ${age.toLocaleString('en')} earlier gestures`);
+      if (cdp) {
+        const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+        await cdp.send('Tracing.end');
+        const {stream} = await done;
+        let text = '';
+        for (;;) {
+          const chunk = await cdp.send('IO.read', {handle: stream});
+          text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString() : chunk.data;
+          if (chunk.eof) break;
+        }
+        writeFileSync(process.env.HALODECK_LATENCY_TRACE, text);
+      }
+      made += r.gestures;
+      results.push(r);
+      report(r);
+      if (age === 0) results.freshAnswers = answers.slice(replayFrom);
     }
-    const line = (x0, y0, x1, y1, steps) =>
-      Array.from({length: steps + 1}, (_, i) =>
-        [Math.round(x0 + ((x1 - x0) * i) / steps), Math.round(y0 + ((y1 - y0) * i) / steps)]);
+    const lengths = await page.evaluate(async () =>
+      (await fetch('/state?view=page&since=trace:999999999,output:999999999999,' +
+                   'recentCommands:999999999,undo:999999999')).json());
+    console.log(`\nthe session after the runs: ${made} gestures, ${lengths.undoLength} commands ` +
+                `run with undo, ${lengths.traceLength} plug-in calls traced, ` +
+                `${lengths.outputLength} bytes of output; kept: the newest 1,000 of each`);
 
-    const gestures = [
-      () => gesture(line(500, 400, 540, 400, 12), 'left'),              // Cube, to the right
-      () => gesture(line(500, 400, 500, 340, 15), 'left'),              // Sphere, up
-      () => gesture([...line(500, 300, 500, 360, 15),                    // into the sub-menu
-                     ...line(500, 360, 500, 300, 15).slice(1)], 'left'), // and up to Cone
-      () => gesture(line(500, 400, 460, 400, 12), 'middle'),            // a tool, to the left
-    ];
-    for (let i = 0; (await answered()) - start < EVENTS; ++i) await gestures[i % gestures.length]();
+    // The floor: the same gestures on the viewer's page, answered with the fresh
+    // run's answers by a server that does nothing else.
+    assert.ok(results.freshAnswers.length >= EVENTS, 'the fresh run\'s answers were recorded');
+    const replay = [`{"id":0,"status":200,"sim":0,"answer":${before}}`, ...results.freshAnswers];
+    floor = await startFloor(replay, 1);
+    const floorPage = await viewer.browser.newPage();
+    await floorPage.goto(floor.url);
+    await floorPage.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+    const f = await measure(floorPage, await screenOrigin(floorPage), 'floor');
+    report(f);
+    await floorPage.close();
 
-    const timings = await page.evaluate(() => window.viewerTimings);
-    const events = timings.slice(start, start + EVENTS);
-    const onPage = summary(events.map((t) => t.shown - t.at));
-    const drawn = summary(events.map((t) => (t.painted === null ? null : t.painted - t.at)));
-    const simulator = summary(events.map((t) => t.server));
-    const waited = summary(events.map((t) => t.sent - t.at));
-    const request = summary(events.map((t) => t.answered - t.sent));
-    const drawing = summary(events.map((t) => t.shown - t.answered));
-    const kinds = {};
-    for (const t of events) kinds[t.type] = (kinds[t.type] || 0) + 1;
-    const coalesced = events.reduce((n, t) => n + t.coalesced, 0);
-    const via = {};
-    for (const t of events) via[t.via] = (via[t.via] || 0) + 1;
-
-    const rows = [
-      ['on the page', onPage], ['drawn', drawn],
-      ['... of which, until the call was sent', waited],
-      ['... of which, the call and its answer', request],
-      ['... of which, putting the answer on the page', drawing],
-      ['the simulator\'s own time', simulator],
-    ].map(([name, s]) => `| ${name} | ${s.n} | ${ms(s.median)} | ${ms(s.p99)} | ${ms(s.max)} |`);
+    const ratio = (a, b) => (a / b).toFixed(2);
+    const rows = results.map((r) =>
+      `| ${r.label} | ${ms(r.onPage.median)} | ${ms(r.onPage.p99)} | ${ms(r.onPage.max)} | ` +
+      `${ratio(r.onPage.median, f.onPage.median)} | ${ratio(r.onPage.p99, f.onPage.p99)} | ` +
+      `${ms(r.simulator.median)} | ${ms(r.simulator.p99)} |`);
+    const goals = results.map((r) =>
+      `${r.label}: p99 under 16.7 ms ${r.onPage.p99 < 16.7 ? 'met' : 'NOT met'}, ` +
+      `p99 at most 1.5 times the floor's ${r.onPage.p99 <= 1.5 * f.onPage.p99 ? 'met' : 'NOT met'}, ` +
+      `p50 at most 1.2 times ${r.onPage.median <= 1.2 * f.onPage.median ? 'met' : 'NOT met'}`);
     console.log([
       '',
-      `${EVENTS} pointer events answered (${Object.entries(kinds).map(([k, n]) => `${n} ${k}`).join(', ')}),`,
-      `from ${mouseEvents} mouse events and the holds of the rests; ${coalesced} moves taken up by a later drag;`,
-      `sent ${Object.entries(via).map(([k, n]) => `${n} by ${k}`).join(', ')}`,
+      'from the mouse event to its answer on the page:',
       '',
-      '| from the mouse event to | events | median | 99th percentile | largest |',
-      '|---|---:|---:|---:|---:|',
+      '| session | p50 | p99 | largest | p50 / floor | p99 / floor | simulator p50 | simulator p99 |',
+      '|---|---:|---:|---:|---:|---:|---:|---:|',
       ...rows,
+      `| floor | ${ms(f.onPage.median)} | ${ms(f.onPage.p99)} | ${ms(f.onPage.max)} | 1 | 1 | - | - |`,
       '',
-      `goal: median under 8 ms (${onPage.median < 8 ? 'met' : 'not met'}), ` +
-        `99th percentile under 16.7 ms (${onPage.p99 < 16.7 ? 'met' : 'not met'}), on the page`,
+      ...goals,
       '',
     ].join('\n'));
-    // The run itself must have worked; the figures are only reported.
-    assert.equal(events.length, EVENTS);
-    // Events were answered in the order they were made.
-    for (let i = 1; i < events.length; ++i) assert.ok(events[i].seq > events[i - 1].seq);
   } finally {
+    if (floor) floor.close();
     await viewer.close();
   }
 });

@@ -124,6 +124,13 @@ test('a slot: hold, move onto it, see it highlighted with its label, let go to r
   const ran = trace.lastIndexOf('exec[undo] ' + cube.command);
   const read = trace.findLastIndex((t) => t.includes('$gOVK_main'));
   assert.ok(read >= 0 && ran > read, JSON.stringify(trace.slice(-40)));
+  // Each answer brought only what the page lacked, and the page lists each log as
+  // the whole state has it, once.
+  const whole = await page.evaluate(async () => (await fetch('/state')).json());
+  assert.equal(await output(), whole.output);
+  assert.deepEqual(await page.locator('#undo li').allTextContents(), whole.undo);
+  assert.deepEqual(await page.locator('#recent li').allTextContents(),
+                   whole.recentCommands.map((r) => r.label + ': ' + r.command));
 });
 
 test('a sub-menu: move out over its icon, then pick an icon of the sub-menu', async () => {
