@@ -21,6 +21,7 @@
 #include "app/TextFile.h"
 #include "check/MenuCheck.h"
 #include "mel/ErrorReport.h"
+#include "mel/MelString.h"
 #include "viewer/ClientJson.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
@@ -224,20 +225,6 @@ size_t logFrom(size_t since, size_t dropped, size_t kept) {
   return std::clamp(since, dropped, dropped + kept);
 }
 
-// Text as a MEL string literal.
-std::string melString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The scenario command that does what the body asks of a control, or "" with `error`.
 std::string controlCommand(const std::string& body, std::string& error) {
   std::optional<json> j = objectBody(body, error);
@@ -255,7 +242,7 @@ std::string controlCommand(const std::string& body, std::string& error) {
     error = "a control call needs either \"action\": \"click\" or a \"value\", not both";
     return "";
   }
-  const std::string control = melString(name->get<std::string>());
+  const std::string control = mel::melStringLiteral(name->get<std::string>());
   if (action != j->end()) {
     if (!action->is_string() || action->get<std::string>() != "click") {
       error = "\"action\" must be \"click\", got " + jsonText(*action);
@@ -271,7 +258,7 @@ std::string controlCommand(const std::string& body, std::string& error) {
     error = "\"value\" must be a string, a number or true/false, got " + jsonText(*value);
     return "";
   }
-  return "simSetValue " + control + " " + melString(text) + ";";
+  return "simSetValue " + control + " " + mel::melStringLiteral(text) + ";";
 }
 
 json traceEntry(const sim::TraceEntry& e) {
