@@ -144,6 +144,8 @@ const std::vector<Shape>& commandShapes() {
       {C::MenuArray, {lit("string $fakeStringArray[] =$gOVK_"), hole(H::Menu)}, 1},
       {C::CurrentIcons, {lit("$gOVKCurrentIcon = $gOVK_"), hole(H::Menu)}, 1},
       {C::CurrentMenu, {lit("$gOVKMCurrentMenu =\""), hole(H::Menu), lit("\"")}, 1},
+      {C::ForgetMenu, {lit("$gOVKMCurrentMenu =\"\"")}, 1},
+      {C::ForgetIcons, {lit("clear($gOVKCurrentIcon)")}, 1},
       {C::RecentCommand,
        {lit("addToRecentCommandQueue (string2MelString(`iconTextButton -q -c "), hole(H::Control),
         lit("`)) \"OVK\" ")},

@@ -59,6 +59,8 @@ enum class CommandId {
   MenuArray,     // a menu's icon names
   CurrentIcons,  // the entered sub-menu's icon names
   CurrentMenu,   // the entered sub-menu's name
+  ForgetMenu,    // the name taken back when the sub-menu's icons cannot be fetched
+  ForgetIcons,   // and its icon names with it
   RecentCommand,
   EditMenu,
   LinkMenu,

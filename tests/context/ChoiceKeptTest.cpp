@@ -6,6 +6,7 @@
 // and the UI model afterwards.
 #include <algorithm>
 
+#include "CommandGrammar.h"
 #include "RingFixture.h"
 #include "mel/MelString.h"
 
@@ -301,6 +302,9 @@ TEST_F(ChoiceKept, SubMenuWithoutAPlainNameIsShownEmpty) {
     for (int s = 0; s < kSlotCount; ++s) expected.push_back(offScreen(s));  // the layout
     expected.push_back(kHideOverlays);
     EXPECT_EQ(calls(), expected);
+    // The take-back is of the shapes the plug-in's command grammar knows.
+    halodeck::grammar::CommandReader reader;
+    for (const std::string& c : calls()) EXPECT_EQ(reader.read(c, false, false).problem, "") << c;
     EXPECT_EQ(ctx.iconNames.length(), 0u);
     EXPECT_EQ(strings(ctx.slotCommands), Strings(kSlotCount, ""));
     expectVisible(names, false);
