@@ -219,6 +219,8 @@ bool ModelHost::act(const Reading& reading, MelReply& r) {
     case CommandId::HideControl:
     case CommandId::OptionMarker:
     case CommandId::CurrentMenu:
+    case CommandId::ForgetMenu:
+    case CommandId::ForgetIcons:
     case CommandId::RecentCommand:
     case CommandId::EditMenu:
     case CommandId::LinkMenu: return true;
