@@ -1,8 +1,15 @@
 #include "viewer/SessionThread.h"
 
-#include <utility>
+#include <chrono>
 
 namespace halodeck::viewer {
+
+namespace {
+
+// How long a caller watches for its call's end before it sleeps until told.
+constexpr std::chrono::microseconds kWatch{2000};
+
+}  // namespace
 
 SessionThread::SessionThread() : thread_([this] { serve(); }) {}
 
@@ -15,28 +22,46 @@ SessionThread::~SessionThread() {
   thread_.join();
 }
 
-void SessionThread::run(std::function<void()> call) {
-  std::packaged_task<void()> task(std::move(call));
-  std::future<void> done = task.get_future();
+void SessionThread::run(const std::function<void()>& call) {
+  Task task;
+  task.call = &call;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back(&task);
   }
   wake_.notify_one();
-  done.get();
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  while (!task.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+  }
+  if (!task.done.load(std::memory_order_acquire)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [&] { return task.done.load(std::memory_order_acquire); });
+  }
+  if (task.thrown) std::rethrow_exception(task.thrown);
 }
 
 void SessionThread::serve() {
   for (;;) {
-    std::packaged_task<void()> task;
+    Task* task = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
       if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
+      task = tasks_.front();
       tasks_.pop_front();
     }
-    task();
+    try {
+      (*task->call)();
+    } catch (...) {
+      task->thrown = std::current_exception();
+    }
+    {
+      // Set under the lock, so that a caller that has just found it unset and is
+      // going to sleep cannot miss the notice.
+      const std::lock_guard<std::mutex> lock(mutex_);
+      task->done.store(true, std::memory_order_release);
+    }
+    ended_.notify_all();
   }
 }
 

@@ -3,12 +3,18 @@
 // in Debian's build), too small for the menu scripts, which may nest as deep as the
 // interpreter allows; this one has the stack a program's threads get by default,
 // as the thread that loaded the scripts at start did.
+//
+// A call is handed over without a copy or an allocation: it waits on the caller's
+// stack while the thread runs it. The caller watches for its end for a short while
+// before it sleeps (a call to the Session takes a fraction of a millisecond), so
+// that it goes on as soon as the answer is there, not when the scheduler wakes it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -23,14 +29,21 @@ class SessionThread {
 
   // Runs `call` on the thread and waits for it to end; what it throws is thrown
   // here. Any thread but this one may call.
-  void run(std::function<void()> call);
+  void run(const std::function<void()>& call);
 
  private:
+  struct Task {
+    const std::function<void()>* call = nullptr;
+    std::exception_ptr thrown;
+    std::atomic<bool> done{false};
+  };
+
   void serve();
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::packaged_task<void()>> tasks_;
+  std::condition_variable wake_;   // the thread: a task has come, or the stop
+  std::condition_variable ended_;  // the callers: a task has ended
+  std::deque<Task*> tasks_;
   bool stopping_ = false;
   std::thread thread_;
 };
