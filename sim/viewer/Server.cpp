@@ -47,6 +47,8 @@ struct Call {
   std::string since;  // the query's values; empty when not given
   std::string view;
   std::string body;
+  // A socket message's "body", as the message was read; null: `body` holds it.
+  const json* bodyValue = nullptr;
 };
 
 struct Server {
@@ -60,9 +62,10 @@ struct Server {
 std::optional<Reply> dispatch(Session& session, const Call& call) {
   if (call.method == "GET" && call.path == "/state") return session.state(call.since, call.view);
   if (call.method != "POST") return std::nullopt;
-  if (call.path == "/event") return session.event(call.body, call.since, call.view);
-  if (call.path == "/delay") return session.delay(call.body, call.since, call.view);
-  if (call.path == "/control") return session.control(call.body, call.since, call.view);
+  const Body body = call.bodyValue ? Body(*call.bodyValue) : Body(call.body);
+  if (call.path == "/event") return session.event(body, call.since, call.view);
+  if (call.path == "/delay") return session.delay(body, call.since, call.view);
+  if (call.path == "/control") return session.control(body, call.since, call.view);
   if (call.path == "/reload") return session.reload(call.view);
   return std::nullopt;
 }
@@ -208,7 +211,7 @@ std::string answerMessage(Session& session, const char* data, size_t length) {
   if (!messageValue(message, "since", call.since, error) ||
       !messageValue(message, "view", call.view, error))
     return socketAnswer(id, {400, errorJson(error)});
-  if (const auto body = message.find("body"); body != message.end()) call.body = jsonText(*body);
+  if (const auto body = message.find("body"); body != message.end()) call.bodyValue = &*body;
   if (std::optional<Reply> reply = dispatch(session, call)) return socketAnswer(id, *reply);
   return socketAnswer(id, {404, errorJson("no such resource: " + call.path)});
 }

@@ -42,19 +42,28 @@ Reply problem(int status, const std::string& message) { return {status, errorJso
 
 Reply badRequest(const std::string& message) { return problem(400, message); }
 
-// The body as a JSON object; on failure `error` says what is wrong. An empty body
-// (or one of blanks only) is {}: a request that needs nothing may send nothing, and
-// one that needs fields is then told which.
-std::optional<json> objectBody(const std::string& body, std::string& error) {
-  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return json::object();
-  std::optional<json> j = parseClientJson(body.data(), body.data() + body.size(), error);
+// The body as a JSON object (the socket message's own, or `storage` holding the
+// text's); null with `error` saying what is wrong. An empty body (or one of blanks
+// only) is {}: a request that needs nothing may send nothing, and one that needs
+// fields is then told which.
+const json* objectBody(const Body& body, json& storage, std::string& error) {
+  const json* j = body.value;
   if (!j) {
-    error = "the body " + error;
-    return std::nullopt;
+    storage = json::object();
+    if (body.text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      std::optional<json> parsed =
+          parseClientJson(body.text.data(), body.text.data() + body.text.size(), error);
+      if (!parsed) {
+        error = "the body " + error;
+        return nullptr;
+      }
+      storage = std::move(*parsed);
+    }
+    j = &storage;
   }
   if (!j->is_object()) {
     error = "the body must be a JSON object";
-    return std::nullopt;
+    return nullptr;
   }
   return j;
 }
@@ -111,8 +120,9 @@ struct PointerEvent {
   sim::Button button = sim::Button::Left;
 };
 
-bool parseEvent(const std::string& body, PointerEvent& e, std::string& error) {
-  std::optional<json> j = objectBody(body, error);
+bool parseEvent(const Body& body, PointerEvent& e, std::string& error) {
+  json storage;
+  const json* j = objectBody(body, storage, error);
   if (!j) return false;
   if (!hasFields(*j, "an event", {"type", "x", "y", "button"}, error)) return false;
   auto type = j->find("type");
@@ -226,8 +236,9 @@ size_t logFrom(size_t since, size_t dropped, size_t kept) {
 }
 
 // The scenario command that does what the body asks of a control, or "" with `error`.
-std::string controlCommand(const std::string& body, std::string& error) {
-  std::optional<json> j = objectBody(body, error);
+std::string controlCommand(const Body& body, std::string& error) {
+  json storage;
+  const json* j = objectBody(body, storage, error);
   if (!j) return "";
   auto name = j->find("control");
   if (name == j->end() || !name->is_string() || name->get<std::string>().empty()) {
@@ -584,7 +595,7 @@ struct Session::Impl {
 
   Reply ok(const Query& query) const { return {200, jsonText(state(query))}; }
 
-  Reply event(const std::string& body, const Query& query) {
+  Reply event(const Body& body, const Query& query) {
     std::string error;
     PointerEvent e;
     if (!parseEvent(body, e, error)) return badRequest(error);
@@ -615,7 +626,7 @@ struct Session::Impl {
     return ok(query);
   }
 
-  Reply control(const std::string& body, const Query& query) {
+  Reply control(const Body& body, const Query& query) {
     std::string error;
     const std::string command = controlCommand(body, error);
     if (command.empty()) return badRequest(error);
@@ -630,9 +641,10 @@ struct Session::Impl {
     return ok(query);
   }
 
-  Reply delay(const std::string& body, const Query& query) {
+  Reply delay(const Body& body, const Query& query) {
     std::string error;
-    std::optional<json> j = objectBody(body, error);
+    json storage;
+    const json* j = objectBody(body, storage, error);
     if (!j) return badRequest(error);
     if (!hasFields(*j, "the delay", {"delay"}, error)) return badRequest(error);
     auto value = j->find("delay");
@@ -696,21 +708,21 @@ Reply Session::state(const std::string& since, const std::string& view) {
   });
 }
 
-Reply Session::event(const std::string& body, const std::string& since, const std::string& view) {
+Reply Session::event(const Body& body, const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
     return answerQuery(since, view, [&](const Query& query) { return impl_->event(body, query); });
   });
 }
 
-Reply Session::delay(const std::string& body, const std::string& since, const std::string& view) {
+Reply Session::delay(const Body& body, const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
     return answerQuery(since, view, [&](const Query& query) { return impl_->delay(body, query); });
   });
 }
 
-Reply Session::control(const std::string& body, const std::string& since, const std::string& view) {
+Reply Session::control(const Body& body, const std::string& since, const std::string& view) {
   std::lock_guard<std::mutex> lock(mutex_);
   return guarded([&] {
     return answerQuery(since, view,

@@ -9,7 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "viewer/Svg.h"
 
@@ -44,6 +47,17 @@ struct SessionOptions {
   size_t logsKept = 1000;
   // Where the menu check's findings are printed at every load; null: nowhere.
   std::ostream* log = nullptr;
+};
+
+// A call's body: the text of a request's, or the JSON of a socket message's "body"
+// as the message was read, so that it is not written out and read again. Either
+// refers to what the caller holds, for the call's time.
+struct Body {
+  Body(const std::string& body) : text(body) {}
+  Body(const char* body) : text(body) {}
+  explicit Body(const nlohmann::json& body) : value(&body) {}
+  std::string_view text;
+  const nlohmann::json* value = nullptr;
 };
 
 // An answer: an HTTP status and a JSON body.
@@ -93,9 +107,9 @@ class Session {
   Reply state(const std::string& since, const std::string& view = "");
   // {"type": "press"|"drag"|"hold"|"release", "x": int, "y": int,
   //  "button": "left"|"middle"}
-  Reply event(const std::string& body, const std::string& since, const std::string& view = "");
+  Reply event(const Body& body, const std::string& since, const std::string& view = "");
   // {"delay": seconds}: the option-box delay of the haloDeck tool.
-  Reply delay(const std::string& body, const std::string& since, const std::string& view = "");
+  Reply delay(const Body& body, const std::string& since, const std::string& view = "");
   // What a person does to a control of a window the menu scripts opened (an
   // editor), as `simClick` and `simSetValue` do it, running its callbacks:
   //   {"control": name, "action": "click"}       clicks it
@@ -104,7 +118,7 @@ class Session {
   // takes no click, a line the list lacks) is refused with 409, changing nothing
   // but the script-editor output, which shows the error; an error in a callback
   // the control ran is shown there too, and the answer is the state.
-  Reply control(const std::string& body, const std::string& since, const std::string& view = "");
+  Reply control(const Body& body, const std::string& since, const std::string& view = "");
   // A fresh simulator, running the menu scripts read anew.
   Reply reload(const std::string& view = "");
 
