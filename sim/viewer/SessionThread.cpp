@@ -31,8 +31,10 @@ void SessionThread::run(const std::function<void()>& call) {
   }
   wake_.notify_one();
   const auto until = std::chrono::steady_clock::now() + kWatch;
-  while (!task.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
-  }
+  // Watching yields the processor at each look, so that on a busy machine it takes
+  // no time from the session thread or the browser.
+  while (!task.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
   if (!task.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
     ended_.wait(lock, [&] { return task.done.load(std::memory_order_acquire); });

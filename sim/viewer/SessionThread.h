@@ -6,8 +6,9 @@
 //
 // A call is handed over without a copy or an allocation: it waits on the caller's
 // stack while the thread runs it. The caller watches for its end for a short while
-// before it sleeps (a call to the Session takes a fraction of a millisecond), so
-// that it goes on as soon as the answer is there, not when the scheduler wakes it.
+// before it sleeps (a call to the Session takes a fraction of a millisecond),
+// yielding the processor at each look, so that it goes on as soon as the answer is
+// there, not when the scheduler wakes it.
 #pragma once
 
 #include <atomic>
