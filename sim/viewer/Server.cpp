@@ -55,6 +55,7 @@ struct Server {
   SessionThread& thread;
   std::vector<std::string> trialLoad;
   double trialSeconds = 30;
+  std::ostream* log = nullptr;  // where a refused reload is told, with the problems
   int port = 0;
 };
 
@@ -76,10 +77,12 @@ std::optional<Reply> answerCall(Session& session, const Call& call) {
 // there runs in the session, so that it cannot hold the other clients long.
 std::optional<Reply> dispatch(Server& server, const Call& call) {
   if (call.method == "POST" && call.path == "/reload") {
-    if (const std::optional<std::string> why = trialLoad(server.trialLoad, server.trialSeconds))
-      return Reply{409, errorJson("the menu scripts were not reloaded, the menus stay as they "
-                                  "were: " +
-                                  *why)};
+    if (const std::optional<std::string> why = trialLoad(server.trialLoad, server.trialSeconds)) {
+      const std::string error =
+          "the menu scripts were not reloaded, the menus stay as they were: " + *why;
+      if (server.log) *server.log << error << "\n" << std::flush;
+      return Reply{409, errorJson(error)};
+    }
   }
   std::optional<Reply> reply;
   server.thread.run([&] { reply = answerCall(server.session, call); });
@@ -295,7 +298,7 @@ int serveViewer(const ViewerOptions& options) {
   }
   Session session(std::move(sessionOptions));
   SessionThread sessionThread;
-  Server server{session, sessionThread, options.trialLoad, options.trialSeconds};
+  Server server{session, sessionThread, options.trialLoad, options.trialSeconds, options.log};
 
   // Clients reach the library through the gate, which listens on the port asked
   // for; the library itself listens on a loopback port of its own.

@@ -289,8 +289,10 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
     TempDir dir;
     const fs::path menus = dir / "menus.mel";
     fs::copy_file(kExampleMenus, menus);
+    std::ostringstream log;
     Viewer viewer(menus.string(), [&](halodeck::viewer::ViewerOptions& options) {
       options.trialSeconds = c.trialSeconds;
+      options.log = &log;
     });
     json s = viewer.state();
     const long long generation = s["generation"];
@@ -308,13 +310,22 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int answered = 0;
     double t = 100.0;
-    while (reload.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    // Each call answered within 100 ms.
+    const auto timed = [](const char* what, const std::function<void()>& call) {
       const auto start = std::chrono::steady_clock::now();
-      EXPECT_EQ(viewer.get("/state?since=100000").status, 200);
-      viewer.event("press", 500, 400, t += 1);
-      viewer.event("release", 500, 400, t += 0.05);
-      const auto took = std::chrono::steady_clock::now() - start;
-      EXPECT_LT(took, std::chrono::milliseconds(100));
+      call();
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
+      EXPECT_LT(took.count(), 100) << what;
+    };
+    while (reload.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      // As the page asks: its view of the state.
+      timed("state", [&] { EXPECT_EQ(viewer.get("/state?view=page").status, 200); });
+      for (const char* type : {"press", "release"}) {
+        viewer.now = t += 0.05;
+        const json event{{"type", type}, {"x", 500}, {"y", 400}, {"button", "left"}};
+        timed(type, [&] { EXPECT_EQ(viewer.post("/event?view=page", event.dump()).status, 200); });
+      }
       ++answered;
     }
     EXPECT_GT(answered, 0) << "the reload ended before any other call was made";
@@ -326,6 +337,7 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
               0u)
         << error;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_NE(log.str().find(error + "\n"), std::string::npos) << log.str();  // the terminal too
     // The old session, untouched: its menus still run.
     s = viewer.state();
     EXPECT_EQ(s["generation"].get<long long>(), generation);
