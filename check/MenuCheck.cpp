@@ -258,17 +258,6 @@ class Inspector {
   }
 
   // The window that holds a control, directly or through layouts ("" for none).
-  std::string windowOf(const Control& control) const {
-    std::string name = control.parent;
-    for (size_t steps = 0; steps <= ui_.controls.size(); ++steps) {
-      if (ui_.findWindow(name)) return name;
-      const Control* c = ui_.findControl(name);
-      if (!c) return "";
-      name = c->parent;
-    }
-    return "";
-  }
-
   // ---- globals and procedures
 
   // A global that the tool reads or writes: declared, and of the type it needs.
@@ -399,7 +388,7 @@ class Inspector {
             inQuotes(name) + " is " + aKind(c->type) + ", not " + aKind(type) + ": " + role);
       return;
     }
-    const std::string holder = windowOf(*c);
+    const std::string holder = ui_.windowHolding(c->parent);
     if (holder != window) {
       error(&c->made,
             inQuotes(name) + " sits in " +
@@ -542,7 +531,7 @@ class Inspector {
                             ", not an iconTextButton: the tool cannot read its command");
       return;
     }
-    const std::string holder = windowOf(*icon);
+    const std::string holder = ui_.windowHolding(icon->parent);
     if (holder != slotWindow(slot)) {
       error(&icon->made,
             at + "icon " + inQuotes(name) + " sits in " +

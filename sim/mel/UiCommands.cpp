@@ -482,20 +482,10 @@ Value controlCommand(Evaluator& ev, Names& names, Templates& templates, const Co
 // ---- the rest ----
 
 // The window that holds `name` (itself when it is a window), or "".
-std::string windowOf(const UiModel& ui, std::string name) {
-  for (size_t steps = 0; steps <= ui.controls.size(); ++steps) {
-    if (ui.findWindow(name)) return name;
-    const Control* c = ui.findControl(name);
-    if (!c) return "";
-    name = c->parent;
-  }
-  return "";
-}
-
 Value showWindow(UiModel& ui, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("showWindow"), false);
   std::string name = needObject(p, "showWindow", Mode::Create);
-  if (name.empty()) name = windowOf(ui, ui.currentParent);
+  if (name.empty()) name = ui.windowHolding(ui.currentParent);
   if (name.empty()) fail("\"showWindow\" needs a window name");
   Window* w = ui.findWindow(name);
   if (!w) fail("window \"" + name + "\" not found");

@@ -48,6 +48,18 @@ bool UiModel::exists(const std::string& nameOrPath) const {
   return findWindow(nameOrPath) != nullptr || findControl(nameOrPath) != nullptr;
 }
 
+std::string UiModel::windowHolding(const std::string& nameOrPath) const {
+  std::string name = nameOrPath;
+  // Each step goes to a parent made before: no more steps than there are controls.
+  for (size_t steps = 0; steps <= controls.size(); ++steps) {
+    if (const Window* w = findWindow(name)) return w->name;
+    const Control* c = findControl(name);
+    if (!c) return "";
+    name = c->parent;
+  }
+  return "";
+}
+
 std::string UiModel::fullPath(const std::string& nameOrPath) const {
   std::string path;
   std::string name = shortName(nameOrPath);

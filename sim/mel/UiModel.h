@@ -210,6 +210,10 @@ class UiModel {
   // The name as given when it is neither.
   std::string fullPath(const std::string& nameOrPath) const;
 
+  // The window that holds the window, layout or control named, directly or nested;
+  // "" when there is none (the name is unknown, or its parents lead nowhere).
+  std::string windowHolding(const std::string& nameOrPath) const;
+
   // True when a window or control has this short name (or '|' path).
   bool exists(const std::string& nameOrPath) const;
   // Deletes a window or control and everything it holds; false when not found.

@@ -21,23 +21,12 @@
 
 namespace {
 
+using halodeck::test::connectTo;
+
 using Clock = std::chrono::steady_clock;
 using halodeck::test::HttpConnection;
 using halodeck::test::SocketConnection;
 using halodeck::test::Viewer;
-
-int connectTo(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Reads what comes within `limit`, until the other end closes; whether it did.
 bool readsToTheEnd(int fd, std::chrono::milliseconds limit, std::string& got) {

@@ -16,6 +16,11 @@ struct HttpReply {
 
 // `headers`: more header lines, each ending in "\r\n"; a "Host:" line among them
 // stands for the usual one.
+// A TCP connection to the viewer on the loopback address (with a 60 s limit on each
+// read and write, so a server that never answers fails a test rather than hangs
+// it), or -1.
+int connectTo(int port);
+
 HttpReply httpRequest(int port, const std::string& method, const std::string& path,
                       const std::string& body = "", const std::string& headers = "");
 

@@ -22,20 +22,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using halodeck::test::connectTo;
 
-int connectTo(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+using Clock = std::chrono::steady_clock;
 
 // The viewer in a child process, and its port as it prints it.
 struct ViewerProcess {
