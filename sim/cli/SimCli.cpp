@@ -90,6 +90,22 @@ std::string imagePathVariable() {
   return value ? value : "";
 }
 
+// The check of the menu scripts that a reload runs first in a child process: this
+// program itself, with the plug-in and the options that the viewer's loads use.
+std::vector<std::string> viewerTrialLoad(const Options& o, const std::string& menus,
+                                         const std::string& plugin,
+                                         const std::string& programPath) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  std::vector<std::string> command{error ? programPath : self.string(), "--check", "--plugin",
+                                   plugin};
+  if (o.lenient) command.push_back("--lenient");
+  if (!o.files.empty()) command.insert(command.end(), {"--files", o.files});
+  for (const std::string& icons : o.icons) command.insert(command.end(), {"--icons", icons});
+  command.insert(command.end(), {"--", menus});
+  return command;
+}
+
 // --serve: the viewer, until the program is stopped.
 int serve(const Options& o, const std::string& programPath, std::ostream& out, std::ostream& err) {
   viewer::ViewerOptions v;
@@ -116,6 +132,7 @@ int serve(const Options& o, const std::string& programPath, std::ostream& out, s
   v.log = &err;
   v.iconFolders = o.icons;
   v.imagePath = imagePathVariable();
+  v.trialLoad = viewerTrialLoad(o, v.menus, v.plugin, programPath);
   return viewer::serveViewer(v) == 0 ? kExitOk : kExitUsage;
 }
 

@@ -30,6 +30,7 @@
 #include "viewer/Page.h"
 #include "viewer/Session.h"
 #include "viewer/SessionThread.h"
+#include "viewer/TrialLoad.h"
 
 namespace halodeck::viewer {
 
@@ -54,12 +55,15 @@ struct Call {
 struct Server {
   Session& session;
   SessionThread& thread;
+  std::vector<std::string> trialLoad;
+  double trialSeconds = 30;
+  std::ostream* log = nullptr;  // where a refused reload is told, with the problems
   int port = 0;
 };
 
 // The answer to a call of the Session's; nothing when there is no such resource.
 // Runs on the session thread.
-std::optional<Reply> dispatch(Session& session, const Call& call) {
+std::optional<Reply> answerCall(Session& session, const Call& call) {
   if (call.method == "GET" && call.path == "/state") return session.state(call.since, call.view);
   if (call.method != "POST") return std::nullopt;
   const Body body = call.bodyValue ? Body(*call.bodyValue) : Body(call.body);
@@ -68,6 +72,24 @@ std::optional<Reply> dispatch(Session& session, const Call& call) {
   if (call.path == "/control") return session.control(body, call.since, call.view);
   if (call.path == "/reload") return session.reload(call.view);
   return std::nullopt;
+}
+
+// The call's answer, worked out on the session thread. A reload first loads the
+// scripts in a child process, on the caller's thread, while the session thread
+// goes on answering the others with the old simulator; only a load that ended
+// there runs in the session, so that it cannot hold the other clients long.
+std::optional<Reply> dispatch(Server& server, const Call& call) {
+  if (call.method == "POST" && call.path == "/reload") {
+    if (const std::optional<std::string> why = trialLoad(server.trialLoad, server.trialSeconds)) {
+      const std::string error =
+          "the menu scripts were not reloaded, the menus stay as they were: " + *why;
+      if (server.log) *server.log << error << "\n" << std::flush;
+      return Reply{409, errorJson(error)};
+    }
+  }
+  std::optional<Reply> reply;
+  server.thread.run([&] { reply = answerCall(server.session, call); });
+  return reply;
 }
 
 // ---- HTTP
@@ -155,8 +177,7 @@ int handleHttp(mg_connection* conn, void* data) {
     if (!readBody(conn, request, call.body))
       return sendError(conn, 413,
                        "the request's body is longer than " + std::to_string(kMaxBody) + " bytes");
-    std::optional<Reply> reply;
-    server.thread.run([&] { reply = dispatch(server.session, call); });
+    const std::optional<Reply> reply = dispatch(server, call);
     if (reply) return sendJson(conn, *reply);
     return sendError(conn, 404, "no such resource: " + method + " " + path);
   } catch (const std::exception&) {
@@ -192,8 +213,7 @@ bool messageValue(const json& message, const char* name, std::string& out, std::
   return true;
 }
 
-// Runs on the session thread.
-std::string answerMessage(Session& session, const char* data, size_t length) {
+std::string answerMessage(Server& server, const char* data, size_t length) {
   std::string why;
   const std::optional<json> parsed = parseClientJson(data, data + length, why);
   if (!parsed) return socketAnswer(nullptr, {400, errorJson("the message " + why)});
@@ -212,7 +232,7 @@ std::string answerMessage(Session& session, const char* data, size_t length) {
       !messageValue(message, "view", call.view, error))
     return socketAnswer(id, {400, errorJson(error)});
   if (const auto body = message.find("body"); body != message.end()) call.bodyValue = &*body;
-  if (std::optional<Reply> reply = dispatch(session, call)) return socketAnswer(id, *reply);
+  if (std::optional<Reply> reply = dispatch(server, call)) return socketAnswer(id, *reply);
   return socketAnswer(id, {404, errorJson("no such resource: " + call.path)});
 }
 
@@ -232,7 +252,7 @@ int handleSocketMessage(mg_connection* conn, int bits, char* data, size_t length
       answer =
           socketAnswer(nullptr, {413, errorJson("a message must come in one frame of at most " +
                                                 std::to_string(kMaxBody) + " bytes")});
-    else server.thread.run([&] { answer = answerMessage(server.session, data, length); });
+    else answer = answerMessage(server, data, length);
   } catch (const std::exception&) {
     answer = socketAnswer(nullptr, {500, errorJson("internal error")});
   }
@@ -281,7 +301,7 @@ int serveViewer(const ViewerOptions& options) {
   }
   Session session(std::move(sessionOptions));
   SessionThread sessionThread;
-  Server server{session, sessionThread};
+  Server server{session, sessionThread, options.trialLoad, options.trialSeconds, options.log};
 
   // Clients reach the library through the gate, which listens on the port asked
   // for; the library itself listens on a loopback port of its own.

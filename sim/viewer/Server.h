@@ -6,7 +6,11 @@
 //   POST /event         {"type": "press"|"drag"|"hold"|"release", "x": int, "y": int,
 //                        "button": "left"|"middle"}
 //   POST /delay         {"delay": seconds}: the tool's option-box delay
-//   POST /reload        a fresh simulator running the menu scripts read anew
+//   POST /reload        a fresh simulator running the menu scripts read anew; tried
+//                        first in a child process (ViewerOptions::trialLoad) while
+//                        the other calls are answered, and refused with 409 and
+//                        {"error": message}, the old simulator kept, when that load
+//                        runs away, crashes or is ended by a limit of the interpreter
 //   GET  /socket        a WebSocket on which each text message is one of the calls
 //                        above, {"id", "path", "since", "view", "body"}, answered in
 //                        turn by {"id", "status", "sim": ms, "answer"}
@@ -43,6 +47,11 @@ struct ViewerOptions {
   // More problem lines about the menu scripts, asked after every load (see
   // SessionOptions::check); they join the state's "problems".
   std::function<std::vector<std::string>(const std::string& menus)> check;
+  // A program and its arguments that load the menu scripts as a reload would, in a
+  // child process (halodeck-sim --check with the same plug-in and options), run
+  // before every reload; empty: none. It is given `trialSeconds` to end.
+  std::vector<std::string> trialLoad;
+  double trialSeconds = 30;
   // Seconds for timerX; empty: the real (steady) clock.
   std::function<double()> clock;
   // Called once the server listens, with its port and a function that stops it;

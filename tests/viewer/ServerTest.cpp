@@ -271,6 +271,98 @@ TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
   fs::remove_all(dir);
 }
 
+// A reload runs the scripts in a child first: scripts that run away there are
+// refused, naming what stopped them, and the old menus stay; while the child runs,
+// the other clients' calls are answered at once. Scripts that load then replace the
+// menus. Each case: the time the child is given, and what its refusal names.
+TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
+  struct Case {
+    double trialSeconds;
+    std::string why;
+  };
+  const Case cases[] = {
+      {30, "loop limit exceeded"},                                    // the interpreter ends it
+      {0.2, "the menu scripts did not finish loading within 0.2 s"},  // the child is killed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    const fs::path menus = dir / "menus.mel";
+    fs::copy_file(kExampleMenus, menus);
+    std::ostringstream log;
+    Viewer viewer(menus.string(), [&](halodeck::viewer::ViewerOptions& options) {
+      options.trialSeconds = c.trialSeconds;
+      options.log = &log;
+    });
+    json s = viewer.state();
+    const long long generation = s["generation"];
+    const std::string label = controlField(s, "OVK_main0", "label");
+    ASSERT_FALSE(label.empty());
+
+    // Endless, but for the interpreter's limit on loops, which it reaches only
+    // after a while.
+    writeText(menus,
+              "proc busy() { int $i; for ($i = 0; $i < 100; $i++) { string $s = \"abcdefghij\";"
+              " $s = $s + $s + $s; } }\n"
+              "while (1) { busy(); }\n");
+    std::future<HttpReply> reload =
+        std::async(std::launch::async, [&] { return viewer.post("/reload", ""); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int answered = 0;
+    double t = 100.0;
+    // Each call answered within 100 ms.
+    const auto timed = [](const char* what, const std::function<void()>& call) {
+      const auto start = std::chrono::steady_clock::now();
+      call();
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
+      EXPECT_LT(took.count(), 100) << what;
+    };
+    while (reload.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      // As the page asks: its view of the state.
+      timed("state", [&] { EXPECT_EQ(viewer.get("/state?view=page").status, 200); });
+      for (const char* type : {"press", "release"}) {
+        viewer.now = t += 0.05;
+        const json event{{"type", type}, {"x", 500}, {"y", 400}, {"button", "left"}};
+        timed(type, [&] { EXPECT_EQ(viewer.post("/event?view=page", event.dump()).status, 200); });
+      }
+      ++answered;
+    }
+    EXPECT_GT(answered, 0) << "the reload ended before any other call was made";
+
+    const HttpReply refused = reload.get();
+    EXPECT_EQ(refused.status, 409) << refused.body;
+    const std::string error = json::parse(refused.body)["error"];
+    EXPECT_EQ(error.rfind("the menu scripts were not reloaded, the menus stay as they were: ", 0),
+              0u)
+        << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_NE(log.str().find(error + "\n"), std::string::npos) << log.str();  // the terminal too
+    // The old session, untouched: its menus still run.
+    s = viewer.state();
+    EXPECT_EQ(s["generation"].get<long long>(), generation);
+    EXPECT_EQ(controlField(s, "OVK_main0", "label"), label);
+    viewer.event("press", 500, 400, t += 1);
+    s = viewer.event("release", 500, 340, t += 0.1);  // a flick up runs slot 0
+    EXPECT_FALSE(s["undo"].empty());
+
+    // Mended, the scripts replace the menus.
+    fs::copy_file(kExampleMenus, menus, fs::copy_options::overwrite_existing);
+    std::stringstream text;
+    text << std::ifstream(menus).rdbuf();
+    std::string changed = text.str();
+    const std::string quoted = "\"" + label + "\"";
+    changed.replace(changed.find(quoted), quoted.size(), "\"Ball\"");
+    writeText(menus, changed);
+    const HttpReply reply = viewer.post("/reload", "");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    s = json::parse(reply.body);
+    EXPECT_EQ(s["generation"].get<long long>(), generation + 1);
+    EXPECT_EQ(controlField(s, "OVK_main0", "label"), "Ball");
+    EXPECT_TRUE(s["undo"].empty());
+  }
+}
+
 // The menu scripts run as deep as in the host, whichever thread takes the request:
 // a procedure calling itself nearly as deep as the interpreter allows, at start
 // and on a reload.

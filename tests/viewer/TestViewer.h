@@ -31,6 +31,9 @@ class Viewer {
     options.port = 0;
     options.menus = menus;
     options.plugin = HALODECK_PLUGIN_PATH;
+    // A reload is tried first in a child, as halodeck-sim --serve tries it.
+    options.trialLoad = {HALODECK_SIM_PATH,    "--check", "--plugin",
+                         HALODECK_PLUGIN_PATH, "--",      menus};
     if (configure) configure(options);
     options.clock = [this] { return now.load(); };
     options.onListening = [this, &listening](int p, std::function<void()> stop) {
