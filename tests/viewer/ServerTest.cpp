@@ -275,13 +275,19 @@ TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
 // refused, naming what stopped them, and the old menus stay; while the child runs,
 // the other clients' calls are answered at once. Scripts that load then replace the
 // menus. Each case: the time the child is given, and what its refusal names.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kAnswerWithinMs = 1000;
+#else
+constexpr long kAnswerWithinMs = 100;
+#endif
+
 TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
   struct Case {
     double trialSeconds;
     std::string why;
   };
   const Case cases[] = {
-      {30, "loop limit exceeded"},                                    // the interpreter ends it
+      {120, "loop limit exceeded"},                                   // the interpreter ends it
       {0.2, "the menu scripts did not finish loading within 0.2 s"},  // the child is killed
   };
   for (const Case& c : cases) {
@@ -310,13 +316,14 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int answered = 0;
     double t = 100.0;
-    // Each call answered within 100 ms.
+    // Each call answered within 100 ms, far less than the reload takes (under the
+    // sanitizers, which slow every call down, within a second of its 16 s).
     const auto timed = [](const char* what, const std::function<void()>& call) {
       const auto start = std::chrono::steady_clock::now();
       call();
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now() - start);
-      EXPECT_LT(took.count(), 100) << what;
+      EXPECT_LT(took.count(), kAnswerWithinMs) << what;
     };
     while (reload.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       // As the page asks: its view of the state.
