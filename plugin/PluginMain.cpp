@@ -5,13 +5,8 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
+#include "PluginVersion.h"
 #include "command/HaloDeckContextCmd.h"
-
-// The plug-in's version, as text ("3.0"): the build defines it from the project's
-// version, so that it is written in one place.
-#if !defined(HALODECK_VERSION)
-#error "HALODECK_VERSION is missing: plugin/CMakeLists.txt defines it from the project's version"
-#endif
 
 #if defined(_WIN32)
 #define HALODECK_EXPORT extern "C" __declspec(dllexport)

@@ -253,13 +253,14 @@ Value getFileList(Evaluator& ev, FileSpace& files, const Invocation& inv) {
   ParsedFlags p = parseFlags(inv, builtinFlags("getFileList"), false);
   checkCount(mel::quoted(inv.name), p.positional.size(), 0, 0, Counted::Objects);
   const FlagUse* folder = p.last("folder");
-  const FlagUse* spec = p.last("filespec");
+  const FlagUse* pattern = p.last("filespec");
   const fs::path dir = files.resolve(inv.name, folder ? folder->values[0].asString() : ".");
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (spec && !globMatch(name, spec->values[0].asString(), [&ev] { ev.charge(1); })) continue;
+    if (pattern && !globMatch(name, pattern->values[0].asString(), [&ev] { ev.charge(1); }))
+      continue;
     names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
