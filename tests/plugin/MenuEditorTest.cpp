@@ -199,23 +199,32 @@ TEST(MenuEditor, ApplyRefusesACommandThatWouldRunAtTheCheckOrReadsAsASubMenu) {
                     "slot 6: Say hello runs print \"Hello from the left-button menu\\n\""});
 }
 
-TEST(MenuEditor, AnIconOfAMenuNamedLikeTheSlotWindowsTakesAFreeName) {
-  TempDir work;
-  const ScenarioRun run = runScenario("window-name", work.path(), work);
-  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
-  EXPECT_EQ(run.result.err, "");
-  expectLines(run, {"Made the menu \"ContainerWindow\", opened from slot 1.",
-                    "Slot 3 applied: the next press shows it.",
-                    "slot 3: OVK_ContainerWindow3_1 labelled Three"});
-}
-
-TEST(MenuEditor, ApplyAfterSwapWithEndsTheSwap) {
-  TempDir work;
-  const ScenarioRun run = runScenario("swap-then-apply", work.path(), work);
-  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
-  expectLines(run,
-              {"Pick the slot to swap slot 2 with.", "Slot 2 applied: the next press shows it.", "",
-               "picked: Slot 6 (left), label Say hello", "slots 2 and 6: Box, Say hello"});
+// Scenarios that say what the editor did, line by line.
+TEST(MenuEditor, EditsSayWhatTheyDid) {
+  struct Case {
+    const char* name;
+    const char* scenario;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"an icon of a menu named like the slot windows takes a free name",
+       "window-name",
+       {"Made the menu \"ContainerWindow\", opened from slot 1.",
+        "Slot 3 applied: the next press shows it.",
+        "slot 3: OVK_ContainerWindow3_1 labelled Three"}},
+      {"apply after \"Swap with...\" ends the swap",
+       "swap-then-apply",
+       {"Pick the slot to swap slot 2 with.", "Slot 2 applied: the next press shows it.", "",
+        "picked: Slot 6 (left), label Say hello", "slots 2 and 6: Box, Say hello"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    const ScenarioRun run = runScenario(c.scenario, work.path(), work);
+    ASSERT_EQ(run.result.exitStatus, 0) << run.result.err << run.result.out;
+    EXPECT_EQ(run.result.err, "");
+    expectLines(run, c.lines);
+  }
 }
 
 TEST(MenuEditor, DamagedSavedMenusAreReportedSetAsideAndTheDefaultsLoad) {
