@@ -235,6 +235,17 @@ size_t logFrom(size_t since, size_t dropped, size_t kept) {
   return std::clamp(since, dropped, dropped + kept);
 }
 
+// A kept log's entries from where the caller is, each written by `entry`, and the
+// place in the whole log where they start.
+template <typename Item, typename Entry>
+std::pair<json, size_t> logSince(const std::vector<Item>& kept, size_t since, size_t dropped,
+                                 Entry entry) {
+  const size_t from = logFrom(since, dropped, kept.size());
+  json list = json::array();
+  for (size_t i = from - dropped; i < kept.size(); ++i) list.push_back(entry(kept[i]));
+  return {std::move(list), from};
+}
+
 // The scenario command that does what the body asks of a control, or "" with `error`.
 std::string controlCommand(const Body& body, std::string& error) {
   json storage;
@@ -502,10 +513,7 @@ struct Session::Impl {
     // Each log from where the caller is, within what the simulator keeps of it.
     const sim::Simulator::LogsDropped& dropped = sim->logsDropped();
     const std::vector<sim::TraceEntry>& entries = sim->trace().entries();
-    const size_t from = logFrom(query.since.trace, dropped.trace, entries.size());
-    json trace = json::array();
-    for (size_t i = from - dropped.trace; i < entries.size(); ++i)
-      trace.push_back(traceEntry(entries[i]));
+    auto [trace, from] = logSince(entries, query.since.trace, dropped.trace, traceEntry);
     const std::string& out = sim->output();
     // A repeated error's count, not yet written: shown after the output, and not
     // counted in it, so that the line written later comes in its place.
@@ -515,17 +523,13 @@ struct Session::Impl {
     // A count of bytes that falls inside a character starts at the next one.
     while (outputAt < out.size() && (static_cast<unsigned char>(out[outputAt]) & 0xC0) == 0x80)
       ++outputAt;
-    const size_t recentFrom =
-        logFrom(query.since.recentCommands, dropped.recentCommands, ui.recentCommands.size());
-    json recent = json::array();
-    for (size_t i = recentFrom - dropped.recentCommands; i < ui.recentCommands.size(); ++i)
-      recent.push_back(
-          {{"command", ui.recentCommands[i].command}, {"label", ui.recentCommands[i].label}});
+    auto [recent, recentFrom] = logSince(ui.recentCommands, query.since.recentCommands,
+                                         dropped.recentCommands, [](const mel::RecentCommand& r) {
+                                           return json{{"command", r.command}, {"label", r.label}};
+                                         });
     const std::vector<std::string>& undoRecord = sim->undoRecord();
-    const size_t undoFrom = logFrom(query.since.undo, dropped.undo, undoRecord.size());
-    json undo = json::array();
-    for (size_t i = undoFrom - dropped.undo; i < undoRecord.size(); ++i)
-      undo.push_back(undoRecord[i]);
+    auto [undo, undoFrom] = logSince(undoRecord, query.since.undo, dropped.undo,
+                                     [](const std::string& command) { return json(command); });
 
     SvgOptions svg = options.svg;
     const auto [x, y] = sim->desktop().cursor();
