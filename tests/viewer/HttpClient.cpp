@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace halodeck::test {
@@ -21,9 +22,20 @@ std::string lower(std::string s) {
   return s;
 }
 
+// A socket with a time limit (as connectTo sets) fails a blocking call with EINTR
+// whenever a signal wakes its thread, even one that is then ignored: the SIGCHLD of
+// the viewer's trial load, in the same process, can. Such a call is made again.
+ssize_t receiveSome(int fd, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, size, 0);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
 bool sendAll(int fd, const std::string& data) {
   for (size_t sent = 0; sent < data.size();) {
     const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
@@ -94,7 +106,7 @@ HttpReply httpRequest(int port, const std::string& method, const std::string& pa
   sendAll(fd, requestText(method, path, body, false, headers));
   std::string raw;
   char buffer[8192];
-  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, size_t(n));
+  for (ssize_t n; (n = receiveSome(fd, buffer, sizeof buffer)) > 0;) raw.append(buffer, size_t(n));
   ::close(fd);
 
   const size_t headersEnd = raw.find("\r\n\r\n");
@@ -123,7 +135,7 @@ HttpReply HttpConnection::request(const std::string& method, const std::string& 
   if (!sendAll(fd_, requestText(method, path, body, true))) return fail();
   char buffer[8192];
   auto readMore = [&]() {
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t n = receiveSome(fd_, buffer, sizeof buffer);
     if (n <= 0) return false;
     pending_.append(buffer, size_t(n));
     return true;
@@ -154,7 +166,7 @@ SocketConnection::SocketConnection(int port, const std::string& headers) : fd_(c
   char buffer[4096];
   size_t headEnd;
   while ((headEnd = pending_.find("\r\n\r\n")) == std::string::npos) {
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t n = receiveSome(fd_, buffer, sizeof buffer);
     if (n <= 0) return;
     pending_.append(buffer, size_t(n));
   }
@@ -198,7 +210,7 @@ std::string SocketConnection::receive() {
   char buffer[8192];
   auto have = [&](size_t size) {
     while (pending_.size() < size) {
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      const ssize_t n = receiveSome(fd_, buffer, sizeof buffer);
       if (n <= 0) return false;
       pending_.append(buffer, size_t(n));
     }

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "HttpClient.h"
@@ -373,6 +375,34 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
 // The menu scripts run as deep as in the host, whichever thread takes the request:
 // a procedure calling itself nearly as deep as the interpreter allows, at start
 // and on a reload.
+// A signal that wakes the thread waiting for an answer (as the trial load's SIGCHLD
+// can, in this process) costs the caller nothing: the answer is still read whole.
+TEST(ViewerServer, AReloadIsAnsweredWhateverSignalWakesTheCallerMeanwhile) {
+  Viewer viewer(kExampleMenus, [](halodeck::viewer::ViewerOptions& options) {
+    options.trialLoad = {"/bin/sh", "-c", "sleep 0.3"};
+  });
+  ASSERT_NE(viewer.port(), 0);
+  struct sigaction quiet {
+  }, before{};
+  quiet.sa_handler = [](int) {};
+  quiet.sa_flags = SA_RESTART;
+  ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+  const pthread_t caller = ::pthread_self();
+  std::atomic<bool> answered{false};
+  std::thread waker([&] {
+    while (!answered) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!answered) ::pthread_kill(caller, SIGUSR1);
+    }
+  });
+  const HttpReply reply = viewer.post("/reload", "");
+  answered = true;
+  waker.join();
+  ::sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(json::parse(reply.body)["menus"]["ok"].get<bool>()) << reply.body;
+}
+
 TEST(ViewerServer, MenuScriptsRunAsDeepOnARequestAsAtStart) {
   TempDir dir;
   const fs::path menus = dir / "menus.mel";
@@ -526,12 +556,8 @@ TEST(ViewerServer, AFailingMenuScriptIsAProblemInTheStateAndTheLogUntilAReloadSu
 
   // Unreadable scripts are a problem of their own.
   fs::remove(menus);
-  HttpReply unreadable = viewer.post("/reload", "");
-  // Known fault, still open: under heavy load from other processes this reload is
-  // now and then left unanswered (no status at all). It is asked once more so that
-  // the rest of the test still checks what the answer holds.
-  if (unreadable.status == 0) unreadable = viewer.post("/reload", "");
-  ASSERT_NE(unreadable.status, 0);
+  const HttpReply unreadable = viewer.post("/reload", "");
+  ASSERT_EQ(unreadable.status, 200) << unreadable.body;
   s = json::parse(unreadable.body);
   ASSERT_FALSE(s["problems"].empty());
   EXPECT_EQ(s["problems"][0].get<std::string>().rfind(
