@@ -348,8 +348,14 @@
   }
 
   const traceList = $('trace');
-  const olderNote = document.createElement('li');
+  const olderNote = document.createElement('p');
   olderNote.className = 'more';
+  // The entries are listed in chunks of TRACE_CHUNK, each one skipped by the browser
+  // while out of sight (content-visibility): a few dozen chunks cost a frame far
+  // less than hundreds of entries watched one by one.
+  const TRACE_CHUNK = 25;
+  const chunks = [];            // the lists of entries, oldest first
+  let listedEntries = 0;
   let followNewest = true;      // the list is kept scrolled to its end
   let scrollPending = false;
   // Only the user's own scrolling (wheel, keys, the scroll bar, a touch) leaves the
@@ -403,30 +409,47 @@
 
   function clearTrace() {
     traceList.replaceChildren();
+    chunks.length = 0;
+    listedEntries = 0;
     followNewest = true;
   }
 
   // The list reads as a log: oldest at the top, each answer's new entries added at
   // the end, and the list kept scrolled to the newest unless the user has scrolled
   // back to read. Entries already listed never move, so the browser lays out and
-  // paints only the new ones; the oldest are let go TRACE_SHOWN / 4 at a time,
-  // leaving TRACE_SHOWN, and a note at the top counts those not listed.
+  // paints only the new ones; the oldest are let go in whole chunks once more than
+  // TRACE_SHOWN + TRACE_SHOWN / 4 are listed, leaving TRACE_SHOWN, and a note at
+  // the top counts those not listed.
   function addTrace(entries) {
     if (!entries.length) return;
     const before = traceLength;
     traceLength += entries.length;
     const first = Math.max(0, entries.length - TRACE_SHOWN);
-    const fragment = document.createDocumentFragment();
-    for (let i = first; i < entries.length; ++i) fragment.append(traceItem(entries[i], before + i + 1));
-    traceList.append(fragment);
+    // Entries let go from this answer leave no older ones listed above a gap.
+    if (first > 0) {
+      for (const chunk of chunks) chunk.remove();
+      chunks.length = 0;
+      listedEntries = 0;
+    }
+    let chunk = chunks[chunks.length - 1];
+    for (let i = first; i < entries.length; ++i) {
+      if (!chunk || chunk.childElementCount >= TRACE_CHUNK) {
+        chunk = document.createElement('ol');
+        chunk.className = 'chunk';
+        chunks.push(chunk);
+        traceList.append(chunk);
+      }
+      chunk.append(traceItem(entries[i], before + i + 1));
+    }
+    listedEntries += entries.length - first;
     // The note changes only when entries are let go, so that those listed stay put.
-    const listed = traceList.childElementCount - (olderNote.isConnected ? 1 : 0);
-    if (first > 0 || listed > TRACE_SHOWN + TRACE_SHOWN / 4) {
-      olderNote.remove();
-      while (traceList.childElementCount > TRACE_SHOWN) traceList.firstElementChild.remove();
-      olderNote.textContent = (traceLength - traceList.childElementCount) +
-                              ' older entries not listed';
-      traceList.prepend(olderNote);
+    if (first > 0 || listedEntries > TRACE_SHOWN + TRACE_SHOWN / 4) {
+      while (listedEntries - chunks[0].childElementCount >= TRACE_SHOWN) {
+        listedEntries -= chunks[0].childElementCount;
+        chunks.shift().remove();
+      }
+      olderNote.textContent = (traceLength - listedEntries) + ' older entries not listed';
+      if (!olderNote.isConnected) traceList.prepend(olderNote);
     }
     if (followNewest) scrollToNewest();
   }

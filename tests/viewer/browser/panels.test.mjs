@@ -148,3 +148,43 @@ test('the list of calls stays on its newest entries until the user scrolls back,
   await atEnd();
   assert.match(await list.locator('li').last().textContent(), /setToolTo/);
 });
+
+test('the list of calls keeps its newest few hundred entries, numbered in the whole trace, and counts the older ones', async () => {
+  await page.click('#reload');
+  await idle(page);
+  // What the list shows against the trace's length as the page has it.
+  const listed = () => page.evaluate(async () => {
+    const numbers = [...document.querySelectorAll('#trace li')].map((li) => Number(li.dataset.n));
+    const note = document.querySelector('#trace .more');
+    const {traceLength} = await (await fetch('/state?since=trace:999999999')).json();
+    return {numbers, note: note && note.isConnected ? note.textContent : '', traceLength};
+  });
+  const check = async (label) => {
+    const {numbers, note, traceLength} = await listed();
+    assert.ok(numbers.length >= 400 && numbers.length <= 500, `${label}: ${numbers.length} listed`);
+    // The newest, in order and with no gap, up to the last call traced.
+    assert.equal(numbers[numbers.length - 1], traceLength, label);
+    numbers.forEach((n, i) => assert.equal(n, traceLength - numbers.length + 1 + i, label));
+    assert.equal(note, `${traceLength - numbers.length} older entries not listed`, label);
+  };
+
+  // Many gestures made by another program come to the page in one answer...
+  const url = new URL(page.url());
+  for (let i = 0; i < 12; ++i) {
+    for (const [type, x] of [['press', 500], ['drag', 500], ['drag', 500], ['release', 500]]) {
+      const res = await fetch(new URL('/event', url), {
+        method: 'POST', headers: {'Content-Type': 'application/json'},
+        body: JSON.stringify({type, x, y: x === 500 ? 330 : 400, button: 'left'}),
+      });
+      assert.equal(res.status, 200);
+    }
+  }
+  await page.click('#delay-set');
+  await idle(page);
+  await check('after one long answer');
+  // ... and the page's own gestures a few entries at a time, the oldest let go.
+  for (let i = 0; i < 6; ++i) {
+    await flick(0, -70);
+    await check(`after flick ${i + 1}`);
+  }
+});
