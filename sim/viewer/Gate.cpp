@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <thread>
 #include <vector>
+
+#include "viewer/Linger.h"
 
 namespace halodeck::viewer {
 
@@ -183,6 +186,8 @@ void Gate::serve() {
   std::list<Connection> connections;
   std::vector<pollfd> fds;
   std::vector<Connection*> owners;  // per entry of fds past the first two
+  const std::chrono::milliseconds linger = lingerTime();
+  Clock::time_point lastReady;  // when poll last found something to do
   while (!stopping_) {
     fds.clear();
     owners.clear();
@@ -199,8 +204,16 @@ void Gate::serve() {
         owners.push_back(&c);
       }
     }
-    ::poll(fds.data(), fds.size(), 100);
+    // Awake for a while after traffic (see Linger.h): the answer to a call just
+    // passed on is passed back at once.
+    const bool lingering = Clock::now() - lastReady < linger;
+    const int ready = ::poll(fds.data(), fds.size(), lingering ? 0 : 100);
+    if (ready == 0 && lingering) {
+      std::this_thread::yield();
+      continue;
+    }
     const Clock::time_point now = Clock::now();
+    if (ready > 0) lastReady = now;
 
     // Traffic.
     char buffer[16 * 1024];

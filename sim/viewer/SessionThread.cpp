@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "viewer/Linger.h"
+
 namespace halodeck::viewer {
 
 namespace {
@@ -43,10 +45,18 @@ void SessionThread::run(const std::function<void()>& call) {
 }
 
 void SessionThread::serve() {
+  const std::chrono::milliseconds linger = lingerTime();
   for (;;) {
     Task* task = nullptr;
     {
+      // Awake for a while after each call (see Linger.h), then asleep until told.
+      const auto until = std::chrono::steady_clock::now() + linger;
       std::unique_lock<std::mutex> lock(mutex_);
+      while (!stopping_ && tasks_.empty() && std::chrono::steady_clock::now() < until) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+      }
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
       if (tasks_.empty()) return;
       task = tasks_.front();
