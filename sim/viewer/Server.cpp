@@ -106,9 +106,16 @@ std::string queryValue(const char* query, const char* name) {
 }
 
 void send(mg_connection* conn, int status, const char* type, const std::string& body,
-          double micros = -1) {
+          double micros = -1, bool document = false) {
   mg_response_header_start(conn, status);
   mg_response_header_add(conn, "Content-Type", type, -1);
+  // The page in a process of its own, which nothing of another site's can load into:
+  // the browser then gives its clock in microseconds rather than tenths of a
+  // millisecond, and the page's timing figures mean what they say.
+  if (document) {
+    mg_response_header_add(conn, "Cross-Origin-Opener-Policy", "same-origin", -1);
+    mg_response_header_add(conn, "Cross-Origin-Embedder-Policy", "require-corp", -1);
+  }
   mg_response_header_add(conn, "Content-Length", std::to_string(body.size()).c_str(), -1);
   mg_response_header_add(conn, "Cache-Control", "no-store", -1);
   // The simulator's own time on the request, for the page's timing figures.
@@ -157,7 +164,7 @@ int handleHttp(mg_connection* conn, void* data) {
       return sendError(conn, 403, *why);
     if (method == "GET") {
       if (path == "/") {
-        send(conn, 200, "text/html; charset=utf-8", kPageHtml);
+        send(conn, 200, "text/html; charset=utf-8", kPageHtml, -1, true);
         return 200;
       }
       if (path == "/viewer.js") {

@@ -73,7 +73,12 @@ export async function startFloor(answers, loopFrom = 0) {
     const path = req.url.split('?')[0];
     const file = files[path];
     if (file && req.method === 'GET') {
-      res.writeHead(200, {'Content-Type': file[0]});
+      // As the viewer serves its page: isolated, with the browser's finer clock.
+      res.writeHead(200, path !== '/' ? {'Content-Type': file[0]} : {
+        'Content-Type': file[0],
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
+      });
       res.end(readFileSync(join(pageDir, file[1])));
       return;
     }

@@ -78,6 +78,9 @@ async function screenOrigin(page) {
 // The gestures of one measurement, made until EVENTS pointer events have been
 // answered; what the page's timings say of those events.
 async function measure(page, origin, label) {
+  // Isolated, the page has the browser's clock in microseconds, not in tenths of a
+  // millisecond.
+  assert.ok(await page.evaluate(() => crossOriginIsolated), `${label}: the page is isolated`);
   const answered = () => page.evaluate(() => window.viewerTimings.length);
   const start = await answered();
   let mouseEvents = 0;
