@@ -12,6 +12,8 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,6 +162,9 @@ struct Since {
   // The scene's revision the caller has drawn; the scene is left out while it is
   // the same.
   std::optional<size_t> scene;
+  // The picture's revision the caller has drawn: a window drawn as it was then
+  // comes by its name alone.
+  std::optional<size_t> picture;
 };
 
 bool count(const std::string& text, size_t& out) {
@@ -177,7 +182,7 @@ bool parseSince(const std::string& text, Since& out, std::string& error) {
   if (text.empty() || count(text, out.trace)) return true;
   const std::string form =
       "\"since\" must be a count of trace entries or counts of the logs "
-      "(trace:N,output:N,recentCommands:N,undo:N,scene:N), got \"" +
+      "(trace:N,output:N,recentCommands:N,undo:N,scene:N,picture:N), got \"" +
       text + "\"";
   size_t at = 0;
   while (at <= text.size()) {
@@ -186,13 +191,13 @@ bool parseSince(const std::string& text, Since& out, std::string& error) {
     const std::string item = text.substr(at, end - at);
     const size_t colon = item.find(':');
     const std::string name = item.substr(0, colon);
-    if (name == "scene" && colon != std::string::npos) {
+    if ((name == "scene" || name == "picture") && colon != std::string::npos) {
       size_t revision = 0;
       if (!count(item.substr(colon + 1), revision)) {
         error = form;
         return false;
       }
-      out.scene = revision;
+      (name == "scene" ? out.scene : out.picture) = revision;
       at = end + 1;
       continue;
     }
@@ -385,6 +390,17 @@ struct Session::Impl {
   // more images are missing than when they were last worked out.
   mutable std::vector<std::string> imageLines;
   mutable size_t imagesMissing = 0;
+  // Each window of the picture as last drawn for an answer, and the revision at
+  // which its drawing last changed. The revision goes up whenever the picture
+  // changes, across reloads too, so that a caller's revision never names a
+  // picture other than the one it drew.
+  struct DrawnWindow {
+    std::string svg;
+    size_t revision = 0;
+  };
+  mutable std::map<std::string, DrawnWindow, std::less<>> drawnWindows;
+  mutable std::string drawnOpen;
+  mutable size_t pictureRevision = 0;
   std::optional<double> optionBoxDelay;
 
   double now() const {
@@ -535,8 +551,13 @@ struct Session::Impl {
     const auto [x, y] = sim->desktop().cursor();
     svg.cursor = std::make_pair(x, y);
     const SvgPicture picture = renderPicture(ui, svg);
+    notePicture(picture);
     json parts = json::array();
-    for (const auto& [name, g] : picture.windows) parts.push_back({{"name", name}, {"svg", g}});
+    for (const auto& [name, g] : picture.windows) {
+      if (query.since.picture && *query.since.picture >= drawnWindows.at(name).revision)
+        parts.push_back({{"name", name}});
+      else parts.push_back({{"name", name}, {"svg", g}});
+    }
     json missing = json::array();
     const std::vector<ImageLibrary::Missing> missingImages = options.svg.images->missing();
     for (const ImageLibrary::Missing& m : missingImages)
@@ -563,6 +584,7 @@ struct Session::Impl {
          {{"left", sim->desktop().buttonDown(sim::Button::Left)},
           {"middle", sim->desktop().buttonDown(sim::Button::Middle)}}},
         {"optionBoxDelay", optionBoxDelay ? json(*optionBoxDelay) : json(nullptr)},
+        {"pictureRevision", pictureRevision},
         {"picture",
          {{"open", picture.open},
           {"windows", std::move(parts)},
@@ -595,6 +617,38 @@ struct Session::Impl {
       state["svg"] = picture.whole();
     }
     return state;
+  }
+
+  // Takes the picture in: a window drawn otherwise than before, or new, is marked
+  // with a revision of its own, and a window no longer drawn is let go (drawn
+  // again later, it counts as new). A change of the screen itself marks every
+  // window anew.
+  void notePicture(const SvgPicture& picture) const {
+    const size_t next = pictureRevision + 1;
+    bool changed = false;
+    if (picture.open != drawnOpen) {
+      drawnOpen = picture.open;
+      drawnWindows.clear();
+      changed = true;
+    }
+    std::unordered_set<std::string_view> names;
+    for (const auto& [name, g] : picture.windows) names.insert(name);
+    for (auto it = drawnWindows.begin(); it != drawnWindows.end();) {
+      if (names.count(it->first)) {
+        ++it;
+      } else {
+        it = drawnWindows.erase(it);
+        changed = true;
+      }
+    }
+    for (const auto& [name, g] : picture.windows) {
+      DrawnWindow& drawn = drawnWindows[name];
+      if (drawn.revision != 0 && drawn.svg == g) continue;
+      drawn.svg = g;
+      drawn.revision = next;
+      changed = true;
+    }
+    if (changed) pictureRevision = next;
   }
 
   Reply ok(const Query& query) const { return {200, jsonText(state(query))}; }

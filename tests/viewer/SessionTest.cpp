@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -140,14 +141,82 @@ TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
   EXPECT_EQ(page["sceneObjects"], 205);
   EXPECT_EQ(json::parse(session.state("").body)["scene"]["objects"].size(), 205u);
 
-  for (const char* bad :
-       {"abc", "trace:", "trace:1,", "output:x", "redo:2", "trace:1;undo:2", "scene:x"}) {
+  for (const char* bad : {"abc", "trace:", "trace:1,", "output:x", "redo:2", "trace:1;undo:2",
+                          "scene:x", "picture:", "picture:-1"}) {
     SCOPED_TRACE(bad);
     const Reply reply = session.state(bad);
     EXPECT_EQ(reply.status, 400);
     const std::string error = json::parse(reply.body)["error"];
     EXPECT_EQ(error.rfind("\"since\" must be a count", 0), 0u) << error;
   }
+}
+
+// The windows of an answer, by name: their drawing, or "" for one sent by name alone.
+std::map<std::string, std::string> windowsOf(const json& state) {
+  std::map<std::string, std::string> windows;
+  for (const json& w : state.at("picture").at("windows")) {
+    const auto svg = w.find("svg");
+    windows[w.at("name").get<std::string>()] = svg == w.end() ? std::string()
+                                                              : svg->get<std::string>();
+  }
+  return windows;
+}
+
+TEST(ViewerSession, AWindowTheCallerHasDrawnAsItIsComesByItsNameAlone) {
+  double now = 100.0;
+  SessionOptions options;
+  options.menus = kExampleMenus;
+  options.plugin = HALODECK_PLUGIN_PATH;
+  options.clock = [&now] { return now; };
+  Session session(options);
+  const auto call = [&](const char* type, int x, const std::string& since) {
+    now += 0.1;
+    const Reply reply = session.event(event(type, x, 400), since, "page");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return json::parse(reply.body);
+  };
+  call("press", 500, "");
+  const json ring = call("hold", 500, "");  // the ring is laid out
+  const std::map<std::string, std::string> slots = windowsOf(ring);
+  ASSERT_FALSE(slots.empty());
+  for (const auto& [name, svg] : slots) EXPECT_FALSE(svg.empty()) << name;
+  const std::string drawn = "picture:" + std::to_string(ring["pictureRevision"].get<size_t>());
+
+  // Nothing changed: every window by name, and the same revision.
+  const json same = json::parse(session.state(drawn, "page").body);
+  EXPECT_EQ(same["pictureRevision"], ring["pictureRevision"]);
+  for (const auto& [name, svg] : windowsOf(same)) EXPECT_EQ(svg, "") << name;
+  // The cursor alone moves; the highlight on Cube brings the windows it changed.
+  call("drag", 520, drawn);
+  const json highlighted = call("drag", 540, drawn);
+  EXPECT_GT(highlighted["pictureRevision"].get<size_t>(), ring["pictureRevision"].get<size_t>());
+  size_t sent = 0;
+  for (const auto& [name, svg] : windowsOf(highlighted)) {
+    const auto before = slots.find(name);
+    if (before == slots.end()) {
+      EXPECT_FALSE(svg.empty()) << name << " is new";
+      ++sent;
+    } else if (!svg.empty()) {
+      EXPECT_NE(svg, before->second) << name << " came although the caller has it";
+      ++sent;
+    }
+  }
+  EXPECT_GT(sent, 0u);
+  EXPECT_LT(sent, windowsOf(highlighted).size());
+  // A caller that has drawn nothing, or an older picture, gets every window whole.
+  for (const std::string& since : {std::string(), std::string("picture:0")}) {
+    for (const auto& [name, svg] : windowsOf(json::parse(session.state(since, "page").body)))
+      EXPECT_FALSE(svg.empty()) << since << " " << name;
+  }
+
+  // The ring goes with the release and comes back with the next press: drawn as it
+  // was, its windows come whole again, since the caller let them go meanwhile.
+  const json released = call("release", 540, drawn);
+  EXPECT_TRUE(windowsOf(released).empty());
+  const std::string after = "picture:" + std::to_string(released["pictureRevision"].get<size_t>());
+  call("press", 500, after);
+  const json again = call("hold", 500, after);
+  EXPECT_EQ(windowsOf(again), slots);
 }
 
 TEST(ViewerSession, TheLogsKeepTheirNewestEntriesAndCountThoseDropped) {

@@ -35,6 +35,7 @@
   // Of the other logs: bytes of the output, entries of the queue and the undo record.
   const had = {output: 0, recentCommands: 0, undo: 0};
   let sceneRevision = null;     // of the scene the page shows
+  let pictureRevision = null;   // of the screen the page shows: windows drawn so come by name
   let lastState = null;
   // The latest refusal of each kind of request, shown in the status line until a
   // request of that kind succeeds.
@@ -149,7 +150,8 @@
   async function send(item) {
     const since = generation === null ? '' : 'trace:' + traceLength + ',output:' + had.output +
       ',recentCommands:' + had.recentCommands + ',undo:' + had.undo +
-      (sceneRevision === null ? '' : ',scene:' + sceneRevision);
+      (sceneRevision === null ? '' : ',scene:' + sceneRevision) +
+      (pictureRevision === null ? '' : ',picture:' + pictureRevision);
     const sent = performance.now();
     const {status, answer, server, via} = await call(item.path, item.body || {}, since);
     const answered = performance.now();
@@ -232,10 +234,14 @@
   }
 
   // The screen: drawn whole the first time (and when its size changes), then
-  // window by window, only those whose drawing changed, and the cursor.
+  // window by window, only those whose drawing changed, and the cursor. A window
+  // the page has drawn as it is comes by its name alone; one that comes so but is
+  // not here (which only a page out of step with the viewer sees) makes the page
+  // ask for the whole screen again.
   const SVG_NS = 'http://www.w3.org/2000/svg';
   const shownWindows = new Map();  // name -> {markup, element}
   let cursorMarkup = null;
+  let wholeScreenAsked = false;
 
   function fromMarkup(markup) {
     const holder = document.createElementNS(SVG_NS, 'svg');
@@ -246,8 +252,11 @@
   function drawScreen(state) {
     const picture = state.picture;
     const root = viewport.firstElementChild;
-    if (!root || picture.open !== drawn.open) {
-      viewport.innerHTML = picture.open + picture.windows.map((w) => w.svg).join('') +
+    const whole = !root || picture.open !== drawn.open;
+    const lacking = picture.windows.some((w) =>
+      w.svg === undefined && (whole || !shownWindows.has(w.name)));
+    if (whole) {
+      viewport.innerHTML = picture.open + picture.windows.map((w) => w.svg || '').join('') +
                            picture.cursor + picture.close;
       drawn.open = picture.open;
       shownWindows.clear();
@@ -256,8 +265,19 @@
         if (element) shownWindows.set(w.name, {markup: w.svg, element});
       }
       cursorMarkup = picture.cursor;
-      return;
+    } else {
+      drawWindows(root, picture);
     }
+    pictureRevision = lacking ? null : state.pictureRevision;
+    if (lacking && !wholeScreenAsked) {
+      wholeScreenAsked = true;
+      enqueue({path: '/state'});
+    } else if (!lacking) {
+      wholeScreenAsked = false;
+    }
+  }
+
+  function drawWindows(root, picture) {
     let cursor = root.querySelector(':scope > g.cursor');
     if (picture.cursor !== cursorMarkup) {
       const fresh = picture.cursor ? fromMarkup(picture.cursor) : null;
@@ -274,16 +294,17 @@
         shownWindows.delete(name);
       }
     }
-    const elements = picture.windows.map((w) => {
+    const elements = [];
+    for (const w of picture.windows) {
       let shown = shownWindows.get(w.name);
-      if (!shown || shown.markup !== w.svg) {
+      if (w.svg !== undefined && (!shown || shown.markup !== w.svg)) {
         const element = fromMarkup(w.svg);
         if (shown) shown.element.replaceWith(element);
         shown = {markup: w.svg, element};
         shownWindows.set(w.name, shown);
       }
-      return shown.element;
-    });
+      if (shown) elements.push(shown.element);
+    }
     // In drawing order, before the cursor; a window already in its place stays.
     let next = root.querySelector(':scope > g.window') || cursor;
     for (const element of elements) {

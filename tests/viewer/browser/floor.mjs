@@ -83,6 +83,11 @@ export async function startFloor(answers, loopFrom = 0) {
       return;
     }
     req.resume();
+    // Only the viewer's calls take an answer (not the browser's /favicon.ico).
+    if (!['/state', '/event', '/delay', '/control', '/reload'].includes(path)) {
+      res.writeHead(404).end();
+      return;
+    }
     req.on('end', () => {
       const reply = JSON.parse(take());
       res.writeHead(reply.status, {'Content-Type': 'application/json',

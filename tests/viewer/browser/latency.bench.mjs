@@ -139,6 +139,7 @@ async function measure(page, origin, label) {
     request: summary(events.map((t) => t.answered - t.sent)),
     drawing: summary(events.map((t) => t.shown - t.answered)),
     simulator: summary(events.map((t) => t.server)),
+    slowest: [...events].sort((a, b) => (b.shown - b.at) - (a.shown - a.at)).slice(0, 5),
   };
 }
 
@@ -186,6 +187,10 @@ function report(r) {
     '| from the mouse event to | events | median | 99th percentile | largest |',
     '|---|---:|---:|---:|---:|',
     ...rows,
+    '',
+    'the slowest: ' + r.slowest.map((t) =>
+      `${t.type} ${ms(t.shown - t.at)} (waited ${ms(t.sent - t.at)}, call ${ms(t.answered - t.sent)}, ` +
+      `on the page ${ms(t.shown - t.answered)}, simulator ${ms(t.server)})`).join('; '),
   ].join('\n'));
 }
 

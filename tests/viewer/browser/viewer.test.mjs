@@ -13,6 +13,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {openViewer, viewerForTests, win, control, idle as pageIdle, WAIT} from './harness.mjs';
+import {startFloor} from './floor.mjs';
 
 let viewer;
 let page;
@@ -284,5 +285,33 @@ test('a browser without sockets sends the events over HTTP and runs the icon ali
     assert.deepEqual([...new Set(events.map((t) => t.via))], ['http']);
   } finally {
     await plain.close();
+  }
+});
+
+test('a window sent by name alone that the page has not drawn makes the page ask for the whole screen', async () => {
+  // Answers made up from a real one and served in turn by a server of the
+  // benchmark's kind: an empty screen, then a window by name alone, then whole.
+  const base = await page.evaluate(async () => (await fetch('/state?view=page')).json());
+  const probe = '<g class="window" data-window="Probe" transform="translate(10,10)">' +
+                '<rect width="40" height="30" fill="#fff"/></g>';
+  const answer = (revision, windows) => JSON.stringify({
+    id: 0, status: 200, sim: 0,
+    answer: {...base, pictureRevision: revision, picture: {...base.picture, windows}},
+  });
+  const floor = await startFloor([
+    answer(1, []), answer(2, [{name: 'Probe'}]), answer(2, [{name: 'Probe', svg: probe}]),
+  ], 2);
+  const other = await viewer.browser.newPage();
+  try {
+    await other.goto(floor.url);
+    await other.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+    assert.equal(await other.locator(win('Probe')).count(), 0);
+    await other.click('#delay-set');
+    await other.waitForSelector(win('Probe'), WAIT);
+    await other.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+    assert.equal(await other.locator(win('Probe')).count(), 1);
+  } finally {
+    await other.close();
+    floor.close();
   }
 });
