@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -23,6 +24,12 @@ constexpr double kCharWidth = 6.2;  // its glyphs' average advance
 
 // Text for XML content and attribute values.
 std::string escaped(std::string_view text) {
+  // Most text (names, labels, numbers) needs nothing: taken as it is.
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
+           (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r');
+  });
+  if (plain) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -49,10 +56,17 @@ std::string attr(const char* name, int value) {
   return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
 }
 
+// One decimal, as "%.1f" writes it (to_chars is exact as printf is, and many times
+// quicker: a picture writes hundreds of numbers).
 std::string number(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f", value);
-  return buffer;
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+  if (written.ec != std::errc()) {
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+  }
+  return std::string(buffer, written.ptr);
 }
 
 // A font size at which `text` fits in `width` pixels, between `smallest` and
