@@ -1,7 +1,7 @@
 // How closely the viewer page keeps up with the mouse, on a fresh session and after
 // 1,000 and 2,000 earlier gestures, against a floor measured in the same run.
 //
-// At each age, 300 pointer events of real gestures are made with the mouse in
+// At each age, 600 pointer events of real gestures are made with the mouse in
 // headless Chromium (a press, a rest that lays the ring out, a drag out onto an
 // icon at 125 moves a second, a rest, a release; some into the sub-menu, some with
 // the middle button), and for each event answered:
@@ -39,7 +39,8 @@ import {writeFileSync} from 'node:fs';
 import {openViewer, idle, WAIT} from './harness.mjs';
 import {startFloor} from './floor.mjs';
 
-const EVENTS = 300;
+// Enough that the 99th percentile is not one unlucky frame: the sixth slowest.
+const EVENTS = 600;
 const MOVE_EVERY_MS = 8;
 // The session's ages measured, in earlier gestures (HALODECK_LATENCY_AGES="0,1000,2000").
 const AGES = (process.env.HALODECK_LATENCY_AGES || '0,1000,2000').split(',').map(Number);
