@@ -20,10 +20,12 @@
 //
 // The floor (floor.mjs) is a server with no simulator that serves the viewer's
 // own page and answers its calls at once with the answers the viewer gave in the
-// fresh run, in turn; the same gestures are made on it with the same measurement.
+// fresh run, in turn; the same gestures are made on it with the same measurement,
+// right after each age's, so that each is set against a floor measured under the
+// same load of the machine.
 //
 // It reports the median (p50), the 99th percentile (p99) and the largest of each,
-// and for each age the ratio viewer / floor, against the goals: p99 under 16.7 ms
+// and for each age the ratio viewer / its floor, against the goals: p99 under 16.7 ms
 // (a frame at 60 Hz) at every age, p99 at most 1.5 times the floor's and p50 at
 // most 1.2 times. It never fails on the figures: they depend on the machine.
 //
@@ -217,6 +219,20 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     const replayFrom = answers.length;
     const results = [];
     let made = 0;  // gestures made so far
+    let replay = null;
+    // The same gestures on the viewer's page, answered with the fresh run's answers
+    // by a server that does nothing else.
+    const measureFloor = async () => {
+      floor = await startFloor(replay, 1);
+      const floorPage = await viewer.browser.newPage();
+      await floorPage.goto(floor.url);
+      await floorPage.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+      const f = await measure(floorPage, await screenOrigin(floorPage), 'its floor');
+      await floorPage.close();
+      floor.close();
+      floor = null;
+      return f;
+    };
     for (const age of AGES) {
       if (age > made) {
         await flicks(page, age - made);
@@ -247,9 +263,15 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
         writeFileSync(process.env.HALODECK_LATENCY_TRACE, text);
       }
       made += r.gestures;
-      results.push(r);
       report(r);
-      if (age === 0) results.freshAnswers = answers.slice(replayFrom);
+      if (!replay) {
+        const fresh = answers.slice(replayFrom);
+        assert.ok(fresh.length >= EVENTS, 'the first run\'s answers were recorded');
+        replay = [`{"id":0,"status":200,"sim":0,"answer":${before}}`, ...fresh];
+      }
+      r.floor = await measureFloor();
+      report(r.floor);
+      results.push(r);
     }
     const lengths = await page.evaluate(async () =>
       (await fetch('/state?view=page&since=trace:999999999,output:999999999999,' +
@@ -258,35 +280,24 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
                 `run with undo, ${lengths.traceLength} plug-in calls traced, ` +
                 `${lengths.outputLength} bytes of output; kept: the newest 1,000 of each`);
 
-    // The floor: the same gestures on the viewer's page, answered with the fresh
-    // run's answers by a server that does nothing else.
-    assert.ok(results.freshAnswers.length >= EVENTS, 'the fresh run\'s answers were recorded');
-    const replay = [`{"id":0,"status":200,"sim":0,"answer":${before}}`, ...results.freshAnswers];
-    floor = await startFloor(replay, 1);
-    const floorPage = await viewer.browser.newPage();
-    await floorPage.goto(floor.url);
-    await floorPage.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
-    const f = await measure(floorPage, await screenOrigin(floorPage), 'floor');
-    report(f);
-    await floorPage.close();
-
     const ratio = (a, b) => (a / b).toFixed(2);
-    const rows = results.map((r) =>
-      `| ${r.label} | ${ms(r.onPage.median)} | ${ms(r.onPage.p99)} | ${ms(r.onPage.max)} | ` +
-      `${ratio(r.onPage.median, f.onPage.median)} | ${ratio(r.onPage.p99, f.onPage.p99)} | ` +
-      `${ms(r.simulator.median)} | ${ms(r.simulator.p99)} |`);
-    const goals = results.map((r) =>
-      `${r.label}: p99 under 16.7 ms ${r.onPage.p99 < 16.7 ? 'met' : 'NOT met'}, ` +
-      `p99 at most 1.5 times the floor's ${r.onPage.p99 <= 1.5 * f.onPage.p99 ? 'met' : 'NOT met'}, ` +
-      `p50 at most 1.2 times ${r.onPage.median <= 1.2 * f.onPage.median ? 'met' : 'NOT met'}`);
+    const rows = results.map(({label, onPage, simulator, floor: {onPage: f}}) =>
+      `| ${label} | ${ms(onPage.median)} | ${ms(onPage.p99)} | ${ms(onPage.max)} | ` +
+      `${ms(f.median)} | ${ms(f.p99)} | ${ratio(onPage.median, f.median)} | ` +
+      `${ratio(onPage.p99, f.p99)} | ${ms(simulator.median)} | ${ms(simulator.p99)} |`);
+    const goals = results.map(({label, onPage, floor: {onPage: f}}) =>
+      `${label}: p99 under 16.7 ms ${onPage.p99 < 16.7 ? 'met' : 'NOT met'}, ` +
+      `p99 at most 1.5 times the floor's ${onPage.p99 <= 1.5 * f.p99 ? 'met' : 'NOT met'}, ` +
+      `p50 at most 1.2 times ${onPage.median <= 1.2 * f.median ? 'met' : 'NOT met'}`);
     console.log([
       '',
-      'from the mouse event to its answer on the page:',
+      'from the mouse event to its answer on the page, each age against the floor ' +
+        'measured right after it:',
       '',
-      '| session | p50 | p99 | largest | p50 / floor | p99 / floor | simulator p50 | simulator p99 |',
-      '|---|---:|---:|---:|---:|---:|---:|---:|',
+      '| session | p50 | p99 | largest | floor p50 | floor p99 | p50 / floor | p99 / floor | ' +
+        'simulator p50 | simulator p99 |',
+      '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|',
       ...rows,
-      `| floor | ${ms(f.onPage.median)} | ${ms(f.onPage.p99)} | ${ms(f.onPage.max)} | 1 | 1 | - | - |`,
       '',
       ...goals,
       '',
