@@ -315,25 +315,47 @@
 
   // The scene model's objects in the order made, each with the command that made
   // it, the selected ones in bold: what a menu command did to the scene shows here.
+  // The list usually goes on from the one shown (objects made, the oldest let go
+  // from its top): then only those rows change, and the rest stay as they are.
+  function sceneRow(o) {
+    const li = document.createElement('li');
+    li.dataset.object = o.name;
+    li.dataset.type = o.type;
+    const type = document.createElement('span');
+    type.className = 'type';
+    type.textContent = o.type;
+    li.append(o.name + ' ', type);
+    return li;
+  }
+
   function drawScene(scene, count) {
     if (!scene) return;
     const text = JSON.stringify(scene);
     if (drawn.scene === text) return;
     drawn.scene = text;
+    const list = $('scene');
+    const rows = [...list.children];
+    const same = (li, o) => li.dataset.object === o.name && li.dataset.type === o.type;
+    // Where the new list's first object stands among the rows shown.
+    const first = scene.objects.length ? rows.findIndex((li) => same(li, scene.objects[0])) : -1;
+    const kept = first < 0 ? 0 : rows.length - first;
+    const goesOn = first >= 0 && kept <= scene.objects.length &&
+                   rows.slice(first).every((li, i) => same(li, scene.objects[i]));
+    if (goesOn) {
+      for (const li of rows.slice(0, first)) li.remove();
+      list.append(...scene.objects.slice(kept).map(sceneRow));
+    } else {
+      list.replaceChildren(...scene.objects.map(sceneRow));
+    }
     const selected = new Set(scene.selection);
-    $('scene').replaceChildren(...scene.objects.map((o) => {
-      const li = document.createElement('li');
-      li.dataset.object = o.name;
-      if (selected.has(o.name)) li.className = 'selected';
-      const type = document.createElement('span');
-      type.className = 'type';
-      type.textContent = o.type;
-      li.append(o.name + ' ', type);
-      return li;
-    }));
+    for (const li of list.children) {
+      const className = selected.has(li.dataset.object) ? 'selected' : '';
+      if (li.className !== className) li.className = className;
+    }
     $('scene-empty').hidden = scene.objects.length > 0;
     const older = (count || scene.objects.length) - scene.objects.length;
-    $('scene-note').textContent = older > 0 ? older + ' older objects not listed' : '';
+    const note = older > 0 ? older + ' older objects not listed' : '';
+    if ($('scene-note').textContent !== note) $('scene-note').textContent = note;
   }
 
   function describe(e) {

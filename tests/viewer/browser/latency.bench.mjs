@@ -154,7 +154,11 @@ async function measure(page, origin, label) {
 async function flicks(page, count) {
   const url = new URL(page.url());
   const post = async (type, x) => {
-    const res = await fetch(new URL('/event', url), {
+    // Asked for none of the logs, so that each answer stays small; the page asks
+    // for what they added afterwards.
+    const res = await fetch(new URL('/event?view=page&since=trace:999999999,' +
+                                    'output:999999999999,recentCommands:999999999,' +
+                                    'undo:999999999', url), {
       method: 'POST',
       headers: {'Content-Type': 'application/json'},
       body: JSON.stringify({type, x, y: 400, button: 'left'}),

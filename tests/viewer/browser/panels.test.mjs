@@ -18,6 +18,9 @@ let origin;
 
 viewerForTests([quickStart], (v) => ({page, origin} = v));
 
+// A `since` past every log's end: an answer with none of their entries.
+const NO_LOGS = 'trace:999999999,output:999999999999,recentCommands:999999999,undo:999999999';
+
 // A flick of `button` from (500, 400) by (dx, dy), after the ring is up: the first
 // drag of a press is only noted, the second picks the slot, and the release comes
 // well within the second after which the edit wheel would come up.
@@ -187,4 +190,44 @@ test('the list of calls keeps its newest few hundred entries, numbered in the wh
     await flick(0, -70);
     await check(`after flick ${i + 1}`);
   }
+});
+
+test('the scene lists its newest 200 objects and, as more are made, changes only the rows that come and go', async () => {
+  await page.click('#reload');
+  await idle(page);
+  const url = new URL(page.url());
+  // Flicks up onto the sphere made by another program, each making an object.
+  const flicks = async (count) => {
+    for (let i = 0; i < count; ++i) {
+      for (const [type, y] of [['press', 400], ['drag', 365], ['drag', 330], ['release', 330]]) {
+        // Asked for none of the logs, so that each answer stays small.
+        const res = await fetch(new URL('/event?view=page&since=' + NO_LOGS, url), {
+          method: 'POST', headers: {'Content-Type': 'application/json'},
+          body: JSON.stringify({type, x: 500, y, button: 'left'}),
+        });
+        assert.equal(res.status, 200);
+      }
+    }
+    await page.click('#delay-set');  // the page takes in what they did
+    await idle(page);
+  };
+  const names = () => page.locator('#scene li').evaluateAll((items) =>
+    items.map((li) => li.dataset.object));
+  await flicks(201);
+  let shown = await names();
+  assert.equal(shown.length, 200);
+  assert.equal(shown[0], 'pSphere2');
+  assert.equal(shown[199], 'pSphere201');
+  assert.equal(await page.locator('#scene-note').textContent(), '1 older objects not listed');
+  // Rows that stay are the same rows; the one made is bold, the one before no more.
+  await page.locator('#scene li').nth(100).evaluate((li) => { li.dataset.mark = 'kept'; });
+  await flick(0, -70);
+  shown = await names();
+  assert.equal(shown.length, 200);
+  assert.deepEqual([shown[0], shown[199]], ['pSphere3', 'pSphere202']);
+  assert.equal(await page.locator('#scene li[data-mark="kept"]').getAttribute('data-object'),
+               'pSphere102');
+  assert.deepEqual(await page.locator('#scene li.selected').evaluateAll(
+    (items) => items.map((li) => li.dataset.object)), ['pSphere202']);
+  assert.equal(await page.locator('#scene-note').textContent(), '2 older objects not listed');
 });
