@@ -20,6 +20,15 @@ using nlohmann::json;
 
 const std::string kExampleMenus = std::string(HALODECK_EXAMPLES_DIR) + "/menus/haloDeckMenus.mel";
 
+// The example menus, with the plug-in, on a clock the test sets.
+SessionOptions exampleMenus(const double& now) {
+  SessionOptions options;
+  options.menus = kExampleMenus;
+  options.plugin = HALODECK_PLUGIN_PATH;
+  options.clock = [&now] { return now; };
+  return options;
+}
+
 std::string event(const std::string& type, int x, int y) {
   return json{{"type", type}, {"x", x}, {"y", y}, {"button", "left"}}.dump();
 }
@@ -27,10 +36,7 @@ std::string event(const std::string& type, int x, int y) {
 TEST(ViewerSession, ARefusedReleaseLeavesNoButtonHeld) {
   halodeck::sim::Simulator* sim = nullptr;
   double now = 100.0;
-  SessionOptions options;
-  options.menus = kExampleMenus;
-  options.plugin = HALODECK_PLUGIN_PATH;
-  options.clock = [&now] { return now; };
+  SessionOptions options = exampleMenus(now);
   options.prepare = [&sim](halodeck::sim::Simulator& s) { sim = &s; };
   Session session(options);
   ASSERT_NE(sim, nullptr);
@@ -81,10 +87,7 @@ std::string sinceOf(const json& state) {
 TEST(ViewerSession, EachLogIsListedFromTheCallersCount) {
   double now = 100.0;
   halodeck::sim::Simulator* sim = nullptr;
-  SessionOptions options;
-  options.menus = kExampleMenus;
-  options.plugin = HALODECK_PLUGIN_PATH;
-  options.clock = [&now] { return now; };
+  SessionOptions options = exampleMenus(now);
   options.prepare = [&sim](halodeck::sim::Simulator& s) { sim = &s; };
   Session session(options);
   const json first = runCube(session, now, "");
@@ -164,10 +167,7 @@ std::map<std::string, std::string> windowsOf(const json& state) {
 
 TEST(ViewerSession, AWindowTheCallerHasDrawnAsItIsComesByItsNameAlone) {
   double now = 100.0;
-  SessionOptions options;
-  options.menus = kExampleMenus;
-  options.plugin = HALODECK_PLUGIN_PATH;
-  options.clock = [&now] { return now; };
+  SessionOptions options = exampleMenus(now);
   Session session(options);
   const auto call = [&](const char* type, int x, const std::string& since) {
     now += 0.1;
@@ -221,10 +221,7 @@ TEST(ViewerSession, AWindowTheCallerHasDrawnAsItIsComesByItsNameAlone) {
 
 TEST(ViewerSession, TheLogsKeepTheirNewestEntriesAndCountThoseDropped) {
   double now = 100.0;
-  SessionOptions options;
-  options.menus = kExampleMenus;
-  options.plugin = HALODECK_PLUGIN_PATH;
-  options.clock = [&now] { return now; };
+  SessionOptions options = exampleMenus(now);
   options.logsKept = 3;
   Session session(options);
   json state = json::parse(session.state("").body);
