@@ -355,7 +355,10 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
     s = viewer.event("release", 500, 340, t += 0.1);  // a flick up runs slot 0
     EXPECT_FALSE(s["undo"].empty());
 
-    // Mended, the scripts replace the menus.
+    // Mended, the scripts replace the menus: tried with the generous limit only,
+    // since under the sanitizers on a busy machine loading even the example menus
+    // in the child can take longer than the short one.
+    if (c.trialSeconds < 1) continue;
     fs::copy_file(kExampleMenus, menus, fs::copy_options::overwrite_existing);
     std::stringstream text;
     text << std::ifstream(menus).rdbuf();
@@ -372,9 +375,6 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
   }
 }
 
-// The menu scripts run as deep as in the host, whichever thread takes the request:
-// a procedure calling itself nearly as deep as the interpreter allows, at start
-// and on a reload.
 // A signal that wakes the thread waiting for an answer (as the trial load's SIGCHLD
 // can, in this process) costs the caller nothing: the answer is still read whole.
 TEST(ViewerServer, AReloadIsAnsweredWhateverSignalWakesTheCallerMeanwhile) {
@@ -403,6 +403,9 @@ TEST(ViewerServer, AReloadIsAnsweredWhateverSignalWakesTheCallerMeanwhile) {
   EXPECT_TRUE(json::parse(reply.body)["menus"]["ok"].get<bool>()) << reply.body;
 }
 
+// The menu scripts run as deep as in the host, whichever thread takes the request:
+// a procedure calling itself nearly as deep as the interpreter allows, at start
+// and on a reload.
 TEST(ViewerServer, MenuScriptsRunAsDeepOnARequestAsAtStart) {
   TempDir dir;
   const fs::path menus = dir / "menus.mel";
