@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <sstream>
@@ -17,7 +16,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include "HttpClient.h"
 #include "TempDir.h"
@@ -30,6 +28,7 @@ namespace fs = std::filesystem;
 using halodeck::test::HttpReply;
 using halodeck::test::httpRequest;
 using halodeck::test::kExampleMenus;
+using halodeck::test::readText;
 using halodeck::test::TempDir;
 using halodeck::test::Viewer;
 using halodeck::test::writeText;
@@ -240,10 +239,28 @@ TEST(ViewerServer, TheDelayControlSetsTheToolsOptionBoxDelay) {
   EXPECT_EQ(controlField(s, "OVKOptionActiveButton", "visible"), "true");
 }
 
+// The example menus written to `menus` with slot 0's label `label` made "Ball".
+void writeMenusWithBall(const fs::path& menus, const std::string& label) {
+  std::string text = readText(kExampleMenus);
+  const std::string quoted = "\"" + label + "\"";
+  const size_t at = text.find(quoted);
+  ASSERT_NE(at, std::string::npos) << quoted;
+  writeText(menus, text.replace(at, quoted.size(), "\"Ball\""));
+}
+
+// A reload of those menus: a fresh simulator, its slot 0 labelled "Ball", nothing run.
+void expectReloadedWithBall(const Viewer& viewer, long long generation) {
+  const HttpReply reply = viewer.post("/reload", "");
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const json s = json::parse(reply.body);
+  EXPECT_EQ(s["generation"].get<long long>(), generation + 1);
+  EXPECT_EQ(controlField(s, "OVK_main0", "label"), "Ball");
+  EXPECT_TRUE(s["undo"].empty());
+  EXPECT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
+}
+
 TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("halodeck-viewer-" + std::to_string(::getpid()) + "-reload");
-  fs::create_directories(dir);
+  TempDir dir;
   const fs::path menus = dir / "menus.mel";
   fs::copy_file(kExampleMenus, menus, fs::copy_options::overwrite_existing);
   Viewer viewer(menus.string());
@@ -255,22 +272,8 @@ TEST(ViewerServer, ReloadRunsTheMenuScriptsReadAnewInAFreshSimulator) {
   s = viewer.event("release", 500, 340, 100.1);  // a flick up runs slot 0
   ASSERT_FALSE(s["undo"].empty());
 
-  std::stringstream text;
-  text << std::ifstream(menus).rdbuf();
-  std::string changed = text.str();
-  const std::string quoted = "\"" + label + "\"";
-  ASSERT_NE(changed.find(quoted), std::string::npos);
-  changed.replace(changed.find(quoted), quoted.size(), "\"Ball\"");
-  std::ofstream(menus, std::ios::trunc) << changed;
-
-  const HttpReply reply = viewer.post("/reload", "");
-  EXPECT_EQ(reply.status, 200) << reply.body;
-  s = json::parse(reply.body);
-  EXPECT_EQ(s["generation"].get<long long>(), generation + 1);
-  EXPECT_EQ(controlField(s, "OVK_main0", "label"), "Ball");
-  EXPECT_TRUE(s["undo"].empty());
-  EXPECT_TRUE(s["menus"]["ok"].get<bool>()) << s["menus"];
-  fs::remove_all(dir);
+  writeMenusWithBall(menus, label);
+  expectReloadedWithBall(viewer, generation);
 }
 
 // A reload runs the scripts in a child first: scripts that run away there are
@@ -359,19 +362,8 @@ TEST(ViewerServer, AReloadThatRunsAwayIsRefusedWhileTheOldMenusGoOnAnswering) {
     // since under the sanitizers on a busy machine loading even the example menus
     // in the child can take longer than the short one.
     if (c.trialSeconds < 1) continue;
-    fs::copy_file(kExampleMenus, menus, fs::copy_options::overwrite_existing);
-    std::stringstream text;
-    text << std::ifstream(menus).rdbuf();
-    std::string changed = text.str();
-    const std::string quoted = "\"" + label + "\"";
-    changed.replace(changed.find(quoted), quoted.size(), "\"Ball\"");
-    writeText(menus, changed);
-    const HttpReply reply = viewer.post("/reload", "");
-    ASSERT_EQ(reply.status, 200) << reply.body;
-    s = json::parse(reply.body);
-    EXPECT_EQ(s["generation"].get<long long>(), generation + 1);
-    EXPECT_EQ(controlField(s, "OVK_main0", "label"), "Ball");
-    EXPECT_TRUE(s["undo"].empty());
+    writeMenusWithBall(menus, label);
+    expectReloadedWithBall(viewer, generation);
   }
 }
 

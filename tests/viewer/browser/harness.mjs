@@ -85,3 +85,28 @@ export const control = (name) => `#viewport [data-control="${name}"]`;
 export async function idle(page) {
   await page.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
 }
+
+// Flicks from (500, 400) to `to`, `count` of them, made by HTTP as another program
+// would: quicker than the mouse (a mouse event waits for the browser's next frame).
+// Each call asks for none of the logs, so that its answer stays small; the page then
+// asks for what it lacks, once, by a call of its own (setting the delay again), as
+// after any change that another program made.
+export async function flicksByHttp(page, count, to) {
+  const noLogs = 'trace:999999999,output:999999999999,recentCommands:999999999,undo:999999999';
+  const url = new URL('/event?view=page&since=' + noLogs, page.url());
+  const [x, y] = to;
+  const half = [Math.round((500 + x) / 2), Math.round((400 + y) / 2)];
+  const steps = [['press', 500, 400], ['drag', ...half], ['drag', x, y], ['release', x, y]];
+  for (let i = 0; i < count; ++i) {
+    for (const [type, sx, sy] of steps) {
+      const res = await fetch(url, {
+        method: 'POST',
+        headers: {'Content-Type': 'application/json'},
+        body: JSON.stringify({type, x: sx, y: sy, button: 'left'}),
+      });
+      assert.equal(res.status, 200, await res.text());
+    }
+  }
+  await page.click('#delay-set');
+  await idle(page);
+}

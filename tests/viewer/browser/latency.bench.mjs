@@ -38,7 +38,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
-import {openViewer, idle, WAIT} from './harness.mjs';
+import {openViewer, flicksByHttp, idle, WAIT} from './harness.mjs';
 import {startFloor} from './floor.mjs';
 
 // Enough that the 99th percentile is not one unlucky frame: the sixth slowest.
@@ -146,35 +146,6 @@ async function measure(page, origin, label) {
   };
 }
 
-// Quick flicks onto Cube, each running its command, until `count` are made: sent
-// to the viewer's session by HTTP, as another program would, which is quicker than
-// the mouse (a mouse event waits for the browser's next frame). The page then asks
-// for what it lacks, once, by a call of its own (setting the delay again), as
-// after any change that another program made.
-async function flicks(page, count) {
-  const url = new URL(page.url());
-  const post = async (type, x) => {
-    // Asked for none of the logs, so that each answer stays small; the page asks
-    // for what they added afterwards.
-    const res = await fetch(new URL('/event?view=page&since=trace:999999999,' +
-                                    'output:999999999999,recentCommands:999999999,' +
-                                    'undo:999999999', url), {
-      method: 'POST',
-      headers: {'Content-Type': 'application/json'},
-      body: JSON.stringify({type, x, y: 400, button: 'left'}),
-    });
-    assert.equal(res.status, 200, await res.text());
-  };
-  for (let i = 0; i < count; ++i) {
-    await post('press', 500);
-    await post('drag', 520);
-    await post('drag', 540);
-    await post('release', 540);
-  }
-  await page.click('#delay-set');
-  await idle(page);
-}
-
 function report(r) {
   const rows = [
     ['on the page', r.onPage], ['drawn', r.drawn],
@@ -239,7 +210,7 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     };
     for (const age of AGES) {
       if (age > made) {
-        await flicks(page, age - made);
+        await flicksByHttp(page, age - made, [540, 400]);  // onto Cube
         made = age;
       }
       const tracing = age === AGES[AGES.length - 1] && process.env.HALODECK_LATENCY_TRACE;

@@ -9,7 +9,7 @@ import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {openViewer, viewerForTests, win, idle, WAIT} from './harness.mjs';
+import {openViewer, viewerForTests, win, idle, flicksByHttp, WAIT} from './harness.mjs';
 
 const quickStart = fileURLToPath(new URL('../../../examples/menus/quickStart.mel', import.meta.url));
 
@@ -17,9 +17,6 @@ let page;
 let origin;
 
 viewerForTests([quickStart], (v) => ({page, origin} = v));
-
-// A `since` past every log's end: an answer with none of their entries.
-const NO_LOGS = 'trace:999999999,output:999999999999,recentCommands:999999999,undo:999999999';
 
 // A flick of `button` from (500, 400) by (dx, dy), after the ring is up: the first
 // drag of a press is only noted, the second picks the slot, and the release comes
@@ -172,18 +169,7 @@ test('the list of calls keeps its newest few hundred entries, numbered in the wh
   };
 
   // Many gestures made by another program come to the page in one answer...
-  const url = new URL(page.url());
-  for (let i = 0; i < 12; ++i) {
-    for (const [type, x] of [['press', 500], ['drag', 500], ['drag', 500], ['release', 500]]) {
-      const res = await fetch(new URL('/event', url), {
-        method: 'POST', headers: {'Content-Type': 'application/json'},
-        body: JSON.stringify({type, x, y: x === 500 ? 330 : 400, button: 'left'}),
-      });
-      assert.equal(res.status, 200);
-    }
-  }
-  await page.click('#delay-set');
-  await idle(page);
+  await flicksByHttp(page, 12, [500, 330]);
   await check('after one long answer');
   // ... and the page's own gestures a few entries at a time, the oldest let go.
   for (let i = 0; i < 6; ++i) {
@@ -195,25 +181,9 @@ test('the list of calls keeps its newest few hundred entries, numbered in the wh
 test('the scene lists its newest 200 objects and, as more are made, changes only the rows that come and go', async () => {
   await page.click('#reload');
   await idle(page);
-  const url = new URL(page.url());
-  // Flicks up onto the sphere made by another program, each making an object.
-  const flicks = async (count) => {
-    for (let i = 0; i < count; ++i) {
-      for (const [type, y] of [['press', 400], ['drag', 365], ['drag', 330], ['release', 330]]) {
-        // Asked for none of the logs, so that each answer stays small.
-        const res = await fetch(new URL('/event?view=page&since=' + NO_LOGS, url), {
-          method: 'POST', headers: {'Content-Type': 'application/json'},
-          body: JSON.stringify({type, x: 500, y, button: 'left'}),
-        });
-        assert.equal(res.status, 200);
-      }
-    }
-    await page.click('#delay-set');  // the page takes in what they did
-    await idle(page);
-  };
   const names = () => page.locator('#scene li').evaluateAll((items) =>
     items.map((li) => li.dataset.object));
-  await flicks(201);
+  await flicksByHttp(page, 201, [500, 330]);  // up, onto the sphere
   let shown = await names();
   assert.equal(shown.length, 200);
   assert.equal(shown[0], 'pSphere2');
