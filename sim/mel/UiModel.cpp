@@ -7,6 +7,41 @@
 
 namespace halodeck::mel {
 
+bool operator==(const Place& a, const Place& b) {
+  return a.file == b.file && a.line == b.line && a.procedure == b.procedure &&
+         a.procedureFile == b.procedureFile && a.procedureLine == b.procedureLine;
+}
+
+bool operator==(const Window& a, const Window& b) {
+  return a.name == b.name && a.top == b.top && a.left == b.left && a.width == b.width &&
+         a.height == b.height && a.title == b.title && a.shown == b.shown && a.made == b.made &&
+         a.looks == b.looks;
+}
+
+bool operator==(const FormAttachment& a, const FormAttachment& b) {
+  return a.child == b.child && a.edge == b.edge && a.kind == b.kind && a.offset == b.offset &&
+         a.position == b.position && a.other == b.other;
+}
+
+bool operator==(const LayoutLine& a, const LayoutLine& b) {
+  return a.size == b.size && a.align == b.align && a.attach == b.attach && a.offset == b.offset &&
+         a.spacing == b.spacing;
+}
+
+bool operator==(const Control& a, const Control& b) {
+  return a.name == b.name && a.type == b.type && a.parent == b.parent && a.made == b.made &&
+         a.visible == b.visible && a.command == b.command && a.docTag == b.docTag &&
+         a.label == b.label && a.overlayLabel == b.overlayLabel && a.image == b.image &&
+         a.annotation == b.annotation && a.value == b.value && a.floatValue == b.floatValue &&
+         a.text == b.text && a.items == b.items && a.selectedItems == b.selectedItems &&
+         a.width == b.width && a.height == b.height && a.changeCommand == b.changeCommand &&
+         a.onImage == b.onImage && a.offImage == b.offImage && a.attachments == b.attachments &&
+         a.divisions == b.divisions && a.columns == b.columns && a.rows == b.rows &&
+         a.numberOfColumns == b.numberOfColumns && a.numberOfRows == b.numberOfRows &&
+         a.adjustableColumn == b.adjustableColumn && a.tabLabels == b.tabLabels &&
+         a.selectedTab == b.selectedTab && a.looks == b.looks;
+}
+
 namespace {
 
 // The short name of a '|' path: its last non-empty element.

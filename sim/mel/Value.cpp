@@ -8,6 +8,11 @@
 
 namespace halodeck::mel {
 
+bool operator==(const Value& a, const Value& b) {
+  return a.type == b.type && a.i == b.i && a.f == b.f && a.s == b.s && a.ia == b.ia &&
+         a.fa == b.fa && a.sa == b.sa && a.placeholder == b.placeholder;
+}
+
 Value Value::makeInt(long long v) {
   Value r;
   r.type = Type::Int;

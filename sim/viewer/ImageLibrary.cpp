@@ -1,6 +1,7 @@
 #include "viewer/ImageLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaxFile = 16u << 20;
+
+// Every library's revisions, from one count, so that none is ever given twice.
+unsigned long long nextRevision() {
+  static std::atomic<unsigned long long> next{0};
+  return ++next;
+}
 
 bool readWhole(const fs::path& path, std::string& bytes, std::string& error) {
   std::error_code ec;
@@ -63,7 +70,8 @@ void decode(const std::string& bytes, FoundImage& image) {
 
 }  // namespace
 
-ImageLibrary::ImageLibrary(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+ImageLibrary::ImageLibrary(std::vector<std::string> folders)
+    : folders_(std::move(folders)), revision_(nextRevision()) {}
 
 const FoundImage& ImageLibrary::find(const std::string& name) {
   auto known = found_.find(name);
@@ -111,6 +119,7 @@ std::vector<ImageLibrary::Missing> ImageLibrary::missing() const {
 void ImageLibrary::forget() {
   found_.clear();
   order_.clear();
+  revision_ = nextRevision();
 }
 
 void ImageLibrary::addFolders(const std::vector<std::string>& folders) {
@@ -121,6 +130,7 @@ void ImageLibrary::addFolders(const std::vector<std::string>& folders) {
     added = true;
   }
   if (!added) return;
+  revision_ = nextRevision();
   for (auto it = found_.begin(); it != found_.end();) {
     if (it->second.found) {
       ++it;

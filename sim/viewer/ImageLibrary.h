@@ -39,6 +39,11 @@ class ImageLibrary {
 
   void forget();
 
+  // Changes whenever a name may come to be found otherwise than before (forget,
+  // addFolders); no two libraries share one, so that a picture drawn from one can
+  // tell that it was drawn from these very findings.
+  unsigned long long revision() const { return revision_; }
+
   // Adds folders at the end of the search path (those it has already are left
   // where they are); names not found before are looked up again.
   void addFolders(const std::vector<std::string>& folders);
@@ -47,6 +52,7 @@ class ImageLibrary {
   std::vector<std::string> folders_;
   std::map<std::string, FoundImage> found_;
   std::vector<std::string> order_;
+  unsigned long long revision_;
 };
 
 // The folders images are looked for in, in order: those given (--icons), those of

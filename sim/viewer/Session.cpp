@@ -27,6 +27,7 @@
 #include "viewer/ClientJson.h"
 #include "viewer/ImageLibrary.h"
 #include "viewer/Snapshot.h"
+#include "viewer/WindowDrawings.h"
 
 namespace halodeck::viewer {
 
@@ -399,6 +400,7 @@ struct Session::Impl {
     size_t revision = 0;
   };
   mutable std::map<std::string, DrawnWindow, std::less<>> drawnWindows;
+  mutable WindowDrawings windowDrawings;  // each window's controls as last drawn
   mutable std::string drawnOpen;
   mutable size_t pictureRevision = 0;
   std::optional<double> optionBoxDelay;
@@ -550,7 +552,7 @@ struct Session::Impl {
     SvgOptions svg = options.svg;
     const auto [x, y] = sim->desktop().cursor();
     svg.cursor = std::make_pair(x, y);
-    const SvgPicture picture = renderPicture(ui, svg);
+    const SvgPicture picture = renderPicture(ui, svg, &windowDrawings);
     notePicture(picture);
     json parts = json::array();
     for (const auto& [name, g] : picture.windows) {

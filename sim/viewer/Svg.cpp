@@ -2,6 +2,7 @@
 
 #include "viewer/ImageLibrary.h"
 #include "viewer/Layout.h"
+#include "viewer/WindowDrawings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -533,7 +534,7 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
 }
 
 std::string window(const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style,
-                   const SvgOptions& options) {
+                   const SvgOptions& options, WindowDrawings* drawings) {
   const char* kind = isRingWindow(w.name) ? "window" : "window above";
   std::string out = "<g class=\"" + std::string(kind) + "\"" + attr("data-window", w.name) +
                     attr("data-top", w.top) + attr("data-left", w.left) +
@@ -549,7 +550,10 @@ std::string window(const mel::UiModel& ui, const mel::Window& w, const WindowSty
       escaped(style.outlined ? std::string("none") : style.fill) + "\" stroke=\"" +
       escaped(style.stroke) + "\" stroke-width=\"" + number(style.strokeWidth) + "\"/>";
   if (!style.outlined) out += frame;
-  out += windowControls(ui, w, options);
+  if (drawings)
+    out += drawings->controls(ui, w, options.images ? options.images->revision() : 0,
+                              [&] { return windowControls(ui, w, options); });
+  else out += windowControls(ui, w, options);
   if (style.outlined) out += frame;
   return out + "</g>";
 }
@@ -590,7 +594,8 @@ std::string SvgPicture::whole() const {
   return out + cursor + close;
 }
 
-SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
+SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options,
+                         WindowDrawings* drawings) {
   SvgPicture picture;
   const std::string W = std::to_string(options.width);
   const std::string H = std::to_string(options.height);
@@ -621,12 +626,13 @@ SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options) {
     if (!isRingWindow(name)) {
       if (!options.ringOnly) above.emplace_back(&w, &s);
     } else if (s.outlined) over.emplace_back(&w, &s);
-    else picture.windows.emplace_back(name, window(ui, w, s, options));
+    else picture.windows.emplace_back(name, window(ui, w, s, options, drawings));
   }
   for (const auto& [w, s] : over)
-    picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
+    picture.windows.emplace_back(w->name, window(ui, *w, *s, options, drawings));
   for (const auto& [w, s] : above)
-    picture.windows.emplace_back(w->name, window(ui, *w, *s, options));
+    picture.windows.emplace_back(w->name, window(ui, *w, *s, options, drawings));
+  if (drawings) drawings->forgetGone(ui);
 
   if (options.cursor) {
     const auto [x, y] = *options.cursor;

@@ -15,6 +15,7 @@
 namespace halodeck::viewer {
 
 class ImageLibrary;
+class WindowDrawings;
 
 // How one window is painted. An outlined window (the ring's highlight frame) is
 // painted over the others without a fill, its frame drawn over its controls.
@@ -83,8 +84,10 @@ struct SvgPicture {
 // data-label, data-overlay-label, data-image, data-style, data-value and
 // data-command. Controls stand where placeControls (Layout.h) puts them; images are
 // embedded as PNG, and a missing one is drawn as a placeholder carrying
-// data-missing-image with the image's name.
-SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options = {});
+// data-missing-image with the image's name. With `drawings`, a window whose
+// controls are as they were when it was last drawn there is not drawn again.
+SvgPicture renderPicture(const mel::UiModel& ui, const SvgOptions& options = {},
+                         WindowDrawings* drawings = nullptr);
 
 // One standalone SVG document of the screen: renderPicture(...).whole().
 std::string renderSvg(const mel::UiModel& ui, const SvgOptions& options = {});

@@ -1,0 +1,58 @@
+// The drawings of windows' controls, kept from one picture to the next, so that a
+// window whose controls are as they were is not laid out and drawn again: while a
+// button is held the plug-in moves the ring's windows at nearly every event, and
+// what they hold changes far less often.
+//
+// A drawing is kept with everything it was drawn from (the window but for its
+// place on the screen, every control it holds, shown or not, and the revision of
+// the image library) and given again only when all of that compares equal, so
+// that whatever changes a window, by whatever command, draws it anew.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "mel/UiModel.h"
+
+namespace halodeck::viewer {
+
+class WindowDrawings {
+ public:
+  // The drawing of `window`'s controls: the one kept when it was drawn from the
+  // same window, controls and images, else draw()'s, kept for next time.
+  const std::string& controls(const mel::UiModel& ui, const mel::Window& window,
+                              unsigned long long images, const std::function<std::string()>& draw);
+
+  // Lets go of the drawings of windows that are no longer in the model. Those of
+  // windows off the screen are kept: the ring's windows leave it and come back
+  // at every press.
+  void forgetGone(const mel::UiModel& ui);
+
+  // How many drawings were made rather than given again.
+  size_t drawn() const { return drawn_; }
+
+ private:
+  struct Kept {
+    bool comparable = false;  // false: drawn from controls that form no tree
+    mel::Window window;
+    std::vector<mel::Control> controls;
+    unsigned long long images = 0;
+    std::string drawing;
+  };
+
+  // Every control `window` holds, directly or nested, depth first in the order of
+  // the model's index; false when the controls' parents do not form a tree under
+  // it (a control that holds itself), which nothing may be kept for.
+  bool held(const mel::UiModel& ui, const std::string& window);
+
+  std::unordered_map<std::string, Kept> kept_;
+  size_t drawn_ = 0;
+  // held()'s answer and its walk, kept to save allocations.
+  std::vector<const mel::Control*> held_;
+  std::vector<std::pair<const std::vector<const mel::Control*>*, size_t>> todo_;
+};
+
+}  // namespace halodeck::viewer
