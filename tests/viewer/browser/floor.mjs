@@ -62,11 +62,16 @@ function readFrames(buffer, onText, onClose) {
 
 // {url, close()}: answers come from `answers`, each the text of one socket
 // answer of the viewer ({"id": ..., "status": ..., "sim": ..., "answer": {...}}),
-// in turn, starting again from `loopFrom` once all are used.
-export async function startFloor(answers, loopFrom = 0) {
+// in turn; once all are used, from `loopFrom` again, or without one the last
+// again, so that the list may grow while the floor serves it and the page stays
+// in step with what it was sent.
+export async function startFloor(answers, loopFrom = null) {
   let next = 0;
   const take = () => {
-    if (next >= answers.length) next = loopFrom;
+    if (next >= answers.length) {
+      if (loopFrom === null) return answers[answers.length - 1];
+      next = loopFrom;
+    }
     return answers[next++];
   };
   const server = createServer((req, res) => {

@@ -19,9 +19,10 @@
 // by HTTP; the page takes in what they added before the next measurement.
 //
 // The floor (floor.mjs) is a server with no simulator that serves the viewer's
-// own page and answers its calls at once with the answers the viewer gave in the
-// fresh run, in turn; the same gestures are made on it with the same measurement,
-// right after each age's, so that each is set against a floor measured under the
+// own page, in a second page of the same browser, and answers its calls at once
+// with the answers the viewer's page has had, in turn; the same gestures are made
+// on it with the same measurement, a gesture on the viewer's page, then one on the
+// floor's, and so on, so that each age is set against a floor measured under the
 // same load of the machine.
 //
 // It reports the median (p50), the 99th percentile (p99) and the largest of each,
@@ -78,9 +79,9 @@ async function screenOrigin(page) {
   return {x: box.x, y: box.y};
 }
 
-// The gestures of one measurement, made until EVENTS pointer events have been
-// answered; what the page's timings say of those events.
-async function measure(page, origin, label) {
+// The gestures made on one page, one at a time, and what the page's timings say
+// of the first EVENTS pointer events they made.
+async function gesturesOn(page, origin, label) {
   // Isolated, the page has the browser's clock in microseconds, not in tenths of a
   // millisecond.
   assert.ok(await page.evaluate(() => crossOriginIsolated), `${label}: the page is isolated`);
@@ -116,34 +117,58 @@ async function measure(page, origin, label) {
                    ...line(500, 360, 500, 300, 15).slice(1)], 'left'), // and up to Cone
     () => gesture(line(500, 400, 460, 400, 12), 'middle'),            // a tool, to the left
   ];
-  for (let i = 0; (await answered()) - start < EVENTS; ++i) {
-    await kindsOfGesture[i % kindsOfGesture.length]();
-  }
-  const timings = await page.evaluate(() => window.viewerTimings);
-  const events = timings.slice(start, start + EVENTS);
-  // The run itself must have worked; the figures are only reported.
-  assert.equal(events.length, EVENTS, label);
-  // Events were answered in the order they were made.
-  for (let i = 1; i < events.length; ++i) assert.ok(events[i].seq > events[i - 1].seq, label);
-  const kinds = {};
-  for (const t of events) kinds[t.type] = (kinds[t.type] || 0) + 1;
-  const via = {};
-  for (const t of events) via[t.via] = (via[t.via] || 0) + 1;
   return {
-    label,
-    gestures,
-    mouseEvents,
-    kinds,
-    via,
-    coalesced: events.reduce((n, t) => n + t.coalesced, 0),
-    onPage: summary(events.map((t) => t.shown - t.at)),
-    drawn: summary(events.map((t) => (t.painted === null ? null : t.painted - t.at))),
-    waited: summary(events.map((t) => t.sent - t.at)),
-    request: summary(events.map((t) => t.answered - t.sent)),
-    drawing: summary(events.map((t) => t.shown - t.answered)),
-    simulator: summary(events.map((t) => t.server)),
-    slowest: [...events].sort((a, b) => (b.shown - b.at) - (a.shown - a.at)).slice(0, 5),
+    // Makes the next gesture, unless EVENTS have been answered; false then.
+    async next() {
+      if ((await answered()) - start >= EVENTS) return false;
+      // The page in front takes the mouse: the other's button would stay down.
+      await page.bringToFront();
+      await kindsOfGesture[gestures % kindsOfGesture.length]();
+      return true;
+    },
+    async results() {
+      const timings = await page.evaluate(() => window.viewerTimings);
+      const events = timings.slice(start, start + EVENTS);
+      // The run itself must have worked; the figures are only reported.
+      assert.equal(events.length, EVENTS, label);
+      // Events were answered in the order they were made.
+      for (let i = 1; i < events.length; ++i) assert.ok(events[i].seq > events[i - 1].seq, label);
+      const kinds = {};
+      for (const t of events) kinds[t.type] = (kinds[t.type] || 0) + 1;
+      const via = {};
+      for (const t of events) via[t.via] = (via[t.via] || 0) + 1;
+      return {
+        label,
+        gestures,
+        mouseEvents,
+        kinds,
+        via,
+        coalesced: events.reduce((n, t) => n + t.coalesced, 0),
+        onPage: summary(events.map((t) => t.shown - t.at)),
+        drawn: summary(events.map((t) => (t.painted === null ? null : t.painted - t.at))),
+        waited: summary(events.map((t) => t.sent - t.at)),
+        request: summary(events.map((t) => t.answered - t.sent)),
+        drawing: summary(events.map((t) => t.shown - t.answered)),
+        simulator: summary(events.map((t) => t.server)),
+        slowest: [...events].sort((a, b) => (b.shown - b.at) - (a.shown - a.at)).slice(0, 5),
+      };
+    },
   };
+}
+
+// One age: the same gestures on the viewer's page and on the floor's, in turn, one
+// gesture each, so that both are measured under the same load of the machine.
+async function measureSideBySide(viewerPage, viewerOrigin, floorPage, floorOrigin, label) {
+  const viewer = await gesturesOn(viewerPage, viewerOrigin, label);
+  const floor = await gesturesOn(floorPage, floorOrigin, 'its floor');
+  for (let going = true; going;) {
+    const a = await viewer.next();
+    const b = await floor.next();
+    going = a || b;
+  }
+  const r = await viewer.results();
+  r.floor = await floor.results();
+  return r;
 }
 
 function report(r) {
@@ -176,9 +201,12 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
   const viewer = await openViewer();
   const {page, origin} = viewer;
   let floor = null;
-  // The viewer's answers on the page's socket, as they come.
-  const answers = [];
-  page.on('websocket', (ws) => ws.on('framereceived', (f) => answers.push(String(f.payload))));
+  // What the floor answers: the state before the runs, then every answer the
+  // viewer's page has had on its socket since, as they come.
+  const replay = [];
+  page.on('websocket', (ws) => ws.on('framereceived', (f) => {
+    if (replay.length) replay.push(String(f.payload));
+  }));
   try {
     // The page anew, so that its socket is one whose answers are recorded.
     await page.reload();
@@ -188,26 +216,18 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     await page.click('#delay-set');
     await idle(page);
 
-    // The state as the page has it just before the fresh run: the floor's first
-    // answer, to the floor page's first call.
+    // The state as the page has it just before the runs: the floor's first answer,
+    // to the floor page's first call. From there the floor's page is given what
+    // the viewer's was, in the same order, and so stays in step with what it drew.
     const before = await page.evaluate(async () => (await fetch('/state?view=page')).text());
-    const replayFrom = answers.length;
+    replay.push(`{"id":0,"status":200,"sim":0,"answer":${before}}`);
+    floor = await startFloor(replay);
+    const floorPage = await viewer.browser.newPage();
+    await floorPage.goto(floor.url);
+    await floorPage.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
+    const floorOrigin = await screenOrigin(floorPage);
     const results = [];
     let made = 0;  // gestures made so far
-    let replay = null;
-    // The same gestures on the viewer's page, answered with the fresh run's answers
-    // by a server that does nothing else.
-    const measureFloor = async () => {
-      floor = await startFloor(replay, 1);
-      const floorPage = await viewer.browser.newPage();
-      await floorPage.goto(floor.url);
-      await floorPage.waitForFunction(() => document.body.dataset.pending === '0', null, WAIT);
-      const f = await measure(floorPage, await screenOrigin(floorPage), 'its floor');
-      await floorPage.close();
-      floor.close();
-      floor = null;
-      return f;
-    };
     for (const age of AGES) {
       if (age > made) {
         await flicksByHttp(page, age - made, [540, 400]);  // onto Cube
@@ -223,8 +243,8 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
                                              'disabled-by-default-devtools.timeline']},
         });
       }
-      const r = await measure(page, origin, age === 0 ? 'fresh session'
-        : `after ${age.toLocaleString('en')} earlier gestures`);
+      const r = await measureSideBySide(page, origin, floorPage, floorOrigin, age === 0
+        ? 'fresh session' : `after ${age.toLocaleString('en')} earlier gestures`);
       if (cdp) {
         const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
         await cdp.send('Tracing.end');
@@ -239,12 +259,6 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
       }
       made += r.gestures;
       report(r);
-      if (!replay) {
-        const fresh = answers.slice(replayFrom);
-        assert.ok(fresh.length >= EVENTS, 'the first run\'s answers were recorded');
-        replay = [`{"id":0,"status":200,"sim":0,"answer":${before}}`, ...fresh];
-      }
-      r.floor = await measureFloor();
       report(r.floor);
       results.push(r);
     }
@@ -267,7 +281,7 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     console.log([
       '',
       'from the mouse event to its answer on the page, each age against the floor ' +
-        'measured right after it:',
+        'measured beside it, gesture by gesture:',
       '',
       '| session | p50 | p99 | largest | floor p50 | floor p99 | p50 / floor | p99 / floor | ' +
         'simulator p50 | simulator p99 |',
