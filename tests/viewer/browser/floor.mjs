@@ -60,7 +60,7 @@ function readFrames(buffer, onText, onClose) {
   }
 }
 
-// {url, close()}: answers come from `answers`, each the text of one socket
+// {url, close(), skipTo(i)}: answers come from `answers`, each the text of one socket
 // answer of the viewer ({"id": ..., "status": ..., "sim": ..., "answer": {...}}),
 // in turn; once all are used, from `loopFrom` again, or without one the last
 // again, so that the list may grow while the floor serves it and the page stays
@@ -124,6 +124,10 @@ export async function startFloor(answers, loopFrom = null) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: 'http://127.0.0.1:' + server.address().port + '/',
+    // The next answer is answers[i].
+    skipTo(i) {
+      next = i;
+    },
     close() {
       for (const s of sockets) s.destroy();
       server.close();

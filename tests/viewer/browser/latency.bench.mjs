@@ -204,8 +204,10 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
   // What the floor answers: the state before the runs, then every answer the
   // viewer's page has had on its socket since, as they come.
   const replay = [];
+  let recording = false;
+  let caughtUp = [];  // the viewer page's answers while it takes in earlier gestures
   page.on('websocket', (ws) => ws.on('framereceived', (f) => {
-    if (replay.length) replay.push(String(f.payload));
+    (recording ? replay : caughtUp).push(String(f.payload));
   }));
   try {
     // The page anew, so that its socket is one whose answers are recorded.
@@ -221,6 +223,7 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     // the viewer's was, in the same order, and so stays in step with what it drew.
     const before = await page.evaluate(async () => (await fetch('/state?view=page')).text());
     replay.push(`{"id":0,"status":200,"sim":0,"answer":${before}}`);
+    recording = true;
     floor = await startFloor(replay);
     const floorPage = await viewer.browser.newPage();
     await floorPage.goto(floor.url);
@@ -230,8 +233,19 @@ test('latency of the page: fresh, after 1,000 and 2,000 gestures, and the floor'
     let made = 0;  // gestures made so far
     for (const age of AGES) {
       if (age > made) {
+        recording = false;
+        caughtUp = [];
         await flicksByHttp(page, age - made, [540, 400]);  // onto Cube
         made = age;
+        // The floor's page takes in the same answers the same way, before the
+        // measurement as the viewer's did, and goes on from there.
+        floor.skipTo(replay.length);
+        replay.push(...caughtUp);
+        await floorPage.bringToFront();
+        await floorPage.click('#delay-set');
+        await idle(floorPage);
+        floor.skipTo(replay.length);
+        recording = true;
       }
       const tracing = age === AGES[AGES.length - 1] && process.env.HALODECK_LATENCY_TRACE;
       let cdp = null;
