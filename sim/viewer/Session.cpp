@@ -26,6 +26,7 @@
 #include "mel/MelString.h"
 #include "viewer/ClientJson.h"
 #include "viewer/ImageLibrary.h"
+#include "viewer/JsonText.h"
 #include "viewer/Snapshot.h"
 #include "viewer/WindowDrawings.h"
 
@@ -241,17 +242,6 @@ size_t logFrom(size_t since, size_t dropped, size_t kept) {
   return std::clamp(since, dropped, dropped + kept);
 }
 
-// A kept log's entries from where the caller is, each written by `entry`, and the
-// place in the whole log where they start.
-template <typename Item, typename Entry>
-std::pair<json, size_t> logSince(const std::vector<Item>& kept, size_t since, size_t dropped,
-                                 Entry entry) {
-  const size_t from = logFrom(since, dropped, kept.size());
-  json list = json::array();
-  for (size_t i = from - dropped; i < kept.size(); ++i) list.push_back(entry(kept[i]));
-  return {std::move(list), from};
-}
-
 // The scenario command that does what the body asks of a control, or "" with `error`.
 std::string controlCommand(const Body& body, std::string& error) {
   json storage;
@@ -364,13 +354,42 @@ std::vector<std::string> imageProblems(const mel::UiModel& ui, ImageLibrary& ima
 // `newest`: at most this many of the newest objects are listed (0: all), so that
 // the page's answer does not grow with the scene (the state's "sceneObjects"
 // counts them all).
-json sceneJson(const mel::Scene& scene, size_t newest = 0) {
-  json objects = json::array();
+void writeScene(JsonText& j, const mel::Scene& scene, size_t newest = 0) {
   const size_t from = newest > 0 && scene.objects.size() > newest ? scene.objects.size() - newest
                                                                   : 0;
-  for (size_t i = from; i < scene.objects.size(); ++i)
-    objects.push_back({{"name", scene.objects[i].name}, {"type", scene.objects[i].type}});
-  return {{"objects", std::move(objects)}, {"selection", scene.selection}};
+  j.beginObject().key("objects").beginArray();
+  for (size_t i = from; i < scene.objects.size(); ++i) {
+    const mel::SceneObject& o = scene.objects[i];
+    j.beginObject().key("name").value(o.name).key("type").value(o.type).endObject();
+  }
+  j.endArray().key("selection").beginArray();
+  for (const std::string& name : scene.selection) j.value(name);
+  j.endArray().endObject();
+}
+
+// A trace entry as traceEntry() gives it, written as it goes where its text is
+// plain ASCII.
+void writeTraceEntry(JsonText& j, const sim::TraceEntry& e) {
+  const bool ascii = std::all_of(e.text.begin(), e.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii || e.op == "result") {
+    j.value(traceEntry(e));
+    return;
+  }
+  j.beginObject();
+  if (e.op == "exec") {
+    j.key("cmd").value(e.text).key("display").value(e.display).key("op").value(e.op);
+    j.key("undo").value(e.undo);
+  } else if (e.op == "image") {
+    j.key("index").value(e.index).key("op").value(e.op).key("path").value(e.text);
+  } else if (e.op == "cursor" || e.op == "register" || e.op == "deregister") {
+    j.key("name").value(e.text).key("op").value(e.op);
+  } else if (e.op == "dirty") {
+    j.key("op").value(e.op);
+  } else {
+    j.key("op").value(e.op).key("text").value(e.text);
+  }
+  j.endObject();
 }
 
 // The newest objects of the scene that the page's view lists.
@@ -526,12 +545,14 @@ struct Session::Impl {
     return windows;
   }
 
-  json state(const Query& query) const {
+  // The state as JSON text, written as it is gathered: this is the answer to every
+  // pointer event. Keys are written in sorted order, as a JSON library writes them.
+  std::string state(const Query& query) const {
     const mel::UiModel& ui = sim->ui();
     // Each log from where the caller is, within what the simulator keeps of it.
     const sim::Simulator::LogsDropped& dropped = sim->logsDropped();
     const std::vector<sim::TraceEntry>& entries = sim->trace().entries();
-    auto [trace, from] = logSince(entries, query.since.trace, dropped.trace, traceEntry);
+    const size_t traceFrom = logFrom(query.since.trace, dropped.trace, entries.size());
     const std::string& out = sim->output();
     // A repeated error's count, not yet written: shown after the output, and not
     // counted in it, so that the line written later comes in its place.
@@ -541,84 +562,110 @@ struct Session::Impl {
     // A count of bytes that falls inside a character starts at the next one.
     while (outputAt < out.size() && (static_cast<unsigned char>(out[outputAt]) & 0xC0) == 0x80)
       ++outputAt;
-    auto [recent, recentFrom] = logSince(ui.recentCommands, query.since.recentCommands,
-                                         dropped.recentCommands, [](const mel::RecentCommand& r) {
-                                           return json{{"command", r.command}, {"label", r.label}};
-                                         });
+    const size_t recentFrom =
+        logFrom(query.since.recentCommands, dropped.recentCommands, ui.recentCommands.size());
     const std::vector<std::string>& undoRecord = sim->undoRecord();
-    auto [undo, undoFrom] = logSince(undoRecord, query.since.undo, dropped.undo,
-                                     [](const std::string& command) { return json(command); });
+    const size_t undoFrom = logFrom(query.since.undo, dropped.undo, undoRecord.size());
 
     SvgOptions svg = options.svg;
     const auto [x, y] = sim->desktop().cursor();
     svg.cursor = std::make_pair(x, y);
     const SvgPicture picture = renderPicture(ui, svg, &windowDrawings);
     notePicture(picture);
-    json parts = json::array();
-    for (const auto& [name, g] : picture.windows) {
-      if (query.since.picture && *query.since.picture >= drawnWindows.at(name).revision)
-        parts.push_back({{"name", name}});
-      else parts.push_back({{"name", name}, {"svg", g}});
-    }
-    json missing = json::array();
     const std::vector<ImageLibrary::Missing> missingImages = options.svg.images->missing();
-    for (const ImageLibrary::Missing& m : missingImages)
-      missing.push_back({{"name", m.name}, {"reason", m.reason}});
     // Drawing may have looked up an image named since the load.
     if (missingImages.size() != imagesMissing) {
       imageLines = imageProblems(ui, *options.svg.images, options.menus);
       imagesMissing = options.svg.images->missing().size();
     }
-    json allProblems = problems;
-    for (const std::string& line : imageLines) allProblems.push_back(line);
-    json state = {
-        {"generation", generation},
-        {"screen", {{"width", options.svg.width}, {"height", options.svg.height}}},
-        {"menus", {{"file", options.menus}, {"ok", menusOk}, {"error", menusError}}},
-        {"problems", std::move(allProblems)},
-        {"notes", notes},
-        {"sceneRevision", ui.scene.revision},
-        {"sceneObjects", ui.scene.objects.size()},
-        {"tool", sim->currentTool()},
-        {"toolHasHandlers", sim->currentContext() != nullptr},
-        {"cursor", {{"x", x}, {"y", y}}},
-        {"buttons",
-         {{"left", sim->desktop().buttonDown(sim::Button::Left)},
-          {"middle", sim->desktop().buttonDown(sim::Button::Middle)}}},
-        {"optionBoxDelay", optionBoxDelay ? json(*optionBoxDelay) : json(nullptr)},
-        {"pictureRevision", pictureRevision},
-        {"picture",
-         {{"open", picture.open},
-          {"windows", std::move(parts)},
-          {"cursor", picture.cursor},
-          {"close", picture.close}}},
-        {"images", {{"path", options.svg.images->folders()}, {"missing", std::move(missing)}}},
-        {"output", out.substr(outputAt) + heldBack},
-        {"outputHeldBack", heldBack},
-        {"outputFrom", dropped.outputBytes + outputAt},
-        {"outputLength", dropped.outputBytes + out.size()},
-        {"trace", std::move(trace)},
-        {"traceFrom", from},
-        {"traceLength", dropped.trace + entries.size()},
-        {"recentCommands", std::move(recent)},
-        {"recentCommandsFrom", recentFrom},
-        {"recentCommandsLength", dropped.recentCommands + ui.recentCommands.size()},
-        {"undo", std::move(undo)},
-        {"undoFrom", undoFrom},
-        {"undoLength", dropped.undo + undoRecord.size()},
-        {"dropped",
-         {{"trace", dropped.trace},
-          {"output", dropped.outputLines},
-          {"recentCommands", dropped.recentCommands},
-          {"undo", dropped.undo}}},
-    };
-    if (!query.since.scene || *query.since.scene != ui.scene.revision)
-      state["scene"] = sceneJson(ui.scene, query.page ? kSceneShown : 0);
-    if (!query.page) {
-      state["windows"] = windowList();
-      state["svg"] = picture.whole();
+
+    JsonText j;
+    j.beginObject();
+    j.key("buttons").beginObject();
+    j.key("left").value(sim->desktop().buttonDown(sim::Button::Left));
+    j.key("middle").value(sim->desktop().buttonDown(sim::Button::Middle));
+    j.endObject();
+    j.key("cursor").beginObject().key("x").value(x).key("y").value(y).endObject();
+    j.key("dropped").beginObject();
+    j.key("output").value(dropped.outputLines);
+    j.key("recentCommands").value(dropped.recentCommands);
+    j.key("trace").value(dropped.trace);
+    j.key("undo").value(dropped.undo);
+    j.endObject();
+    j.key("generation").value(generation);
+    j.key("images").beginObject();
+    j.key("missing").beginArray();
+    for (const ImageLibrary::Missing& m : missingImages)
+      j.beginObject().key("name").value(m.name).key("reason").value(m.reason).endObject();
+    j.endArray();
+    j.key("path").beginArray();
+    for (const std::string& folder : options.svg.images->folders()) j.value(folder);
+    j.endArray();
+    j.endObject();
+    j.key("menus").beginObject();
+    j.key("error").value(menusError).key("file").value(options.menus).key("ok").value(menusOk);
+    j.endObject();
+    j.key("notes").beginArray();
+    for (const std::string& note : notes) j.value(note);
+    j.endArray();
+    j.key("optionBoxDelay");
+    if (optionBoxDelay) j.value(*optionBoxDelay);
+    else j.null();
+    j.key("output").value(out.substr(outputAt) + heldBack);
+    j.key("outputFrom").value(dropped.outputBytes + outputAt);
+    j.key("outputHeldBack").value(heldBack);
+    j.key("outputLength").value(dropped.outputBytes + out.size());
+    j.key("picture").beginObject();
+    j.key("close").value(picture.close).key("cursor").value(picture.cursor);
+    j.key("open").value(picture.open);
+    j.key("windows").beginArray();
+    for (const auto& [name, g] : picture.windows) {
+      j.beginObject().key("name").value(name);
+      if (!query.since.picture || *query.since.picture < drawnWindows.at(name).revision)
+        j.key("svg").value(g);
+      j.endObject();
     }
-    return state;
+    j.endArray();
+    j.endObject();
+    j.key("pictureRevision").value(pictureRevision);
+    j.key("problems").beginArray();
+    for (const std::string& line : problems) j.value(line);
+    for (const std::string& line : imageLines) j.value(line);
+    j.endArray();
+    j.key("recentCommands").beginArray();
+    for (size_t i = recentFrom - dropped.recentCommands; i < ui.recentCommands.size(); ++i) {
+      const mel::RecentCommand& r = ui.recentCommands[i];
+      j.beginObject().key("command").value(r.command).key("label").value(r.label).endObject();
+    }
+    j.endArray();
+    j.key("recentCommandsFrom").value(recentFrom);
+    j.key("recentCommandsLength").value(dropped.recentCommands + ui.recentCommands.size());
+    if (!query.since.scene || *query.since.scene != ui.scene.revision) {
+      j.key("scene");
+      writeScene(j, ui.scene, query.page ? kSceneShown : 0);
+    }
+    j.key("sceneObjects").value(ui.scene.objects.size());
+    j.key("sceneRevision").value(ui.scene.revision);
+    j.key("screen").beginObject();
+    j.key("height").value(options.svg.height).key("width").value(options.svg.width);
+    j.endObject();
+    if (!query.page) j.key("svg").value(picture.whole());
+    j.key("tool").value(sim->currentTool());
+    j.key("toolHasHandlers").value(sim->currentContext() != nullptr);
+    j.key("trace").beginArray();
+    for (size_t i = traceFrom - dropped.trace; i < entries.size(); ++i)
+      writeTraceEntry(j, entries[i]);
+    j.endArray();
+    j.key("traceFrom").value(traceFrom);
+    j.key("traceLength").value(dropped.trace + entries.size());
+    j.key("undo").beginArray();
+    for (size_t i = undoFrom - dropped.undo; i < undoRecord.size(); ++i) j.value(undoRecord[i]);
+    j.endArray();
+    j.key("undoFrom").value(undoFrom);
+    j.key("undoLength").value(dropped.undo + undoRecord.size());
+    if (!query.page) j.key("windows").value(windowList());
+    j.endObject();
+    return j.take();
   }
 
   // Takes the picture in: a window drawn otherwise than before, or new, is marked
@@ -653,7 +700,7 @@ struct Session::Impl {
     if (changed) pictureRevision = next;
   }
 
-  Reply ok(const Query& query) const { return {200, jsonText(state(query))}; }
+  Reply ok(const Query& query) const { return {200, state(query)}; }
 
   Reply event(const Body& body, const Query& query) {
     std::string error;

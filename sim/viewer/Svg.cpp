@@ -533,29 +533,57 @@ std::string windowControls(const mel::UiModel& ui, const mel::Window& w,
   return out + "</svg>";
 }
 
+// The window's group: its frame (drawn under its controls, or over them when
+// outlined) and `controls`, the drawing of what it holds.
+std::string framed(const mel::Window& w, const WindowStyle& style, const std::string& controls) {
+  const char* kind = isRingWindow(w.name) ? "window" : "window above";
+  const double inset = style.strokeWidth / 2.0;
+  std::string frame = "<rect x=\"";
+  frame += number(inset);
+  frame += "\" y=\"";
+  frame += number(inset);
+  frame += "\" width=\"";
+  frame += number(std::max(0.0, w.width - style.strokeWidth));
+  frame += "\" height=\"";
+  frame += number(std::max(0.0, w.height - style.strokeWidth));
+  frame += "\" fill=\"";
+  frame += escaped(style.outlined ? std::string("none") : style.fill);
+  frame += "\" stroke=\"";
+  frame += escaped(style.stroke);
+  frame += "\" stroke-width=\"";
+  frame += number(style.strokeWidth);
+  frame += "\"/>";
+  std::string out;
+  out.reserve(controls.size() + frame.size() + 256 + 2 * w.name.size());
+  out += "<g class=\"";
+  out += kind;
+  out += '"';
+  out += attr("data-window", w.name);
+  out += attr("data-top", w.top);
+  out += attr("data-left", w.left);
+  out += attr("data-width", w.width);
+  out += attr("data-height", w.height);
+  out += " transform=\"translate(";
+  out += std::to_string(w.left);
+  out += ',';
+  out += std::to_string(w.top);
+  out += ")\"><title>";
+  out += escaped(w.name);
+  out += "</title>";
+  if (!style.outlined) out += frame;
+  out += controls;
+  if (style.outlined) out += frame;
+  out += "</g>";
+  return out;
+}
+
 std::string window(const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style,
                    const SvgOptions& options, WindowDrawings* drawings) {
-  const char* kind = isRingWindow(w.name) ? "window" : "window above";
-  std::string out = "<g class=\"" + std::string(kind) + "\"" + attr("data-window", w.name) +
-                    attr("data-top", w.top) + attr("data-left", w.left) +
-                    attr("data-width", w.width) + attr("data-height", w.height) +
-                    " transform=\"translate(" + std::to_string(w.left) + "," +
-                    std::to_string(w.top) + ")\">";
-  out += "<title>" + escaped(w.name) + "</title>";
-  const double inset = style.strokeWidth / 2.0;
-  const std::string frame =
-      "<rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
-      number(std::max(0.0, w.width - style.strokeWidth)) + "\" height=\"" +
-      number(std::max(0.0, w.height - style.strokeWidth)) + "\" fill=\"" +
-      escaped(style.outlined ? std::string("none") : style.fill) + "\" stroke=\"" +
-      escaped(style.stroke) + "\" stroke-width=\"" + number(style.strokeWidth) + "\"/>";
-  if (!style.outlined) out += frame;
-  if (drawings)
-    out += drawings->controls(ui, w, options.images ? options.images->revision() : 0,
-                              [&] { return windowControls(ui, w, options); });
-  else out += windowControls(ui, w, options);
-  if (style.outlined) out += frame;
-  return out + "</g>";
+  if (!drawings) return framed(w, style, windowControls(ui, w, options));
+  return drawings->window(
+      ui, w, style, options.images ? options.images->revision() : 0,
+      [&] { return windowControls(ui, w, options); },
+      [&](const std::string& controls) { return framed(w, style, controls); });
 }
 
 }  // namespace

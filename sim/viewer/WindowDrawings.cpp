@@ -13,6 +13,11 @@ bool sameButPlace(const mel::Window& a, const mel::Window& b) {
          a.shown == b.shown && a.made == b.made && a.looks == b.looks;
 }
 
+bool sameStyle(const WindowStyle& a, const WindowStyle& b) {
+  return a.fill == b.fill && a.stroke == b.stroke && a.strokeWidth == b.strokeWidth &&
+         a.outlined == b.outlined;
+}
+
 }  // namespace
 
 bool WindowDrawings::held(const mel::UiModel& ui, const std::string& window) {
@@ -36,33 +41,45 @@ bool WindowDrawings::held(const mel::UiModel& ui, const std::string& window) {
   return true;
 }
 
-const std::string& WindowDrawings::controls(const mel::UiModel& ui, const mel::Window& window,
-                                            unsigned long long images,
-                                            const std::function<std::string()>& draw) {
-  const bool tree = held(ui, window.name);
-  auto it = kept_.find(window.name);
+const std::string& WindowDrawings::window(
+    const mel::UiModel& ui, const mel::Window& w, const WindowStyle& style,
+    unsigned long long images, const std::function<std::string()>& drawControls,
+    const std::function<std::string(const std::string&)>& frame) {
+  const bool tree = held(ui, w.name);
+  auto it = kept_.find(w.name);
+  bool sameControls = false;
   if (tree && it != kept_.end() && it->second.comparable) {
-    Kept& k = it->second;
-    bool same = k.images == images && k.controls.size() == held_.size() &&
-                sameButPlace(k.window, window);
-    for (size_t i = 0; same && i < held_.size(); ++i) same = k.controls[i] == *held_[i];
-    if (same) {
-      // Whatever the drawing is made from is compared above: drawn anew, it is the same.
-      assert(draw() == k.drawing);
-      return k.drawing;
+    const Kept& k = it->second;
+    sameControls = k.images == images && k.controls.size() == held_.size() &&
+                   sameButPlace(k.window, w);
+    for (size_t i = 0; sameControls && i < held_.size(); ++i)
+      sameControls = k.controls[i] == *held_[i];
+  }
+  Kept& k = sameControls ? it->second : kept_[w.name];
+  if (sameControls) {
+    // Whatever the drawing is made from is compared above: drawn anew, it is the same.
+    assert(drawControls() == k.drawing);
+    if (k.top == w.top && k.left == w.left && sameStyle(k.style, style)) {
+      assert(frame(k.drawing) == k.whole);
+      return k.whole;
+    }
+  } else {
+    k.drawing = drawControls();
+    ++drawn_;
+    k.comparable = tree;
+    k.controls.clear();
+    if (tree) {
+      k.window = w;
+      k.images = images;
+      k.controls.reserve(held_.size());
+      for (const mel::Control* c : held_) k.controls.push_back(*c);
     }
   }
-  Kept& k = kept_[window.name];
-  k.drawing = draw();
-  ++drawn_;
-  k.comparable = tree;
-  k.controls.clear();
-  if (!tree) return k.drawing;  // drawn anew every time
-  k.window = window;
-  k.images = images;
-  k.controls.reserve(held_.size());
-  for (const mel::Control* c : held_) k.controls.push_back(*c);
-  return k.drawing;
+  k.top = w.top;
+  k.left = w.left;
+  k.style = style;
+  k.whole = frame(k.drawing);
+  return k.whole;
 }
 
 void WindowDrawings::forgetGone(const mel::UiModel& ui) {

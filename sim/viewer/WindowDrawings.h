@@ -16,22 +16,27 @@
 #include <vector>
 
 #include "mel/UiModel.h"
+#include "viewer/Svg.h"
 
 namespace halodeck::viewer {
 
 class WindowDrawings {
  public:
-  // The drawing of `window`'s controls: the one kept when it was drawn from the
-  // same window, controls and images, else draw()'s, kept for next time.
-  const std::string& controls(const mel::UiModel& ui, const mel::Window& window,
-                              unsigned long long images, const std::function<std::string()>& draw);
+  // The drawing of `window` in `style`: frame() around drawControls(), the
+  // drawing of what the window holds. Each is the one kept when it was made from
+  // the same window, controls and images (and, for the frame, the same place and
+  // style), else made anew and kept for next time.
+  const std::string& window(const mel::UiModel& ui, const mel::Window& window,
+                            const WindowStyle& style, unsigned long long images,
+                            const std::function<std::string()>& drawControls,
+                            const std::function<std::string(const std::string&)>& frame);
 
   // Lets go of the drawings of windows that are no longer in the model. Those of
   // windows off the screen are kept: the ring's windows leave it and come back
   // at every press.
   void forgetGone(const mel::UiModel& ui);
 
-  // How many drawings were made rather than given again.
+  // How many drawings of windows' controls were made rather than given again.
   size_t drawn() const { return drawn_; }
 
  private:
@@ -40,7 +45,12 @@ class WindowDrawings {
     mel::Window window;
     std::vector<mel::Control> controls;
     unsigned long long images = 0;
-    std::string drawing;
+    std::string drawing;  // of the controls
+    // The drawing in its frame, at this place and in this style.
+    int top = 0;
+    int left = 0;
+    WindowStyle style;
+    std::string whole;
   };
 
   // Every control `window` holds, directly or nested, depth first in the order of
