@@ -44,21 +44,21 @@ JsonText& JsonText::key(std::string_view name) {
 
 JsonText& JsonText::value(std::string_view text) {
   separate();
-  // Text that is not plain ASCII goes through the library, which checks and
-  // replaces its UTF-8 as jsonText() does.
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      out_ += jsonText(nlohmann::json(std::string(text)));
-      comma_ = true;
-      return *this;
-    }
-  }
-  out_.reserve(out_.size() + text.size() + 2);
+  const size_t start = out_.size();
+  out_.reserve(start + text.size() + 2);
   out_ += '"';
   size_t plain = 0;  // where the run of characters written as they are begins
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) continue;
+    if (c >= 0x80) {
+      // Text that is not plain ASCII goes through the library, which checks and
+      // replaces its UTF-8 as jsonText() does.
+      out_.resize(start);
+      out_ += jsonText(nlohmann::json(std::string(text)));
+      comma_ = true;
+      return *this;
+    }
     out_.append(text.data() + plain, i - plain);
     plain = i + 1;
     switch (c) {
@@ -78,6 +78,19 @@ JsonText& JsonText::value(std::string_view text) {
   }
   out_.append(text.data() + plain, text.size() - plain);
   out_ += '"';
+  comma_ = true;
+  return *this;
+}
+
+std::string JsonText::quoted(std::string_view text) {
+  JsonText j;
+  j.value(text);
+  return j.take();
+}
+
+JsonText& JsonText::raw(std::string_view json) {
+  separate();
+  out_ += json;
   comma_ = true;
   return *this;
 }

@@ -35,6 +35,12 @@ class JsonText {
   JsonText& null();
   // Any other value, as jsonText() writes it.
   JsonText& value(const nlohmann::json& v);
+  // A value already written as JSON text (by quoted(), say).
+  JsonText& raw(std::string_view json);
+
+  // The string as a JSON value: kept by callers that write the same long string
+  // into many answers.
+  static std::string quoted(std::string_view text);
 
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }

@@ -416,11 +416,13 @@ struct Session::Impl {
   // picture other than the one it drew.
   struct DrawnWindow {
     std::string svg;
+    std::string quoted;  // the svg as a JSON string
     size_t revision = 0;
   };
   mutable std::map<std::string, DrawnWindow, std::less<>> drawnWindows;
   mutable WindowDrawings windowDrawings;  // each window's controls as last drawn
   mutable std::string drawnOpen;
+  mutable std::string drawnOpenQuoted;  // as a JSON string
   mutable size_t pictureRevision = 0;
   std::optional<double> optionBoxDelay;
 
@@ -617,12 +619,13 @@ struct Session::Impl {
     j.key("outputLength").value(dropped.outputBytes + out.size());
     j.key("picture").beginObject();
     j.key("close").value(picture.close).key("cursor").value(picture.cursor);
-    j.key("open").value(picture.open);
+    j.key("open").raw(drawnOpenQuoted);
     j.key("windows").beginArray();
     for (const auto& [name, g] : picture.windows) {
       j.beginObject().key("name").value(name);
-      if (!query.since.picture || *query.since.picture < drawnWindows.at(name).revision)
-        j.key("svg").value(g);
+      const DrawnWindow& drawn = drawnWindows.at(name);
+      if (!query.since.picture || *query.since.picture < drawn.revision)
+        j.key("svg").raw(drawn.quoted);
       j.endObject();
     }
     j.endArray();
@@ -677,6 +680,7 @@ struct Session::Impl {
     bool changed = false;
     if (picture.open != drawnOpen) {
       drawnOpen = picture.open;
+      drawnOpenQuoted = JsonText::quoted(drawnOpen);
       drawnWindows.clear();
       changed = true;
     }
@@ -694,6 +698,7 @@ struct Session::Impl {
       DrawnWindow& drawn = drawnWindows[name];
       if (drawn.revision != 0 && drawn.svg == g) continue;
       drawn.svg = g;
+      drawn.quoted = JsonText::quoted(g);
       drawn.revision = next;
       changed = true;
     }
