@@ -1,5 +1,6 @@
 #include "viewer/WindowDrawings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -23,7 +24,7 @@ bool sameStyle(const WindowStyle& a, const WindowStyle& b) {
 bool WindowDrawings::held(const mel::UiModel& ui, const std::string& window) {
   held_.clear();
   // Each control can be met once in a tree; meeting more means a cycle.
-  const size_t most = ui.controls.size();
+  const size_t most = std::min(ui.controls.size(), kMostCompared);
   std::vector<std::pair<const std::vector<const mel::Control*>*, size_t>>& todo = todo_;
   todo.clear();
   todo.emplace_back(&ui.children(window), 0);

@@ -41,7 +41,7 @@ class WindowDrawings {
 
  private:
   struct Kept {
-    bool comparable = false;  // false: drawn from controls that form no tree
+    bool comparable = false;  // false: drawn anew every time (see held())
     mel::Window window;
     std::vector<mel::Control> controls;
     unsigned long long images = 0;
@@ -54,9 +54,12 @@ class WindowDrawings {
   };
 
   // Every control `window` holds, directly or nested, depth first in the order of
-  // the model's index; false when the controls' parents do not form a tree under
-  // it (a control that holds itself), which nothing may be kept for.
+  // the model's index; false when it holds more than kMostCompared, or its
+  // controls' parents do not form a tree under it (a control that holds itself).
+  // Such a window is drawn anew every time: a menu of thousands of icons, hidden
+  // but a few, costs far less to draw, by what shows, than to compare whole.
   bool held(const mel::UiModel& ui, const std::string& window);
+  static constexpr size_t kMostCompared = 256;
 
   std::unordered_map<std::string, Kept> kept_;
   size_t drawn_ = 0;

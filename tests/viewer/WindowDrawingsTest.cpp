@@ -122,6 +122,19 @@ TEST_F(WindowDrawingsTest, ImagesFoundAnewAreDrawnAnew) {
   EXPECT_EQ(found.find("data-missing-image=\"later.bmp\""), std::string::npos);
 }
 
+TEST_F(WindowDrawingsTest, AWindowHoldingTooManyControlsToCompareIsDrawnAnewEveryTime) {
+  // Hundreds of icons, all hidden: what shows is drawn, not all that is held.
+  ASSERT_TRUE(
+      run("setParent col; int $i; for ($i = 0; $i < 300; $i++) "
+          "iconTextButton -vis 0 -i \"rgb24.bmp\" (\"hidden\" + $i);"));
+  pictureMatchingAFreshOne();
+  const size_t drawn = drawings_.drawn();
+  pictureMatchingAFreshOne();
+  EXPECT_EQ(drawings_.drawn(), drawn + 1);  // Tools anew; Other given again
+  ASSERT_TRUE(run("control -e -vis 1 hidden299;"));
+  EXPECT_NE(pictureMatchingAFreshOne().find("data-control=\"hidden299\""), std::string::npos);
+}
+
 TEST_F(WindowDrawingsTest, AControlThatHoldsItselfIsDrawnAnewEveryTime) {
   // Named as its window and held by that name: no script makes one, but the model
   // is plain data, and the walk through what the window holds must end.
