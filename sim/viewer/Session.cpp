@@ -279,30 +279,6 @@ std::string controlCommand(const Body& body, std::string& error) {
   return "simSetValue " + control + " " + mel::melStringLiteral(text) + ";";
 }
 
-json traceEntry(const sim::TraceEntry& e) {
-  // The trace file's own format (TraceEntry::json). Built at once from the fields
-  // where their text is plain ASCII, as most commands are; otherwise read back from
-  // the line, which also settles how a result's number is written.
-  const bool ascii = std::all_of(e.text.begin(), e.text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii && e.op != "result") {
-    if (e.op == "exec")
-      return json{{"op", e.op}, {"cmd", e.text}, {"display", e.display}, {"undo", e.undo}};
-    if (e.op == "image") return json{{"op", e.op}, {"path", e.text}, {"index", e.index}};
-    if (e.op == "cursor" || e.op == "register" || e.op == "deregister")
-      return json{{"op", e.op}, {"name", e.text}};
-    if (e.op == "dirty") return json{{"op", e.op}};
-    return json{{"op", e.op}, {"text", e.text}};
-  }
-  // Text that is not UTF-8 cannot pass through the JSON parser, so such an entry
-  // is given with its fields as they are.
-  try {
-    return json::parse(e.json());
-  } catch (const json::exception&) {
-    return json{{"op", e.op}, {"text", e.text}};
-  }
-}
-
 // One problem line for each image that a control names and the viewer cannot draw
 // (not found along the search path, or unreadable), placed where the first control
 // naming it was made, in the order the scripts made them. Every control's image is
@@ -367,13 +343,20 @@ void writeScene(JsonText& j, const mel::Scene& scene, size_t newest = 0) {
   j.endArray().endObject();
 }
 
-// A trace entry as traceEntry() gives it, written as it goes where its text is
-// plain ASCII.
+// A trace entry in the trace file's own format (TraceEntry::json). Written at once
+// from the fields where their text is plain ASCII, as most commands are; otherwise
+// read back from the line, which also settles how a result's number is written.
 void writeTraceEntry(JsonText& j, const sim::TraceEntry& e) {
   const bool ascii = std::all_of(e.text.begin(), e.text.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii || e.op == "result") {
-    j.value(traceEntry(e));
+    try {
+      j.value(json::parse(e.json()));
+    } catch (const json::exception&) {
+      // Text that is not UTF-8 cannot pass through the JSON parser, so such an
+      // entry is given with its fields as they are.
+      j.beginObject().key("op").value(e.op).key("text").value(e.text).endObject();
+    }
     return;
   }
   j.beginObject();
@@ -420,7 +403,7 @@ struct Session::Impl {
     size_t revision = 0;
   };
   mutable std::map<std::string, DrawnWindow, std::less<>> drawnWindows;
-  mutable WindowDrawings windowDrawings;  // each window's controls as last drawn
+  mutable WindowDrawings windowDrawings;  // each window as last drawn
   mutable std::string drawnOpen;
   mutable std::string drawnOpenQuoted;  // as a JSON string
   mutable size_t pictureRevision = 0;

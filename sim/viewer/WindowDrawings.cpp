@@ -23,7 +23,7 @@ bool sameStyle(const WindowStyle& a, const WindowStyle& b) {
 
 bool WindowDrawings::held(const mel::UiModel& ui, const std::string& window) {
   held_.clear();
-  // Each control can be met once in a tree; meeting more means a cycle.
+  // Each control can be met once in a tree, so a cycle ends at the limit too.
   const size_t most = std::min(ui.controls.size(), kMostCompared);
   std::vector<std::pair<const std::vector<const mel::Control*>*, size_t>>& todo = todo_;
   todo.clear();

@@ -1,7 +1,7 @@
-// The drawings of windows' controls, kept from one picture to the next, so that a
-// window whose controls are as they were is not laid out and drawn again: while a
-// button is held the plug-in moves the ring's windows at nearly every event, and
-// what they hold changes far less often.
+// The drawings of windows, kept from one picture to the next, so that a window
+// whose controls are as they were is not laid out and drawn again: while a button
+// is held the plug-in moves the ring's windows and sets their controls at nearly
+// every event, mostly to what they were.
 //
 // A drawing is kept with everything it was drawn from (the window but for its
 // place on the screen, every control it holds, shown or not, and the revision of
