@@ -11,26 +11,14 @@ void JsonText::separate() {
   comma_ = false;
 }
 
-JsonText& JsonText::beginObject() {
+JsonText& JsonText::open(char bracket) {
   separate();
-  out_ += '{';
+  out_ += bracket;
   return *this;
 }
 
-JsonText& JsonText::endObject() {
-  out_ += '}';
-  comma_ = true;
-  return *this;
-}
-
-JsonText& JsonText::beginArray() {
-  separate();
-  out_ += '[';
-  return *this;
-}
-
-JsonText& JsonText::endArray() {
-  out_ += ']';
+JsonText& JsonText::close(char bracket) {
+  out_ += bracket;
   comma_ = true;
   return *this;
 }
@@ -95,45 +83,24 @@ JsonText& JsonText::raw(std::string_view json) {
   return *this;
 }
 
-JsonText& JsonText::value(bool b) {
-  separate();
-  out_ += b ? "true" : "false";
-  comma_ = true;
-  return *this;
-}
+JsonText& JsonText::value(bool b) { return raw(b ? "true" : "false"); }
 
 JsonText& JsonText::value(long long n) {
-  separate();
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, n);
-  out_.append(digits, written.ptr);
-  comma_ = true;
-  return *this;
+  return raw(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
 }
 
 JsonText& JsonText::value(unsigned long long n) {
-  separate();
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, n);
-  out_.append(digits, written.ptr);
-  comma_ = true;
-  return *this;
+  return raw(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
 }
 
 JsonText& JsonText::value(double d) { return value(nlohmann::json(d)); }
 
-JsonText& JsonText::null() {
-  separate();
-  out_ += "null";
-  comma_ = true;
-  return *this;
-}
+JsonText& JsonText::null() { return raw("null"); }
 
-JsonText& JsonText::value(const nlohmann::json& v) {
-  separate();
-  out_ += jsonText(v);
-  comma_ = true;
-  return *this;
-}
+JsonText& JsonText::value(const nlohmann::json& v) { return raw(jsonText(v)); }
 
 }  // namespace halodeck::viewer

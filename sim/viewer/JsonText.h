@@ -17,10 +17,10 @@ class JsonText {
   // Objects and arrays; a key goes before each value of an object. The caller
   // gives an object's keys in the order jsonText() would write them (sorted),
   // where the text must be the same as its.
-  JsonText& beginObject();
-  JsonText& endObject();
-  JsonText& beginArray();
-  JsonText& endArray();
+  JsonText& beginObject() { return open('{'); }
+  JsonText& endObject() { return close('}'); }
+  JsonText& beginArray() { return open('['); }
+  JsonText& endArray() { return close(']'); }
   JsonText& key(std::string_view name);
 
   JsonText& value(std::string_view text);
@@ -47,6 +47,8 @@ class JsonText {
 
  private:
   void separate();
+  JsonText& open(char bracket);
+  JsonText& close(char bracket);
 
   std::string out_;
   bool comma_ = false;  // a value has been written where another may follow
