@@ -12,12 +12,6 @@ bool operator==(const Place& a, const Place& b) {
          a.procedureFile == b.procedureFile && a.procedureLine == b.procedureLine;
 }
 
-bool operator==(const Window& a, const Window& b) {
-  return a.name == b.name && a.top == b.top && a.left == b.left && a.width == b.width &&
-         a.height == b.height && a.title == b.title && a.shown == b.shown && a.made == b.made &&
-         a.looks == b.looks;
-}
-
 bool operator==(const FormAttachment& a, const FormAttachment& b) {
   return a.child == b.child && a.edge == b.edge && a.kind == b.kind && a.offset == b.offset &&
          a.position == b.position && a.other == b.other;

@@ -110,11 +110,9 @@ struct Control {
 // The same, field by field: what the viewer compares to tell that a window's
 // drawing cannot have changed. A field added to one of these is compared there too.
 bool operator==(const Place& a, const Place& b);
-bool operator==(const Window& a, const Window& b);
 bool operator==(const FormAttachment& a, const FormAttachment& b);
 bool operator==(const LayoutLine& a, const LayoutLine& b);
 bool operator==(const Control& a, const Control& b);
-inline bool operator!=(const Control& a, const Control& b) { return !(a == b); }
 
 // What the host remembers of a named window when it is deleted (windowPref): a
 // window made again under the same name takes this place and size over the ones

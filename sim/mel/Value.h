@@ -67,6 +67,5 @@ const char* typeName(Type t);
 // The same value held the same way: its type and every part. Not MEL's ==, which
 // converts (1 == "1" there); this one tells whether anything was changed.
 bool operator==(const Value& a, const Value& b);
-inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 
 }  // namespace halodeck::mel

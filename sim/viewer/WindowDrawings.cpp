@@ -8,7 +8,8 @@ namespace halodeck::viewer {
 
 namespace {
 
-// The window as it is drawn: all of it but where it stands.
+// The window as it is drawn: all of it but where it stands. A field added to
+// mel::Window is compared here too.
 bool sameButPlace(const mel::Window& a, const mel::Window& b) {
   return a.name == b.name && a.width == b.width && a.height == b.height && a.title == b.title &&
          a.shown == b.shown && a.made == b.made && a.looks == b.looks;
